@@ -1,0 +1,42 @@
+#include "app/DayNumber.h"
+
+#include <cmath>
+
+namespace kk {
+
+namespace {
+// Day 0 of the draw record's calendar.
+const QDate kEpoch(1899, 12, 30);
+// QDate's Julian day range is far wider, but day numbers beyond this are no draw dates and
+// converting them would overflow the 64-bit arithmetic below.
+constexpr double kLimit = 1e9;
+} // namespace
+
+double roundHalfEven(double value)
+{
+    // nearbyint follows the current rounding mode, which is round-to-nearest-even by default.
+    return std::nearbyint(value);
+}
+
+QDate dateFromDayNumber(double days)
+{
+    if (!std::isfinite(days) || days <= -kLimit || days >= kLimit) {
+        return {};
+    }
+    return kEpoch.addDays(static_cast<qint64>(std::floor(days)));
+}
+
+double dayNumberFromDate(const QDate& date)
+{
+    if (!date.isValid()) {
+        return 0;
+    }
+    return static_cast<double>(kEpoch.daysTo(date));
+}
+
+QDate earliestPickerDate()
+{
+    return {1997, 11, 5};
+}
+
+} // namespace kk

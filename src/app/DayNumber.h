@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDate>
+
+namespace kk {
+
+/// Rounds to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+double roundHalfEven(double value);
+
+/// The calendar date of a day number (days since 30 December 1899; the fraction is the time of
+/// day and is dropped). Returns an invalid QDate for NaN, infinities and numbers outside QDate's
+/// range, so odd records never crash a caller.
+QDate dateFromDayNumber(double days);
+
+/// The day number of a date (whole days since 30 December 1899); 0 for an invalid date.
+double dayNumberFromDate(const QDate& date);
+
+/// The earliest date the date pickers accept: 5 November 1997.
+QDate earliestPickerDate();
+
+} // namespace kk

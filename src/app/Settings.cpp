@@ -1,0 +1,57 @@
+#include "app/Settings.h"
+
+
+#include <array>
+#include <cstring>
+
+namespace kk {
+
+namespace {
+
+const std::array<SettingSpec, 1> kSchema = {{
+    // The page the side panels of the tip page open. A setting rather than a constant, so a
+    // distributor can point it elsewhere without a new build.
+    {"ProductPage", QMetaType::QString, QStringLiteral("https://kronkugel.velmar.example/")},
+}};
+
+const SettingSpec& spec(const char* name)
+{
+    for (const SettingSpec& s : kSchema) {
+        if (std::strcmp(s.name, name) == 0) {
+            return s;
+        }
+    }
+    qFatal("Unknown setting %s", name);
+}
+
+} // namespace
+
+std::span<const SettingSpec> settingsSchema()
+{
+    return kSchema;
+}
+
+Settings::Settings()
+    : m_store(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmar"),
+                                          QStringLiteral("Kronkugel")))
+{
+}
+
+Settings::Settings(const QString& iniPath) : m_store(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
+
+QVariant Settings::value(const char* name) const
+{
+    const SettingSpec& s = spec(name);
+    QVariant stored = m_store->value(QLatin1String(name));
+    if (!stored.isValid() || !stored.convert(QMetaType(s.kind))) {
+        return s.defaultValue;
+    }
+    return stored;
+}
+
+void Settings::setValue(const char* name, const QVariant& value)
+{
+    m_store->setValue(QLatin1String(spec(name).name), value);
+}
+
+} // namespace kk

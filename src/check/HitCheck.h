@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/SheetLayout.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace kk {
+
+/// Result of one tip comparison (`Zettelcheck`).
+struct HitResult {
+    int Gewinn = 0;                  ///< number of main-number hits
+    std::array<bool, 5> Treffer{};   ///< [i]: tip field i hit a main number
+    bool Zusatz = false;             ///< the tip's bonus ball equals the drawn bonus ball
+    bool Super = false;              ///< second bonus flag; never set by this game
+    bool operator==(const HitResult&) const = default;
+};
+
+/// Class count of a sheet check: [h][0] rows with h main hits and no bonus hit, [h][1] with one
+/// of Zusatz/Super, [h][2] with both.
+using Statistik = std::array<std::array<int, 3>, 7>;
+
+/// Compares one tip with a draw. `texts` are the decimal texts of the five main numbers, the
+/// bonus ball and the extra cell (never compared); `zahl` is the draw ([0..4] main, [6] bonus).
+/// Every equal (field, position) pair counts a hit. A text that is not a number ends the
+/// comparison at that point and keeps what was found before.
+HitResult Zettelcheck(const std::array<QString, kBoxesPerRow>& texts, const std::array<int, 8>& zahl);
+
+/// The look the sheet check gives a box or a hit label.
+enum class BoxColour { Window, Lime, Red };
+enum class LabelColour { Black, Red };
+
+/// One row of the tip sheet as the sheet check sees it: the box texts and what it writes back.
+struct SheetRow {
+    std::array<QString, kBoxesPerRow> boxes;
+    std::array<BoxColour, kBoxesPerRow> colours{};
+    QString hitLabel;
+    LabelColour hitColour = LabelColour::Black;
+    QString sumLabel;
+    bool operator==(const SheetRow&) const = default;
+};
+
+using Sheet = std::array<SheetRow, kSheetRows>;
+
+/// What a sheet check found besides the rows it rewrote.
+struct SheetCheckResult {
+    int best = 0;                   ///< best row: hits x 100 + 1 for a bonus hit
+    Statistik statistik{};          ///< class count of this check
+    std::optional<HitResult> last;  ///< the last tip comparison that ran, if any
+    int goodRows = 0;               ///< rows with more than two hits or a bonus hit (each plays the sound)
+};
+
+/// The sheet check (`Komplettcheck`): sorts, sums, compares and colours every row against the
+/// draw `zahl`. While `sortieren` is false it only returns a cleared class count. A row with an
+/// empty or invalid number box is shown unchecked: empty hit label, window colours, sum kept.
+SheetCheckResult Komplettcheck(Sheet& sheet, const std::array<int, 8>& zahl, bool sortieren);
+
+} // namespace kk

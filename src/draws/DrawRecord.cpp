@@ -1,0 +1,49 @@
+#include "draws/DrawRecord.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+
+namespace kk {
+
+namespace {
+static_assert(sizeof(double) == 8 && std::numeric_limits<double>::is_iec559, "the record stores IEEE-754 doubles");
+
+constexpr std::size_t kDateOffset = 0;
+constexpr std::size_t kNumbersOffset = 8;
+constexpr std::size_t kSpiel77Offset = 16;
+constexpr std::size_t kSuper6Offset = 23;
+constexpr std::size_t kPaddingOffset = 29;
+} // namespace
+
+RecordBytes encodeRecord(const TZiehung& record)
+{
+    RecordBytes bytes{};
+    const auto bits = std::bit_cast<std::uint64_t>(record.Datum);
+    for (std::size_t i = 0; i < 8; ++i) {
+        bytes[kDateOffset + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+    }
+    std::memcpy(bytes.data() + kNumbersOffset, record.Zahlen.data(), record.Zahlen.size());
+    std::memcpy(bytes.data() + kSpiel77Offset, record.Spiel77.data(), record.Spiel77.size());
+    std::memcpy(bytes.data() + kSuper6Offset, record.Super6.data(), record.Super6.size());
+    std::memcpy(bytes.data() + kPaddingOffset, record.padding.data(), record.padding.size());
+    return bytes;
+}
+
+TZiehung decodeRecord(std::span<const char, kRecordSize> bytes)
+{
+    TZiehung record;
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        bits |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[kDateOffset + i])) << (8 * i);
+    }
+    record.Datum = std::bit_cast<double>(bits);
+    std::memcpy(record.Zahlen.data(), bytes.data() + kNumbersOffset, record.Zahlen.size());
+    std::memcpy(record.Spiel77.data(), bytes.data() + kSpiel77Offset, record.Spiel77.size());
+    std::memcpy(record.Super6.data(), bytes.data() + kSuper6Offset, record.Super6.size());
+    std::memcpy(record.padding.data(), bytes.data() + kPaddingOffset, record.padding.size());
+    return record;
+}
+
+} // namespace kk

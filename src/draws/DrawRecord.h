@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace kk {
+
+/// Size of one record of the draw database.
+inline constexpr std::size_t kRecordSize = 32;
+
+/// One past draw as stored in the draw database: 32 bytes, little-endian.
+///
+/// offset 0: date (IEEE-754 double, days since 30 December 1899); 8..12: the five main numbers;
+/// 13: sixth slot (always 0); 14: bonus ball (KK); 15: multiplier (KF); 16..22: seven reserved
+/// digits; 23..28: six reserved digits; 29..31: padding. The reserved bytes are carried along
+/// unchanged so files written by other versions keep their layout.
+struct TZiehung {
+    double Datum = 0;
+    std::array<std::uint8_t, 8> Zahlen{};
+    std::array<std::uint8_t, 7> Spiel77{};
+    std::array<std::uint8_t, 6> Super6{};
+    std::array<std::uint8_t, 3> padding{};
+    bool operator==(const TZiehung&) const = default;
+};
+
+using RecordBytes = std::array<char, kRecordSize>;
+
+/// The 32 bytes of a record, written explicitly as little-endian whatever the host order.
+RecordBytes encodeRecord(const TZiehung& record);
+
+/// The record held by 32 bytes of a draw database.
+TZiehung decodeRecord(std::span<const char, kRecordSize> bytes);
+
+} // namespace kk

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "draws/DrawRecord.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace kk::test {
+
+/// A record dated `date` with main numbers `main`, bonus ball `kk` and multiplier `kf`.
+TZiehung draw(const QDate& date, std::array<int, 5> main, int kk, int kf = 2);
+
+/// Writes `records` as a draw database at `path`.
+void writeDatabase(const QString& path, const std::vector<TZiehung>& records);
+
+/// Writes raw bytes to `path` (for broken databases).
+void writeBytes(const QString& path, const QByteArray& bytes);
+
+} // namespace kk::test

@@ -1,0 +1,125 @@
+#include "app/Folders.h"
+#include "app/MessageTable.h"
+#include "app/Settings.h"
+#include "app/SheetLayout.h"
+#include "draws/SyntheticHistory.h"
+#include "app/DayNumber.h"
+#include "platform/WebAddress.h"
+
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MessageTable, HoldsSixtyTwoRowsWithBlanksInPlace)
+{
+    const QStringList& table = kk::defaultMessageTable();
+    ASSERT_EQ(table.size(), kk::kMessageRows);
+    EXPECT_EQ(table[0], QStringLiteral("Soll die Analyse der Datenbank jetzt ab dem "));
+    EXPECT_EQ(table[5], QStringLiteral("Ein Treffer am  "));
+    for (int unused : {13, 14, 15, 27, 44}) {
+        EXPECT_TRUE(table[unused].isEmpty()) << unused;
+    }
+    EXPECT_EQ(table[kk::msg::Quersumme], QStringLiteral("Quersumme"));
+    EXPECT_EQ(table[kk::msg::Stoppen], QStringLiteral("Stoppen"));
+    EXPECT_EQ(table[61], QStringLiteral("Stop"));
+}
+
+TEST(SheetLayout, NamesEveryRowOnce)
+{
+    const auto& rows = kk::sheetRowNames();
+    EXPECT_EQ(rows[0].label, QStringLiteral("Label28"));
+    EXPECT_EQ(rows[6].boxes[0], QStringLiteral("Edit43"));
+    EXPECT_EQ(rows[8].boxes[4], QStringLiteral("Edit60"));
+    EXPECT_EQ(rows[9].label, QStringLiteral("Label61"));
+    EXPECT_EQ(rows[11].boxes[kk::kBonusBox], QStringLiteral("Edit79"));
+    EXPECT_EQ(rows[11].boxes[kk::kExtraBox], QStringLiteral("Edit104"));
+    EXPECT_EQ(rows[11].hitLabel, QStringLiteral("Label70"));
+    EXPECT_EQ(rows[11].sumLabel, QStringLiteral("Label72"));
+    EXPECT_EQ(kk::rowCaption(9), QStringLiteral("10. Tipp"));
+
+    QSet<QString> names;
+    for (const auto& r : rows) {
+        names << r.label << r.hitLabel << r.sumLabel << r.editButton;
+        for (const QString& b : r.boxes) {
+            names << b;
+        }
+    }
+    EXPECT_EQ(names.size(), 12 * 11);
+}
+
+TEST(WebAddress, AcceptsOnlyHttpAndHttpsAddresses)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"https://kronkugel.velmar.example/", true},
+        {"http://www.example.org/page?x=1", true},
+        {" HTTPS://Example.org ", true},
+        {"file:///etc/passwd", false},
+        {"/usr/bin/xterm", false},
+        {"xterm -e rm", false},
+        {"javascript:alert(1)", false},
+        {"mailto:someone@example.org", false},
+        {"https://", false},
+        {"", false},
+    };
+    for (const auto& [text, ok] : cases) {
+        EXPECT_EQ(kk::webAddress(QString::fromLatin1(text)).has_value(), ok) << text;
+    }
+}
+
+TEST(Folders, HomeEndsInOneSlash)
+{
+    EXPECT_EQ(kk::withTrailingSlash(QStringLiteral("/opt/kk")), QStringLiteral("/opt/kk/"));
+    EXPECT_EQ(kk::withTrailingSlash(QStringLiteral("/opt/kk/")), QStringLiteral("/opt/kk/"));
+    EXPECT_EQ(kk::withTrailingSlash(QStringLiteral("/")), QStringLiteral("/"));
+    QTemporaryDir dir;
+    EXPECT_EQ(kk::homeFolder(dir.path()), dir.path() + QLatin1Char('/'));
+}
+
+TEST(Settings, FallsBackToTheSchemaDefault)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("settings.ini"));
+    kk::Settings settings(ini);
+    EXPECT_EQ(settings.productPage(), QStringLiteral("https://kronkugel.velmar.example/"));
+    settings.setValue("ProductPage", QStringLiteral("https://example.org/kk"));
+    EXPECT_EQ(kk::Settings(ini).productPage(), QStringLiteral("https://example.org/kk"));
+}
+
+TEST(SyntheticHistory, DrawsOnWednesdaysAndSaturdaysRepeatably)
+{
+    const QDate until(2001, 12, 31);
+    const std::vector<kk::TZiehung> history = kk::syntheticHistory(42, until);
+    ASSERT_FALSE(history.empty());
+    EXPECT_EQ(kk::dateFromDayNumber(history.front().Datum), QDate(1997, 11, 8));
+    int count = 0;
+    for (QDate d(1997, 11, 8); d <= until; d = d.addDays(1)) {
+        count += (d.dayOfWeek() == Qt::Wednesday || d.dayOfWeek() == Qt::Saturday) ? 1 : 0;
+    }
+    EXPECT_EQ(static_cast<int>(history.size()), count);
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        const kk::TZiehung& r = history[i];
+        const QDate d = kk::dateFromDayNumber(r.Datum);
+        ASSERT_TRUE(d.dayOfWeek() == Qt::Wednesday || d.dayOfWeek() == Qt::Saturday) << i;
+        if (i > 0) {
+            ASSERT_GT(r.Datum, history[i - 1].Datum);
+        }
+        for (std::size_t k = 0; k < 5; ++k) {
+            ASSERT_GE(r.Zahlen[k], 1);
+            ASSERT_LE(r.Zahlen[k], 69);
+            if (k > 0) {
+                ASSERT_LT(r.Zahlen[k - 1], r.Zahlen[k]);
+            }
+        }
+        ASSERT_EQ(r.Zahlen[5], 0);
+        ASSERT_GE(r.Zahlen[6], 1);
+        ASSERT_LE(r.Zahlen[6], 26);
+    }
+    EXPECT_EQ(kk::syntheticHistory(42, until), history);
+    EXPECT_NE(kk::syntheticHistory(43, until), history);
+    EXPECT_TRUE(kk::syntheticHistory(1, QDate(1997, 11, 7)).empty());
+}
+
+} // namespace
