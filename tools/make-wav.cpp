@@ -11,21 +11,18 @@ namespace {
 
 constexpr int kRate = 22050;
 
-void put16(std::ofstream& out, std::uint16_t v)
-{
+void put16(std::ofstream& out, std::uint16_t v) {
     const char bytes[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
     out.write(bytes, 2);
 }
 
-void put32(std::ofstream& out, std::uint32_t v)
-{
+void put32(std::ofstream& out, std::uint32_t v) {
     put16(out, static_cast<std::uint16_t>(v & 0xFFFF));
     put16(out, static_cast<std::uint16_t>(v >> 16));
 }
 
 // A tone gliding from `from` to `to` Hz with a soft attack and decay, plus a quiet octave.
-void chirp(std::vector<double>& samples, double seconds, double from, double to)
-{
+void chirp(std::vector<double>& samples, double seconds, double from, double to) {
     const int count = static_cast<int>(seconds * kRate);
     double phase = 0;
     for (int i = 0; i < count; ++i) {
@@ -37,15 +34,13 @@ void chirp(std::vector<double>& samples, double seconds, double from, double to)
     }
 }
 
-void silence(std::vector<double>& samples, double seconds)
-{
+void silence(std::vector<double>& samples, double seconds) {
     samples.insert(samples.end(), static_cast<std::size_t>(seconds * kRate), 0.0);
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make-wav OUTPUT.wav\n");
         return 2;
@@ -64,13 +59,13 @@ int main(int argc, char** argv)
     out.write("RIFF", 4);
     put32(out, 36 + dataBytes);
     out.write("WAVEfmt ", 8);
-    put32(out, 16);            // size of the format chunk
-    put16(out, 1);             // PCM
-    put16(out, 1);             // mono
-    put32(out, kRate);         // sample rate
-    put32(out, kRate * 2);     // bytes per second
-    put16(out, 2);             // bytes per frame
-    put16(out, 16);            // bits per sample
+    put32(out, 16);        // size of the format chunk
+    put16(out, 1);         // PCM
+    put16(out, 1);         // mono
+    put32(out, kRate);     // sample rate
+    put32(out, kRate * 2); // bytes per second
+    put16(out, 2);         // bytes per frame
+    put16(out, 16);        // bits per sample
     out.write("data", 4);
     put32(out, dataBytes);
     for (double s : samples) {

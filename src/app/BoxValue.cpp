@@ -4,8 +4,7 @@
 
 namespace kk {
 
-std::optional<int> strToInt(QStringView text)
-{
+std::optional<int> strToInt(QStringView text) {
     qsizetype i = 0;
     while (i < text.size() && text[i] == QLatin1Char(' ')) {
         ++i;
@@ -38,8 +37,7 @@ std::optional<int> strToInt(QStringView text)
     return static_cast<int>(value);
 }
 
-QString checkedBoxText(const QString& text, int upper)
-{
+QString checkedBoxText(const QString& text, int upper) {
     const std::optional<int> value = strToInt(text);
     if (!value || *value < 1 || *value > upper) {
         return {};

@@ -12,30 +12,26 @@ const QDate kEpoch(1899, 12, 30);
 constexpr double kLimit = 1e9;
 } // namespace
 
-double roundHalfEven(double value)
-{
+double roundHalfEven(double value) {
     // nearbyint follows the current rounding mode, which is round-to-nearest-even by default.
     return std::nearbyint(value);
 }
 
-QDate dateFromDayNumber(double days)
-{
+QDate dateFromDayNumber(double days) {
     if (!std::isfinite(days) || days <= -kLimit || days >= kLimit) {
         return {};
     }
     return kEpoch.addDays(static_cast<qint64>(std::floor(days)));
 }
 
-double dayNumberFromDate(const QDate& date)
-{
+double dayNumberFromDate(const QDate& date) {
     if (!date.isValid()) {
         return 0;
     }
     return static_cast<double>(kEpoch.daysTo(date));
 }
 
-QDate earliestPickerDate()
-{
+QDate earliestPickerDate() {
     return {1997, 11, 5};
 }
 

@@ -6,16 +6,14 @@
 
 namespace kk {
 
-QString withTrailingSlash(const QString& folder)
-{
+QString withTrailingSlash(const QString& folder) {
     if (folder.endsWith(QLatin1Char('/'))) {
         return folder;
     }
     return folder + QLatin1Char('/');
 }
 
-QString homeFolder(const QString& programDir)
-{
+QString homeFolder(const QString& programDir) {
     if (QFileInfo(programDir).isWritable()) {
         return withTrailingSlash(programDir);
     }
@@ -26,8 +24,7 @@ QString homeFolder(const QString& programDir)
     return withTrailingSlash(data);
 }
 
-QString resourceFolder(const QString& programDir)
-{
+QString resourceFolder(const QString& programDir) {
     const QString portable = withTrailingSlash(programDir);
     if (QFileInfo::exists(portable + QStringLiteral("yippee.wav"))) {
         return portable;

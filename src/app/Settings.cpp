@@ -1,6 +1,5 @@
 #include "app/Settings.h"
 
-
 #include <array>
 #include <cstring>
 
@@ -14,8 +13,7 @@ const std::array<SettingSpec, 1> kSchema = {{
     {"ProductPage", QMetaType::QString, QStringLiteral("https://kronkugel.velmar.example/")},
 }};
 
-const SettingSpec& spec(const char* name)
-{
+const SettingSpec& spec(const char* name) {
     for (const SettingSpec& s : kSchema) {
         if (std::strcmp(s.name, name) == 0) {
             return s;
@@ -26,21 +24,18 @@ const SettingSpec& spec(const char* name)
 
 } // namespace
 
-std::span<const SettingSpec> settingsSchema()
-{
+std::span<const SettingSpec> settingsSchema() {
     return kSchema;
 }
 
 Settings::Settings()
-    : m_store(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmar"),
-                                          QStringLiteral("Kronkugel")))
-{
-}
+    : m_store(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                          QStringLiteral("Velmar"), QStringLiteral("Kronkugel"))) {}
 
-Settings::Settings(const QString& iniPath) : m_store(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
+Settings::Settings(const QString& iniPath)
+    : m_store(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
 
-QVariant Settings::value(const char* name) const
-{
+QVariant Settings::value(const char* name) const {
     const SettingSpec& s = spec(name);
     QVariant stored = m_store->value(QLatin1String(name));
     if (!stored.isValid() || !stored.convert(QMetaType(s.kind))) {
@@ -49,8 +44,7 @@ QVariant Settings::value(const char* name) const
     return stored;
 }
 
-void Settings::setValue(const char* name, const QVariant& value)
-{
+void Settings::setValue(const char* name, const QVariant& value) {
     m_store->setValue(QLatin1String(spec(name).name), value);
 }
 

@@ -29,15 +29,13 @@ constexpr std::array<RowNumbers, kSheetRows> kRows = {{
     {64, 74, 79, 104, 70, 72},
 }};
 
-QString name(const char* prefix, int number)
-{
+QString name(const char* prefix, int number) {
     return QLatin1String(prefix) + QString::number(number);
 }
 
 } // namespace
 
-const std::array<SheetRowNames, kSheetRows>& sheetRowNames()
-{
+const std::array<SheetRowNames, kSheetRows>& sheetRowNames() {
     static const std::array<SheetRowNames, kSheetRows> names = [] {
         std::array<SheetRowNames, kSheetRows> rows;
         for (int r = 0; r < kSheetRows; ++r) {
@@ -58,8 +56,7 @@ const std::array<SheetRowNames, kSheetRows>& sheetRowNames()
     return names;
 }
 
-QString rowCaption(int row)
-{
+QString rowCaption(int row) {
     return QStringLiteral("%1. Tipp").arg(row + 1);
 }
 

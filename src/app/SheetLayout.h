@@ -19,11 +19,11 @@ inline constexpr int kBonusMax = 26;
 
 /// The control names of one sheet row, as the window, the settings and the tests know them.
 struct SheetRowNames {
-    QString label;                      ///< row label, red while the row is locked
-    std::array<QString, 7> boxes;       ///< five main numbers, bonus box, extra cell
+    QString label;                ///< row label, red while the row is locked
+    std::array<QString, 7> boxes; ///< five main numbers, bonus box, extra cell
     QString hitLabel;
     QString sumLabel;
-    QString editButton;                 ///< opens the row editor
+    QString editButton; ///< opens the row editor
 };
 
 /// The names of rows 1..12 (index 0..11).

@@ -7,8 +7,7 @@
 
 namespace kk {
 
-HitResult Zettelcheck(const std::array<QString, kBoxesPerRow>& texts, const std::array<int, 8>& zahl)
-{
+HitResult Zettelcheck(const std::array<QString, kBoxesPerRow>& texts, const std::array<int, 8>& zahl) {
     HitResult result;
     // Every equal (field, position) pair counts, so a tip that repeats a drawn number scores once
     // per repetition. A text that is no number ends the comparison with what was found so far.
@@ -34,8 +33,7 @@ HitResult Zettelcheck(const std::array<QString, kBoxesPerRow>& texts, const std:
 namespace {
 
 // Reads the five number boxes; no value when one of them is empty or not a number.
-std::optional<std::array<int, 5>> rowNumbers(const SheetRow& row)
-{
+std::optional<std::array<int, 5>> rowNumbers(const SheetRow& row) {
     std::array<int, 5> numbers{};
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         const std::optional<int> value = strToInt(row.boxes[i]);
@@ -48,16 +46,14 @@ std::optional<std::array<int, 5>> rowNumbers(const SheetRow& row)
     return numbers;
 }
 
-void showUnchecked(SheetRow& row)
-{
+void showUnchecked(SheetRow& row) {
     row.hitLabel.clear();
     row.colours.fill(BoxColour::Window);
 }
 
 } // namespace
 
-SheetCheckResult Komplettcheck(Sheet& sheet, const std::array<int, 8>& zahl, bool sortieren)
-{
+SheetCheckResult Komplettcheck(Sheet& sheet, const std::array<int, 8>& zahl, bool sortieren) {
     SheetCheckResult result;
     if (!sortieren) {
         return result;

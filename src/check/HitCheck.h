@@ -11,10 +11,10 @@ namespace kk {
 
 /// Result of one tip comparison (`Zettelcheck`).
 struct HitResult {
-    int Gewinn = 0;                  ///< number of main-number hits
-    std::array<bool, 5> Treffer{};   ///< [i]: tip field i hit a main number
-    bool Zusatz = false;             ///< the tip's bonus ball equals the drawn bonus ball
-    bool Super = false;              ///< second bonus flag; never set by this game
+    int Gewinn = 0;                ///< number of main-number hits
+    std::array<bool, 5> Treffer{}; ///< [i]: tip field i hit a main number
+    bool Zusatz = false;           ///< the tip's bonus ball equals the drawn bonus ball
+    bool Super = false;            ///< second bonus flag; never set by this game
     bool operator==(const HitResult&) const = default;
 };
 
@@ -46,10 +46,10 @@ using Sheet = std::array<SheetRow, kSheetRows>;
 
 /// What a sheet check found besides the rows it rewrote.
 struct SheetCheckResult {
-    int best = 0;                   ///< best row: hits x 100 + 1 for a bonus hit
-    Statistik statistik{};          ///< class count of this check
-    std::optional<HitResult> last;  ///< the last tip comparison that ran, if any
-    int goodRows = 0;               ///< rows with more than two hits or a bonus hit (each plays the sound)
+    int best = 0;                  ///< best row: hits x 100 + 1 for a bonus hit
+    Statistik statistik{};         ///< class count of this check
+    std::optional<HitResult> last; ///< the last tip comparison that ran, if any
+    int goodRows = 0;              ///< rows with more than two hits or a bonus hit (each plays the sound)
 };
 
 /// The sheet check (`Komplettcheck`): sorts, sums, compares and colours every row against the

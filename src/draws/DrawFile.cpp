@@ -7,25 +7,24 @@ namespace kk {
 
 namespace {
 
-[[noreturn]] void fail(const QString& text)
-{
+[[noreturn]] void fail(const QString& text) {
     throw DrawFileError(text.toStdString());
 }
 
-QString displayName(const QString& path)
-{
+QString displayName(const QString& path) {
     return QFileInfo(path).fileName();
 }
 
 } // namespace
 
-DrawReader::DrawReader(const QString& path) : m_file(std::make_unique<QFile>(path)), m_name(displayName(path))
-{
+DrawReader::DrawReader(const QString& path)
+    : m_file(std::make_unique<QFile>(path)), m_name(displayName(path)) {
     if (!m_file->exists()) {
         fail(QStringLiteral("The draw database \"%1\" does not exist.").arg(path));
     }
     if (!m_file->open(QIODevice::ReadOnly)) {
-        fail(QStringLiteral("The draw database \"%1\" cannot be opened: %2").arg(path, m_file->errorString()));
+        fail(
+            QStringLiteral("The draw database \"%1\" cannot be opened: %2").arg(path, m_file->errorString()));
     }
     m_device = m_file.get();
 }
@@ -34,13 +33,11 @@ DrawReader::DrawReader(QIODevice& device, const QString& name) : m_device(&devic
 
 DrawReader::~DrawReader() = default;
 
-bool DrawReader::atEnd() const
-{
+bool DrawReader::atEnd() const {
     return m_device->atEnd();
 }
 
-TZiehung DrawReader::next()
-{
+TZiehung DrawReader::next() {
     RecordBytes bytes{};
     const qint64 got = m_device->read(bytes.data(), static_cast<qint64>(bytes.size()));
     if (got < 0) {
@@ -58,8 +55,7 @@ TZiehung DrawReader::next()
     return decodeRecord(bytes);
 }
 
-std::vector<TZiehung> readAllDraws(const QString& path)
-{
+std::vector<TZiehung> readAllDraws(const QString& path) {
     DrawReader reader(path);
     std::vector<TZiehung> records;
     while (!reader.atEnd()) {
@@ -68,18 +64,17 @@ std::vector<TZiehung> readAllDraws(const QString& path)
     return records;
 }
 
-void writeDraws(QIODevice& device, const std::vector<TZiehung>& records)
-{
+void writeDraws(QIODevice& device, const std::vector<TZiehung>& records) {
     for (const TZiehung& record : records) {
         const RecordBytes bytes = encodeRecord(record);
-        if (device.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+        if (device.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size())) {
             fail(QStringLiteral("The draw database cannot be written: %1").arg(device.errorString()));
         }
     }
 }
 
-void writeAllDraws(const QString& path, const std::vector<TZiehung>& records)
-{
+void writeAllDraws(const QString& path, const std::vector<TZiehung>& records) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         fail(QStringLiteral("The draw database \"%1\" cannot be created: %2").arg(path, file.errorString()));
@@ -90,8 +85,7 @@ void writeAllDraws(const QString& path, const std::vector<TZiehung>& records)
     }
 }
 
-void createEmptyDrawFile(const QString& path)
-{
+void createEmptyDrawFile(const QString& path) {
     writeAllDraws(path, {});
 }
 

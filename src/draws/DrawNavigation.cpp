@@ -12,8 +12,7 @@ namespace kk {
 
 namespace {
 
-std::array<int, 8> numbersOf(const TZiehung& record)
-{
+std::array<int, 8> numbersOf(const TZiehung& record) {
     std::array<int, 8> zahl{};
     std::copy(record.Zahlen.begin(), record.Zahlen.end(), zahl.begin());
     return zahl;
@@ -21,8 +20,7 @@ std::array<int, 8> numbersOf(const TZiehung& record)
 
 // Makes `record` the shown draw. Everything is formatted before anything is assigned, so a
 // record whose date cannot be shown leaves `shown` as it was.
-void show(ShownDraw& shown, const TZiehung& record, DrawLineStyle style, const NavigationContext& context)
-{
+void show(ShownDraw& shown, const TZiehung& record, DrawLineStyle style, const NavigationContext& context) {
     const std::array<int, 8> zahl = numbersOf(record);
     QString line = drawLine(record.Datum, zahl, style, context.locale);
     shown.sumLine = sumLine(zahl, context.sumCaption);
@@ -33,8 +31,7 @@ void show(ShownDraw& shown, const TZiehung& record, DrawLineStyle style, const N
 
 } // namespace
 
-QString drawDateText(double datum, const QLocale& locale)
-{
+QString drawDateText(double datum, const QLocale& locale) {
     const QDate date = dateFromDayNumber(datum);
     if (!date.isValid()) {
         throw DrawDateError(QStringLiteral("%1 is not a valid date.").arg(datum).toStdString());
@@ -47,8 +44,7 @@ QString drawDateText(double datum, const QLocale& locale)
     return weekday + QLatin1Char(' ') + date.toString(QStringLiteral("dd.MM.yy"));
 }
 
-QString drawLine(double datum, const std::array<int, 8>& zahl, DrawLineStyle style, const QLocale& locale)
-{
+QString drawLine(double datum, const std::array<int, 8>& zahl, DrawLineStyle style, const QLocale& locale) {
     // Each way of choosing a draw has always worded its line slightly differently; the wordings
     // are kept as they are because users and their saved screenshots know them.
     QString separator = QStringLiteral("  ");
@@ -82,8 +78,7 @@ QString drawLine(double datum, const std::array<int, 8>& zahl, DrawLineStyle sty
     return line;
 }
 
-QString sumLine(const std::array<int, 8>& zahl, const QString& caption)
-{
+QString sumLine(const std::array<int, 8>& zahl, const QString& caption) {
     int sum = 0;
     for (std::size_t i = 0; i < 5; ++i) {
         sum += zahl[i];
@@ -91,8 +86,7 @@ QString sumLine(const std::array<int, 8>& zahl, const QString& caption)
     return caption + QStringLiteral(": ") + QString::number(sum);
 }
 
-void stepDraw(ShownDraw& shown, int step, double statisticsStart, const NavigationContext& context)
-{
+void stepDraw(ShownDraw& shown, int step, double statisticsStart, const NavigationContext& context) {
     DrawReader reader(context.path);
     ShownDraw next = shown;
 
@@ -128,8 +122,7 @@ void stepDraw(ShownDraw& shown, int step, double statisticsStart, const Navigati
     shown = std::move(next);
 }
 
-GoToResult goToDate(ShownDraw& shown, double target, const NavigationContext& context)
-{
+GoToResult goToDate(ShownDraw& shown, double target, const NavigationContext& context) {
     GoToResult result;
     if (!QFile::exists(context.path)) {
         result.outcome = GoToOutcome::FileMissing;

@@ -50,9 +50,9 @@ struct ShownDraw {
 
 /// What the navigation needs besides the shown draw.
 struct NavigationContext {
-    QString path;          ///< the draw database
-    QLocale locale;        ///< for weekday names
-    QString sumCaption;    ///< message table row "Quersumme"
+    QString path;       ///< the draw database
+    QLocale locale;     ///< for weekday names
+    QString sumCaption; ///< message table row "Quersumme"
 };
 
 /// One draw back (`step` = -1) or forward (`step` = +1). `statisticsStart` is the date of the
@@ -62,8 +62,8 @@ void stepDraw(ShownDraw& shown, int step, double statisticsStart, const Navigati
 
 /// Outcome of go to date.
 enum class GoToOutcome {
-    Shown,        ///< the scan ran; `shown` holds the chosen draw (or its old values for an empty file)
-    FileMissing,  ///< there is no database file; nothing changed
+    Shown,       ///< the scan ran; `shown` holds the chosen draw (or its old values for an empty file)
+    FileMissing, ///< there is no database file; nothing changed
 };
 
 struct GoToResult {

@@ -8,7 +8,8 @@
 namespace kk {
 
 namespace {
-static_assert(sizeof(double) == 8 && std::numeric_limits<double>::is_iec559, "the record stores IEEE-754 doubles");
+static_assert(sizeof(double) == 8 && std::numeric_limits<double>::is_iec559,
+              "the record stores IEEE-754 doubles");
 
 constexpr std::size_t kDateOffset = 0;
 constexpr std::size_t kNumbersOffset = 8;
@@ -17,8 +18,7 @@ constexpr std::size_t kSuper6Offset = 23;
 constexpr std::size_t kPaddingOffset = 29;
 } // namespace
 
-RecordBytes encodeRecord(const TZiehung& record)
-{
+RecordBytes encodeRecord(const TZiehung& record) {
     RecordBytes bytes{};
     const auto bits = std::bit_cast<std::uint64_t>(record.Datum);
     for (std::size_t i = 0; i < 8; ++i) {
@@ -31,8 +31,7 @@ RecordBytes encodeRecord(const TZiehung& record)
     return bytes;
 }
 
-TZiehung decodeRecord(std::span<const char, kRecordSize> bytes)
-{
+TZiehung decodeRecord(std::span<const char, kRecordSize> bytes) {
     TZiehung record;
     std::uint64_t bits = 0;
     for (std::size_t i = 0; i < 8; ++i) {

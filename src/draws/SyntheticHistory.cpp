@@ -11,8 +11,7 @@ namespace {
 
 // std::mt19937's output is fixed by the standard, but the standard distributions are not; this
 // rejection-sampled mapping keeps a seed's history identical on every standard library.
-int uniform(std::mt19937& engine, int lowest, int highest)
-{
+int uniform(std::mt19937& engine, int lowest, int highest) {
     const std::uint32_t range = static_cast<std::uint32_t>(highest - lowest + 1);
     const std::uint32_t limit = std::uint32_t(0xFFFFFFFFu) - (std::uint32_t(0xFFFFFFFFu) % range);
     std::uint32_t value = 0;
@@ -24,13 +23,11 @@ int uniform(std::mt19937& engine, int lowest, int highest)
 
 } // namespace
 
-QDate firstSyntheticDrawDay()
-{
+QDate firstSyntheticDrawDay() {
     return {1997, 11, 8};
 }
 
-std::vector<TZiehung> syntheticHistory(std::uint32_t seed, const QDate& until)
-{
+std::vector<TZiehung> syntheticHistory(std::uint32_t seed, const QDate& until) {
     static constexpr std::array<int, 5> kMultipliers = {2, 3, 4, 5, 10};
     std::mt19937 engine(seed);
     std::vector<TZiehung> history;
@@ -52,7 +49,8 @@ std::vector<TZiehung> syntheticHistory(std::uint32_t seed, const QDate& until)
             record.Zahlen[i] = static_cast<std::uint8_t>(main[i]);
         }
         record.Zahlen[6] = static_cast<std::uint8_t>(uniform(engine, 1, 26));
-        record.Zahlen[7] = static_cast<std::uint8_t>(kMultipliers[static_cast<std::size_t>(uniform(engine, 0, 4))]);
+        record.Zahlen[7] =
+            static_cast<std::uint8_t>(kMultipliers[static_cast<std::size_t>(uniform(engine, 0, 4))]);
         history.push_back(record);
     }
     return history;

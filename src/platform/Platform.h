@@ -31,7 +31,8 @@ public:
     /// A question with the buttons Yes and No; true for Yes.
     virtual bool askYesNo(const QString& text, const QString& title) = 0;
     /// A one-line input box proposing `value`; no value when the user cancels.
-    virtual std::optional<QString> inputBox(const QString& title, const QString& prompt, const QString& value) = 0;
+    virtual std::optional<QString> inputBox(const QString& title, const QString& prompt,
+                                            const QString& value) = 0;
     /// The file chosen in an open dialog; empty when cancelled.
     virtual QString openFileName(const FileDialogOptions& options) = 0;
     /// The file chosen in a save dialog; empty when cancelled.

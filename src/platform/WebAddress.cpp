@@ -2,8 +2,7 @@
 
 namespace kk {
 
-std::optional<QUrl> webAddress(const QString& text)
-{
+std::optional<QUrl> webAddress(const QString& text) {
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()) {
         return std::nullopt;

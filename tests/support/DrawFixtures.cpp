@@ -9,8 +9,7 @@
 
 namespace kk::test {
 
-TZiehung draw(const QDate& date, std::array<int, 5> main, int kk, int kf)
-{
+TZiehung draw(const QDate& date, std::array<int, 5> main, int kk, int kf) {
     TZiehung record;
     record.Datum = dayNumberFromDate(date);
     for (std::size_t i = 0; i < main.size(); ++i) {
@@ -21,13 +20,11 @@ TZiehung draw(const QDate& date, std::array<int, 5> main, int kk, int kf)
     return record;
 }
 
-void writeDatabase(const QString& path, const std::vector<TZiehung>& records)
-{
+void writeDatabase(const QString& path, const std::vector<TZiehung>& records) {
     writeAllDraws(path, records);
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
+void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
         throw std::runtime_error("cannot write test file " + path.toStdString());

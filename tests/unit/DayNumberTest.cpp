@@ -7,18 +7,17 @@
 
 namespace {
 
-TEST(DayNumber, RoundsHalvesToEven)
-{
+TEST(DayNumber, RoundsHalvesToEven) {
     const std::pair<double, double> cases[] = {
-        {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, -0}, {-1.5, -2}, {2.4999, 2}, {2.5001, 3}, {42742.5, 42742},
+        {0.5, 0},   {1.5, 2},    {2.5, 2},    {3.5, 4},         {-0.5, -0},
+        {-1.5, -2}, {2.4999, 2}, {2.5001, 3}, {42742.5, 42742},
     };
     for (const auto& [in, out] : cases) {
         EXPECT_EQ(kk::roundHalfEven(in), out) << in;
     }
 }
 
-TEST(DayNumber, ConvertsBothWays)
-{
+TEST(DayNumber, ConvertsBothWays) {
     EXPECT_EQ(kk::dayNumberFromDate(QDate(1899, 12, 30)), 0);
     EXPECT_EQ(kk::dayNumberFromDate(QDate(2017, 1, 7)), 42742);
     EXPECT_EQ(kk::dateFromDayNumber(42742), QDate(2017, 1, 7));
@@ -30,8 +29,7 @@ TEST(DayNumber, ConvertsBothWays)
     }
 }
 
-TEST(DayNumber, OddNumbersGiveNoDate)
-{
+TEST(DayNumber, OddNumbersGiveNoDate) {
     for (double odd : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                        -std::numeric_limits<double>::infinity(), 1e300, -1e300}) {
         EXPECT_FALSE(kk::dateFromDayNumber(odd).isValid()) << odd;

@@ -1,6 +1,6 @@
+#include "draws/DrawFile.h"
 #include "DrawFixtures.h"
 #include "app/DayNumber.h"
-#include "draws/DrawFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,16 +15,14 @@ using kk::test::draw;
 // Serves `data` but reports a read error once `failAfter` bytes have been delivered.
 class FailingDevice : public QIODevice {
 public:
-    FailingDevice(QByteArray data, qint64 failAfter) : m_data(std::move(data)), m_failAfter(failAfter)
-    {
+    FailingDevice(QByteArray data, qint64 failAfter) : m_data(std::move(data)), m_failAfter(failAfter) {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     qint64 size() const override { return m_data.size(); }
     bool atEnd() const override { return m_pos >= m_data.size(); }
 
 protected:
-    qint64 readData(char* out, qint64 max) override
-    {
+    qint64 readData(char* out, qint64 max) override {
         if (m_pos >= m_failAfter) {
             setErrorString(QStringLiteral("simulated disk error"));
             return -1;
@@ -42,30 +40,30 @@ private:
     qint64 m_pos = 0;
 };
 
-QByteArray bytesOf(const kk::TZiehung& record)
-{
+QByteArray bytesOf(const kk::TZiehung& record) {
     const kk::RecordBytes b = kk::encodeRecord(record);
     return QByteArray(b.data(), static_cast<qsizetype>(b.size()));
 }
 
-TEST(DrawRecord, EncodesTheLittleEndianLayout)
-{
+TEST(DrawRecord, EncodesTheLittleEndianLayout) {
     kk::TZiehung record = draw(QDate(2017, 1, 7), {3, 11, 37, 52, 69}, 5, 2);
     record.Spiel77 = {1, 2, 3, 4, 5, 6, 7};
     record.Super6 = {9, 8, 7, 6, 5, 4};
     record.padding = {0xAA, 0xBB, 0xCC};
     // 42742.0 as an IEEE-754 double is 0x40E4DEC000000000.
     const QByteArray expected = QByteArray::fromHex("00000000C0DEE440"
-                                                    "030B25344500" "0502"
-                                                    "01020304050607" "090807060504" "AABBCC");
+                                                    "030B25344500"
+                                                    "0502"
+                                                    "01020304050607"
+                                                    "090807060504"
+                                                    "AABBCC");
     const QByteArray bytes = bytesOf(record);
     EXPECT_EQ(bytes.toHex().toStdString(), expected.toHex().toStdString());
     const auto decoded = kk::decodeRecord(std::span<const char, 32>(bytes.constData(), 32));
     EXPECT_EQ(decoded, record);
 }
 
-TEST(DrawRecord, DecodesAnyBytesWithoutComplaint)
-{
+TEST(DrawRecord, DecodesAnyBytesWithoutComplaint) {
     QByteArray bytes(32, char(0xFF));
     const auto record = kk::decodeRecord(std::span<const char, 32>(bytes.constData(), 32));
     EXPECT_TRUE(std::isnan(record.Datum));
@@ -79,8 +77,7 @@ protected:
     QString path(const char* name = "Kronkugel.dat") const { return dir.filePath(QLatin1String(name)); }
 };
 
-TEST_F(DrawFileTest, WritesAndReadsBackEveryByte)
-{
+TEST_F(DrawFileTest, WritesAndReadsBackEveryByte) {
     std::vector<kk::TZiehung> records = {draw(QDate(2020, 1, 1), {1, 2, 3, 4, 5}, 1),
                                          draw(QDate(2020, 1, 4), {65, 66, 67, 68, 69}, 26, 10)};
     records[1].Spiel77 = {7, 7, 7, 7, 7, 7, 7};
@@ -91,8 +88,7 @@ TEST_F(DrawFileTest, WritesAndReadsBackEveryByte)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Kronkugel.dat")});
 }
 
-TEST_F(DrawFileTest, ReportsMissingAndDamagedFiles)
-{
+TEST_F(DrawFileTest, ReportsMissingAndDamagedFiles) {
     EXPECT_THROW(kk::readAllDraws(path("missing.dat")), kk::DrawFileError);
 
     kk::test::writeBytes(path("short.dat"), QByteArray(31, 'x'));
@@ -114,8 +110,7 @@ TEST_F(DrawFileTest, ReportsMissingAndDamagedFiles)
     EXPECT_TRUE(reader.atEnd());
 }
 
-TEST_F(DrawFileTest, ReportsADeviceThatFailsMidway)
-{
+TEST_F(DrawFileTest, ReportsADeviceThatFailsMidway) {
     const QByteArray good = bytesOf(draw(QDate(2020, 1, 1), {1, 2, 3, 4, 5}, 1));
     FailingDevice device(good + good + good, 40);
     kk::DrawReader reader(device);
@@ -123,14 +118,14 @@ TEST_F(DrawFileTest, ReportsADeviceThatFailsMidway)
     EXPECT_THROW(reader.next(), kk::DrawFileError);
 }
 
-TEST_F(DrawFileTest, CreatesAnEmptyFileAndLeavesAnOldOneWhenWritingFails)
-{
+TEST_F(DrawFileTest, CreatesAnEmptyFileAndLeavesAnOldOneWhenWritingFails) {
     kk::createEmptyDrawFile(path());
     EXPECT_TRUE(QFileInfo::exists(path()));
     EXPECT_TRUE(kk::readAllDraws(path()).empty());
 
     kk::writeAllDraws(path(), {draw(QDate(2020, 1, 1), {1, 2, 3, 4, 5}, 1)});
-    EXPECT_THROW(kk::writeAllDraws(dir.filePath(QStringLiteral("no/such/folder/x.dat")), {}), kk::DrawFileError);
+    EXPECT_THROW(kk::writeAllDraws(dir.filePath(QStringLiteral("no/such/folder/x.dat")), {}),
+                 kk::DrawFileError);
 
     FailingDevice readOnly(QByteArray(), 0);
     EXPECT_THROW(kk::writeDraws(readOnly, {draw(QDate(2020, 1, 1), {1, 2, 3, 4, 5}, 1)}), kk::DrawFileError);

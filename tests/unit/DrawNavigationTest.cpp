@@ -1,7 +1,7 @@
+#include "draws/DrawNavigation.h"
 #include "DrawFixtures.h"
 #include "app/DayNumber.h"
 #include "draws/DrawFile.h"
-#include "draws/DrawNavigation.h"
 
 #include <QTemporaryDir>
 
@@ -15,13 +15,11 @@ using kk::test::draw;
 
 const QLocale kGerman(QLocale::German, QLocale::Germany);
 
-double day(int y, int m, int d)
-{
+double day(int y, int m, int d) {
     return kk::dayNumberFromDate(QDate(y, m, d));
 }
 
-TEST(DrawLine, WordsEachWayOfChoosingADraw)
-{
+TEST(DrawLine, WordsEachWayOfChoosingADraw) {
     const std::array<int, 8> zahl = {3, 11, 37, 52, 69, 0, 5, 2};
     const double sat = day(2017, 1, 7);
     struct Case {
@@ -42,21 +40,21 @@ TEST(DrawLine, WordsEachWayOfChoosingADraw)
     EXPECT_THROW(kk::drawDateText(std::numeric_limits<double>::quiet_NaN(), kGerman), kk::DrawDateError);
 }
 
-TEST(DrawLine, SumCountsOnlyTheFiveMainNumbers)
-{
-    EXPECT_EQ(kk::sumLine({1, 2, 3, 4, 5, 99, 26, 11}, QStringLiteral("Quersumme")), QStringLiteral("Quersumme: 15"));
+TEST(DrawLine, SumCountsOnlyTheFiveMainNumbers) {
+    EXPECT_EQ(kk::sumLine({1, 2, 3, 4, 5, 99, 26, 11}, QStringLiteral("Quersumme")),
+              QStringLiteral("Quersumme: 15"));
 }
 
 class NavigationTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    kk::NavigationContext context{dir.filePath(QStringLiteral("Kronkugel.dat")), kGerman, QStringLiteral("Quersumme")};
+    kk::NavigationContext context{dir.filePath(QStringLiteral("Kronkugel.dat")), kGerman,
+                                  QStringLiteral("Quersumme")};
     kk::ShownDraw shown;
     const double start = day(2015, 10, 10);
 
     // Three draws: Wed 1.1.2020, Sat 4.1.2020, Wed 8.1.2020.
-    void writeThree()
-    {
+    void writeThree() {
         kk::test::writeDatabase(context.path, {draw(QDate(2020, 1, 1), {1, 2, 3, 4, 5}, 1),
                                                draw(QDate(2020, 1, 4), {10, 20, 30, 40, 50}, 2),
                                                draw(QDate(2020, 1, 8), {5, 15, 25, 35, 45}, 3)});
@@ -64,8 +62,7 @@ protected:
     void step(int s) { kk::stepDraw(shown, s, start, context); }
 };
 
-TEST_F(NavigationTest, StepsStopAtBothEnds)
-{
+TEST_F(NavigationTest, StepsStopAtBothEnds) {
     writeThree();
     step(-1);
     EXPECT_EQ(shown.Position, 0);
@@ -87,8 +84,7 @@ TEST_F(NavigationTest, StepsStopAtBothEnds)
     EXPECT_EQ(shown.Datum1, day(2020, 1, 4));
 }
 
-TEST_F(NavigationTest, PreviousOnAShortenedFileKeepsPositionUntilNext)
-{
+TEST_F(NavigationTest, PreviousOnAShortenedFileKeepsPositionUntilNext) {
     writeThree();
     shown.Position = 7; // as if draws had been deleted since
     step(-1);
@@ -98,8 +94,7 @@ TEST_F(NavigationTest, PreviousOnAShortenedFileKeepsPositionUntilNext)
     EXPECT_EQ(shown.Position, 2);
 }
 
-TEST_F(NavigationTest, EmptyFileStepsToTheEarliestDateWithZeros)
-{
+TEST_F(NavigationTest, EmptyFileStepsToTheEarliestDateWithZeros) {
     kk::createEmptyDrawFile(context.path);
     for (int s : {-1, +1}) {
         step(s);
@@ -109,8 +104,7 @@ TEST_F(NavigationTest, EmptyFileStepsToTheEarliestDateWithZeros)
     }
 }
 
-TEST_F(NavigationTest, GoToDateFindsTheFirstDrawOnOrAfterTheTarget)
-{
+TEST_F(NavigationTest, GoToDateFindsTheFirstDrawOnOrAfterTheTarget) {
     writeThree();
     struct Case {
         double target;
@@ -145,8 +139,7 @@ TEST_F(NavigationTest, GoToDateFindsTheFirstDrawOnOrAfterTheTarget)
     }
 }
 
-TEST_F(NavigationTest, GoToDateOnMissingOrEmptyFileKeepsTheShownDraw)
-{
+TEST_F(NavigationTest, GoToDateOnMissingOrEmptyFileKeepsTheShownDraw) {
     writeThree();
     kk::goToDate(shown, day(2020, 1, 4), context);
     const kk::ShownDraw before = shown;
@@ -165,8 +158,7 @@ TEST_F(NavigationTest, GoToDateOnMissingOrEmptyFileKeepsTheShownDraw)
     EXPECT_EQ(shown.aktDatum, day(2021, 1, 1));
 }
 
-TEST_F(NavigationTest, DamagedFilesLeaveTheShownDrawUnchanged)
-{
+TEST_F(NavigationTest, DamagedFilesLeaveTheShownDrawUnchanged) {
     writeThree();
     kk::goToDate(shown, day(2020, 1, 4), context);
     const kk::ShownDraw before = shown;
@@ -186,9 +178,8 @@ TEST_F(NavigationTest, DamagedFilesLeaveTheShownDrawUnchanged)
     EXPECT_EQ(shown.Datum1, day(2020, 1, 1));
 }
 
-TEST_F(NavigationTest, OddRecordsNeverCrash)
-{
-    kk::TZiehung zeros;                            // date 0, all numbers 0
+TEST_F(NavigationTest, OddRecordsNeverCrash) {
+    kk::TZiehung zeros; // date 0, all numbers 0
     kk::TZiehung high = draw(QDate(2020, 1, 1), {255, 255, 255, 255, 255}, 255, 255);
     kk::TZiehung repeated = draw(QDate(2020, 1, 4), {7, 7, 7, 7, 7}, 7);
     kk::TZiehung badDate = draw(QDate(2020, 1, 8), {1, 2, 3, 4, 5}, 1);

@@ -6,8 +6,7 @@ namespace {
 
 using Texts = std::array<QString, 7>;
 
-Texts texts(std::initializer_list<const char*> values)
-{
+Texts texts(std::initializer_list<const char*> values) {
     Texts t;
     std::size_t i = 0;
     for (const char* v : values) {
@@ -19,15 +18,13 @@ Texts texts(std::initializer_list<const char*> values)
 // Drawn: 3 9 17 44 60, KK 7, KF 2.
 const std::array<int, 8> kDraw = {3, 9, 17, 44, 60, 0, 7, 2};
 
-kk::SheetRow row(std::initializer_list<const char*> values)
-{
+kk::SheetRow row(std::initializer_list<const char*> values) {
     kk::SheetRow r;
     r.boxes = texts(values);
     return r;
 }
 
-TEST(Zettelcheck, CountsEveryEqualPair)
-{
+TEST(Zettelcheck, CountsEveryEqualPair) {
     const kk::HitResult hits = kk::Zettelcheck(texts({"3", "10", "17", "20", "60", "7", "4"}), kDraw);
     EXPECT_EQ(hits.Gewinn, 3);
     EXPECT_EQ(hits.Treffer, (std::array<bool, 5>{true, false, true, false, true}));
@@ -37,11 +34,11 @@ TEST(Zettelcheck, CountsEveryEqualPair)
     // A tip that repeats a drawn number scores once per repetition.
     EXPECT_EQ(kk::Zettelcheck(texts({"9", "9", "9", "1", "2", "", ""}), kDraw).Gewinn, 3);
     // A draw that repeats a number (odd data) scores each pair.
-    EXPECT_EQ(kk::Zettelcheck(texts({"5", "5", "5", "5", "5", "1", ""}), {5, 5, 5, 5, 5, 0, 1, 0}).Gewinn, 25);
+    EXPECT_EQ(kk::Zettelcheck(texts({"5", "5", "5", "5", "5", "1", ""}), {5, 5, 5, 5, 5, 0, 1, 0}).Gewinn,
+              25);
 }
 
-TEST(Zettelcheck, StopsSilentlyAtTheFirstTextThatIsNoNumber)
-{
+TEST(Zettelcheck, StopsSilentlyAtTheFirstTextThatIsNoNumber) {
     // Position 1 (3) is compared with fields 1 and 2 before the empty third field ends the check.
     const kk::HitResult partial = kk::Zettelcheck(texts({"3", "3", "", "44", "60", "7", ""}), kDraw);
     EXPECT_EQ(partial.Gewinn, 2);
@@ -52,20 +49,20 @@ TEST(Zettelcheck, StopsSilentlyAtTheFirstTextThatIsNoNumber)
     EXPECT_FALSE(noBonus.Zusatz);
 }
 
-TEST(Komplettcheck, SortsSumsColoursAndLabelsEachRow)
-{
+TEST(Komplettcheck, SortsSumsColoursAndLabelsEachRow) {
     kk::Sheet sheet;
-    sheet[0] = row({"17", "3", "44", "9", "60", "", ""});   // five hits, no bonus
-    sheet[1] = row({"3", "9", "20", "21", "22", "7", ""});  // two hits and KK
-    sheet[2] = row({"1", "3", "9", "17", "23", "8", ""});   // three hits
-    sheet[3] = row({"1", "2", "3", "9", "30", "8", ""});    // two hits
+    sheet[0] = row({"17", "3", "44", "9", "60", "", ""});  // five hits, no bonus
+    sheet[1] = row({"3", "9", "20", "21", "22", "7", ""}); // two hits and KK
+    sheet[2] = row({"1", "3", "9", "17", "23", "8", ""});  // three hits
+    sheet[3] = row({"1", "2", "3", "9", "30", "8", ""});   // two hits
     const kk::SheetCheckResult result = kk::Komplettcheck(sheet, kDraw, true);
 
     using C = kk::BoxColour;
     EXPECT_EQ(sheet[0].boxes, texts({"3", "9", "17", "44", "60", "", ""}));
     EXPECT_EQ(sheet[0].sumLabel, QStringLiteral("133"));
     EXPECT_EQ(sheet[0].hitLabel, QStringLiteral("5"));
-    EXPECT_EQ(sheet[0].colours, (std::array<C, 7>{C::Lime, C::Lime, C::Lime, C::Lime, C::Lime, C::Window, C::Window}));
+    EXPECT_EQ(sheet[0].colours,
+              (std::array<C, 7>{C::Lime, C::Lime, C::Lime, C::Lime, C::Lime, C::Window, C::Window}));
     EXPECT_EQ(sheet[0].hitColour, kk::LabelColour::Red);
 
     EXPECT_EQ(sheet[1].hitLabel, QStringLiteral("2 + KK"));
@@ -91,16 +88,14 @@ TEST(Komplettcheck, SortsSumsColoursAndLabelsEachRow)
     EXPECT_EQ(result.last->Gewinn, 2);
 }
 
-TEST(Komplettcheck, BestRowComparesByHitsBeforeBonus)
-{
+TEST(Komplettcheck, BestRowComparesByHitsBeforeBonus) {
     kk::Sheet sheet;
-    sheet[0] = row({"3", "9", "17", "20", "21", "7", ""});  // 301
-    sheet[5] = row({"3", "9", "17", "44", "21", "1", ""});  // 400
+    sheet[0] = row({"3", "9", "17", "20", "21", "7", ""}); // 301
+    sheet[5] = row({"3", "9", "17", "44", "21", "1", ""}); // 400
     EXPECT_EQ(kk::Komplettcheck(sheet, kDraw, true).best, 400);
 }
 
-TEST(Komplettcheck, AnIncompleteRowIsShownUncheckedAndKeepsItsSum)
-{
+TEST(Komplettcheck, AnIncompleteRowIsShownUncheckedAndKeepsItsSum) {
     kk::Sheet sheet;
     sheet[0] = row({"3", "9", "", "44", "60", "7", "1"});
     sheet[0].sumLabel = QStringLiteral("old sum");
@@ -120,8 +115,7 @@ TEST(Komplettcheck, AnIncompleteRowIsShownUncheckedAndKeepsItsSum)
     EXPECT_EQ(result.best, 200);
 }
 
-TEST(Komplettcheck, DoesNothingWhileSortingIsOff)
-{
+TEST(Komplettcheck, DoesNothingWhileSortingIsOff) {
     kk::Sheet sheet;
     sheet[0] = row({"17", "3", "44", "9", "60", "7", ""});
     const kk::Sheet before = sheet;
@@ -132,8 +126,7 @@ TEST(Komplettcheck, DoesNothingWhileSortingIsOff)
     EXPECT_FALSE(result.last.has_value());
 }
 
-TEST(Komplettcheck, RepeatedNumbersStayInsideTheClassCount)
-{
+TEST(Komplettcheck, RepeatedNumbersStayInsideTheClassCount) {
     kk::Sheet sheet;
     for (kk::SheetRow& r : sheet) {
         r = row({"5", "5", "5", "5", "5", "1", ""});

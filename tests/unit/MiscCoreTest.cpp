@@ -1,9 +1,9 @@
+#include "app/DayNumber.h"
 #include "app/Folders.h"
 #include "app/MessageTable.h"
 #include "app/Settings.h"
 #include "app/SheetLayout.h"
 #include "draws/SyntheticHistory.h"
-#include "app/DayNumber.h"
 #include "platform/WebAddress.h"
 
 #include <QSet>
@@ -13,8 +13,7 @@
 
 namespace {
 
-TEST(MessageTable, HoldsSixtyTwoRowsWithBlanksInPlace)
-{
+TEST(MessageTable, HoldsSixtyTwoRowsWithBlanksInPlace) {
     const QStringList& table = kk::defaultMessageTable();
     ASSERT_EQ(table.size(), kk::kMessageRows);
     EXPECT_EQ(table[0], QStringLiteral("Soll die Analyse der Datenbank jetzt ab dem "));
@@ -27,8 +26,7 @@ TEST(MessageTable, HoldsSixtyTwoRowsWithBlanksInPlace)
     EXPECT_EQ(table[61], QStringLiteral("Stop"));
 }
 
-TEST(SheetLayout, NamesEveryRowOnce)
-{
+TEST(SheetLayout, NamesEveryRowOnce) {
     const auto& rows = kk::sheetRowNames();
     EXPECT_EQ(rows[0].label, QStringLiteral("Label28"));
     EXPECT_EQ(rows[6].boxes[0], QStringLiteral("Edit43"));
@@ -50,8 +48,7 @@ TEST(SheetLayout, NamesEveryRowOnce)
     EXPECT_EQ(names.size(), 12 * 11);
 }
 
-TEST(WebAddress, AcceptsOnlyHttpAndHttpsAddresses)
-{
+TEST(WebAddress, AcceptsOnlyHttpAndHttpsAddresses) {
     const std::pair<const char*, bool> cases[] = {
         {"https://kronkugel.velmar.example/", true},
         {"http://www.example.org/page?x=1", true},
@@ -69,8 +66,7 @@ TEST(WebAddress, AcceptsOnlyHttpAndHttpsAddresses)
     }
 }
 
-TEST(Folders, HomeEndsInOneSlash)
-{
+TEST(Folders, HomeEndsInOneSlash) {
     EXPECT_EQ(kk::withTrailingSlash(QStringLiteral("/opt/kk")), QStringLiteral("/opt/kk/"));
     EXPECT_EQ(kk::withTrailingSlash(QStringLiteral("/opt/kk/")), QStringLiteral("/opt/kk/"));
     EXPECT_EQ(kk::withTrailingSlash(QStringLiteral("/")), QStringLiteral("/"));
@@ -78,8 +74,7 @@ TEST(Folders, HomeEndsInOneSlash)
     EXPECT_EQ(kk::homeFolder(dir.path()), dir.path() + QLatin1Char('/'));
 }
 
-TEST(Settings, FallsBackToTheSchemaDefault)
-{
+TEST(Settings, FallsBackToTheSchemaDefault) {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("settings.ini"));
     kk::Settings settings(ini);
@@ -88,8 +83,7 @@ TEST(Settings, FallsBackToTheSchemaDefault)
     EXPECT_EQ(kk::Settings(ini).productPage(), QStringLiteral("https://example.org/kk"));
 }
 
-TEST(SyntheticHistory, DrawsOnWednesdaysAndSaturdaysRepeatably)
-{
+TEST(SyntheticHistory, DrawsOnWednesdaysAndSaturdaysRepeatably) {
     const QDate until(2001, 12, 31);
     const std::vector<kk::TZiehung> history = kk::syntheticHistory(42, until);
     ASSERT_FALSE(history.empty());

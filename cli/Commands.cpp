@@ -1,0 +1,402 @@
+#include "Commands.h"
+
+#include "TipsFile.h"
+#include "app/DayNumber.h"
+#include "app/MessageTable.h"
+#include "check/HitCheck.h"
+#include "draws/DrawFile.h"
+#include "draws/DrawNavigation.h"
+#include "draws/SyntheticHistory.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace kk::cli {
+
+namespace {
+
+const QString kProgram = QStringLiteral("kronkugel-cli");
+
+// ---- shared pieces -------------------------------------------------------------------------
+
+OptionInfo dbOption() {
+    return {QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("draw database to read"), true};
+}
+
+OptionInfo dateOption(const QString& help) {
+    return {QStringLiteral("date"), QStringLiteral("YYYY-MM-DD"), help, true};
+}
+
+void printJson(const CommandContext& context, const QJsonValue& value) {
+    const QJsonDocument document =
+        value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+    context.out << QString::fromUtf8(document.toJson(QJsonDocument::Compact)) << QLatin1Char('\n');
+}
+
+QString isoDate(double datum) {
+    const QDate date = dateFromDayNumber(datum);
+    return date.isValid() ? date.toString(Qt::ISODate) : QStringLiteral("invalid");
+}
+
+QJsonValue jsonDate(double datum) {
+    const QDate date = dateFromDayNumber(datum);
+    return date.isValid() ? QJsonValue(date.toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null);
+}
+
+std::array<int, 8> numbersOf(const TZiehung& record) {
+    std::array<int, 8> numbers{};
+    std::copy(record.Zahlen.begin(), record.Zahlen.end(), numbers.begin());
+    return numbers;
+}
+
+QJsonArray jsonNumbers(const std::array<int, 8>& numbers) {
+    QJsonArray array;
+    for (int n : numbers) {
+        array.append(n);
+    }
+    return array;
+}
+
+QString textNumbers(const std::array<int, 8>& numbers, int width) {
+    QStringList parts;
+    for (int n : numbers) {
+        parts.append(QStringLiteral("%1").arg(n, width));
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+// The window shows the draw of a date by go to date; the command line does the same, but it never
+// creates the database the window would create for a missing file.
+ShownDraw showDate(const CommandContext& context, int* skipped = nullptr) {
+    const QString path = context.options.value(QStringLiteral("db"));
+    const QDate date = parseDate(QStringLiteral("date"), context.options.value(QStringLiteral("date")));
+    const NavigationContext navigation{path, QLocale::c(), defaultMessageTable()[msg::Quersumme]};
+    ShownDraw shown;
+    const GoToResult result = goToDate(shown, dayNumberFromDate(date), navigation);
+    if (result.outcome == GoToOutcome::FileMissing) {
+        dataError(QStringLiteral("the draw database \"%1\" does not exist").arg(path));
+    }
+    if (shown.drawLine.isEmpty()) {
+        dataError(QStringLiteral("the draw database \"%1\" holds no draws").arg(path));
+    }
+    if (result.skippedRecords > 0) {
+        context.err << kProgram << ": warning: " << result.skippedRecords
+                    << " record(s) with a date that is no calendar date were skipped\n";
+    }
+    if (skipped) {
+        *skipped = result.skippedRecords;
+    }
+    return shown;
+}
+
+QJsonObject jsonShown(const ShownDraw& shown, int skipped) {
+    return QJsonObject{
+        {QStringLiteral("date"), jsonDate(shown.Datum1)},
+        {QStringLiteral("numbers"), jsonNumbers(shown.Zahl)},
+        {QStringLiteral("position"), shown.Position},
+        {QStringLiteral("drawLine"), shown.drawLine},
+        {QStringLiteral("sumLine"), shown.sumLine},
+        {QStringLiteral("skippedRecords"), skipped},
+    };
+}
+
+// ---- draws ---------------------------------------------------------------------------------
+
+void drawsCommand(const CommandContext& context) {
+    const bool csv = context.options.isSet(QStringLiteral("csv"));
+    if (csv && context.json) {
+        usageError(QStringLiteral("choose one of '--csv' and '--json'"));
+    }
+    const std::vector<TZiehung> records = readAllDraws(context.options.value(QStringLiteral("db")));
+
+    if (context.json) {
+        QJsonArray array;
+        for (const TZiehung& record : records) {
+            array.append(QJsonObject{{QStringLiteral("date"), jsonDate(record.Datum)},
+                                     {QStringLiteral("numbers"), jsonNumbers(numbersOf(record))}});
+        }
+        printJson(context, array);
+        return;
+    }
+    if (csv) {
+        context.out << "date,n1,n2,n3,n4,n5,n6,kk,kf\n";
+    }
+    for (const TZiehung& record : records) {
+        const std::array<int, 8> numbers = numbersOf(record);
+        if (csv) {
+            QStringList fields{isoDate(record.Datum)};
+            for (int n : numbers) {
+                fields.append(QString::number(n));
+            }
+            context.out << fields.join(QLatin1Char(',')) << '\n';
+        } else {
+            context.out << isoDate(record.Datum) << ' ' << textNumbers(numbers, 3) << '\n';
+        }
+    }
+}
+
+// ---- show ----------------------------------------------------------------------------------
+
+void showCommand(const CommandContext& context) {
+    int skipped = 0;
+    const ShownDraw shown = showDate(context, &skipped);
+    if (context.json) {
+        printJson(context, jsonShown(shown, skipped));
+        return;
+    }
+    context.out << "date:     " << isoDate(shown.Datum1) << '\n'
+                << "numbers:  " << textNumbers(shown.Zahl, 0) << '\n'
+                << "position: " << shown.Position << '\n'
+                << "line:     " << shown.drawLine << '\n'
+                << "sum:      " << shown.sumLine << '\n';
+}
+
+// ---- check ---------------------------------------------------------------------------------
+
+QString colourName(BoxColour colour) {
+    switch (colour) {
+    case BoxColour::Lime:
+        return QStringLiteral("lime");
+    case BoxColour::Red:
+        return QStringLiteral("red");
+    case BoxColour::Window:
+        break;
+    }
+    return QStringLiteral("window");
+}
+
+QJsonObject jsonRow(int index, const SheetRow& row) {
+    QJsonArray boxes;
+    QJsonArray colours;
+    for (int box = 0; box < kBoxesPerRow; ++box) {
+        boxes.append(row.boxes[box]);
+        colours.append(colourName(row.colours[box]));
+    }
+    return QJsonObject{
+        {QStringLiteral("row"), index + 1},
+        {QStringLiteral("boxes"), boxes},
+        {QStringLiteral("colours"), colours},
+        {QStringLiteral("hitLabel"), row.hitLabel},
+        {QStringLiteral("hitColour"),
+         row.hitColour == LabelColour::Red ? QStringLiteral("red") : QStringLiteral("black")},
+        {QStringLiteral("sumLabel"), row.sumLabel},
+    };
+}
+
+// One line per row; a coloured box (a hit) carries a '*', an empty box shows as '-'.
+QString textRow(int index, const SheetRow& row) {
+    auto box = [&](int i) {
+        QString text = row.boxes[i].isEmpty() ? QStringLiteral("-") : row.boxes[i];
+        if (row.colours[i] != BoxColour::Window) {
+            text += QLatin1Char('*');
+        }
+        return QStringLiteral("%1").arg(text, 3);
+    };
+    QStringList mains;
+    for (int i = 0; i < kBonusBox; ++i) {
+        mains.append(box(i));
+    }
+    return QStringLiteral("row %1: %2 | %3 | %4 | hits: %5 | sum: %6")
+        .arg(index + 1, 2)
+        .arg(mains.join(QLatin1Char(' ')), box(kBonusBox), box(kExtraBox),
+             row.hitLabel.isEmpty() ? QStringLiteral("-") : row.hitLabel,
+             row.sumLabel.isEmpty() ? QStringLiteral("-") : row.sumLabel);
+}
+
+void checkCommand(const CommandContext& context) {
+    // The tips are read first: a broken tips file is the user's argument, reported before the database.
+    Sheet sheet = readTipsFile(context.options.value(QStringLiteral("tips")));
+    int skipped = 0;
+    const ShownDraw shown = showDate(context, &skipped);
+    const SheetCheckResult result = Komplettcheck(sheet, shown.Zahl, true);
+
+    if (context.json) {
+        QJsonArray rows;
+        for (int i = 0; i < kSheetRows; ++i) {
+            rows.append(jsonRow(i, sheet[i]));
+        }
+        QJsonArray statistik;
+        for (const auto& counts : result.statistik) {
+            statistik.append(QJsonArray{counts[0], counts[1], counts[2]});
+        }
+        printJson(context, QJsonObject{
+                               {QStringLiteral("draw"), jsonShown(shown, skipped)},
+                               {QStringLiteral("rows"), rows},
+                               {QStringLiteral("best"), result.best},
+                               {QStringLiteral("statistik"), statistik},
+                               {QStringLiteral("goodRows"), result.goodRows},
+                           });
+        return;
+    }
+    context.out << "draw:   " << shown.drawLine << '\n';
+    for (int i = 0; i < kSheetRows; ++i) {
+        context.out << textRow(i, sheet[i]) << '\n';
+    }
+    context.out << "best:   " << result.best << '\n'
+                << "Statistik (main hits: no bonus hit, one bonus flag, both):\n";
+    for (std::size_t hits = 0; hits < result.statistik.size(); ++hits) {
+        const auto& counts = result.statistik[hits];
+        context.out << QStringLiteral("  %1: %2 %3 %4\n")
+                           .arg(hits)
+                           .arg(counts[0], 2)
+                           .arg(counts[1], 2)
+                           .arg(counts[2], 2);
+    }
+}
+
+// ---- simulate ------------------------------------------------------------------------------
+
+void simulateCommand(const CommandContext& context) {
+    const std::uint32_t seed =
+        parseSeed(QStringLiteral("seed"), context.options.value(QStringLiteral("seed")));
+    const QDate until = parseDate(QStringLiteral("until"), context.options.value(QStringLiteral("until")));
+    const QString path = context.options.value(QStringLiteral("out"));
+    const std::vector<TZiehung> records = syntheticHistory(seed, until);
+    writeAllDraws(path, records);
+
+    const QString first = records.empty() ? QString() : isoDate(records.front().Datum);
+    const QString last = records.empty() ? QString() : isoDate(records.back().Datum);
+    if (context.json) {
+        printJson(context, QJsonObject{
+                               {QStringLiteral("file"), path},
+                               {QStringLiteral("seed"), static_cast<qint64>(seed)},
+                               {QStringLiteral("draws"), static_cast<qint64>(records.size())},
+                               {QStringLiteral("first"), records.empty() ? QJsonValue() : first},
+                               {QStringLiteral("last"), records.empty() ? QJsonValue() : last},
+                           });
+        return;
+    }
+    context.out << "wrote " << records.size() << " draws to " << path;
+    if (!records.empty()) {
+        context.out << " (" << first << " .. " << last << ')';
+    }
+    context.out << '\n';
+}
+
+// ---- usage ---------------------------------------------------------------------------------
+
+const OptionInfo kJsonOption{QStringLiteral("json"), {}, QStringLiteral("print JSON instead of plain text")};
+const OptionInfo kHelpOption{QStringLiteral("help"), {}, QStringLiteral("show this help")};
+
+std::vector<OptionInfo> allOptions(const Command& command) {
+    std::vector<OptionInfo> options = command.options;
+    options.push_back(kJsonOption);
+    options.push_back(kHelpOption);
+    return options;
+}
+
+QString optionText(const OptionInfo& option) {
+    return option.valueName.isEmpty() ? QStringLiteral("--%1").arg(option.name)
+                                      : QStringLiteral("--%1 %2").arg(option.name, option.valueName);
+}
+
+void printUsage(QTextStream& out) {
+    out << "Usage: " << kProgram << " <command> [options]\n\nCommands:\n";
+    for (const Command& command : commands()) {
+        out << QStringLiteral("  %1  %2\n").arg(command.name, -10).arg(command.summary);
+    }
+    out << "\nRun '" << kProgram << " <command> --help' for the options of a command.\n"
+        << "Exit status: 0 done, 1 the draw database or an output file cannot be used,\n"
+        << "2 bad arguments or an unusable tips file.\n";
+}
+
+void printCommandUsage(QTextStream& out, const Command& command) {
+    const std::vector<OptionInfo> options = allOptions(command);
+    out << "Usage: " << kProgram << ' ' << command.name;
+    for (const OptionInfo& option : options) {
+        out << ' ' << (option.required ? optionText(option) : QStringLiteral("[%1]").arg(optionText(option)));
+    }
+    out << "\n\n" << command.summary << ".\n\nOptions:\n";
+    for (const OptionInfo& option : options) {
+        out << QStringLiteral("  %1  %2\n").arg(optionText(option), -22).arg(option.help);
+    }
+}
+
+const Command* findCommand(const QString& name) {
+    const auto& all = commands();
+    const auto it = std::find_if(all.begin(), all.end(), [&](const Command& c) { return c.name == name; });
+    return it == all.end() ? nullptr : &*it;
+}
+
+int runCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    if (arguments.isEmpty()) {
+        usageError(QStringLiteral("no command given; try '%1 --help'").arg(kProgram));
+    }
+    const QString& name = arguments.first();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
+        printUsage(out);
+        return 0;
+    }
+    const Command* command = findCommand(name);
+    if (!command) {
+        usageError(QStringLiteral("unknown command '%1'; try '%2 --help'").arg(name, kProgram));
+    }
+    const std::vector<OptionInfo> known = allOptions(*command);
+    const Options options = parseOptions(arguments.mid(1), known);
+    if (options.isSet(QStringLiteral("help"))) {
+        printCommandUsage(out, *command);
+        return 0;
+    }
+    command->run(CommandContext{options, out, err, options.isSet(QStringLiteral("json"))});
+    return 0;
+}
+
+} // namespace
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> table{
+        {QStringLiteral("draws"),
+         QStringLiteral("List every draw of the database: date and the eight numbers"),
+         {dbOption(), {QStringLiteral("csv"), {}, QStringLiteral("print CSV with a header line")}},
+         drawsCommand},
+        {QStringLiteral("show"),
+         QStringLiteral("Show the draw the window shows for a date (the first on or after it)"),
+         {dbOption(), dateOption(QStringLiteral("date to go to"))},
+         showCommand},
+        {QStringLiteral("check"),
+         QStringLiteral("Check a sheet of tips against the draw shown for a date"),
+         {dbOption(),
+          dateOption(QStringLiteral("date to go to")),
+          {QStringLiteral("tips"), QStringLiteral("FILE"),
+           QStringLiteral("up to 12 lines of 7 fields: n1,n2,n3,n4,n5,kk,extra"), true}},
+         checkCommand},
+        {QStringLiteral("simulate"),
+         QStringLiteral("Write a made-up draw history (Wednesdays and Saturdays)"),
+         {{QStringLiteral("seed"), QStringLiteral("N"), QStringLiteral("seed of the history, 0..4294967295"),
+           true},
+          {QStringLiteral("until"), QStringLiteral("YYYY-MM-DD"), QStringLiteral("last day of the history"),
+           true},
+          {QStringLiteral("out"), QStringLiteral("FILE"), QStringLiteral("database to write (replaced)"),
+           true}},
+         simulateCommand},
+    };
+    return table;
+}
+
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    int status = 0;
+    try {
+        status = runCommand(arguments, out, err);
+    } catch (const UsageError& error) {
+        err << kProgram << ": " << error.what() << '\n';
+        status = 2;
+    } catch (const DataError& error) {
+        err << kProgram << ": " << error.what() << '\n';
+        status = 1;
+    } catch (const DrawFileError& error) {
+        err << kProgram << ": " << error.what() << '\n';
+        status = 1;
+    } catch (const DrawDateError& error) {
+        err << kProgram << ": " << error.what() << '\n';
+        status = 1;
+    }
+    out.flush();
+    err.flush();
+    return status;
+}
+
+} // namespace kk::cli

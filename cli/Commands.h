@@ -1,0 +1,38 @@
+#pragma once
+
+#include "CommandLine.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <vector>
+
+namespace kk::cli {
+
+/// What a command gets to work with: its parsed options and the two output streams.
+struct CommandContext {
+    const Options& options;
+    QTextStream& out;
+    QTextStream& err;
+    bool json = false; ///< "--json": print one JSON document instead of plain text
+};
+
+/// One command of the program. Every command also accepts "--json" and "--help"; adding a command
+/// means writing its function and adding a row to commands().
+struct Command {
+    QString name;
+    QString summary;
+    std::vector<OptionInfo> options;
+    void (*run)(const CommandContext& context);
+};
+
+/// Every command, in the order the usage lists them.
+const std::vector<Command>& commands();
+
+/// Runs the program with `arguments` (without the program name) and returns the exit status:
+/// 0 success, 1 when the draw database or an output file cannot be used, 2 for bad arguments or
+/// an unusable tips file. Results go to `out`, errors to `err` as one line.
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
+} // namespace kk::cli

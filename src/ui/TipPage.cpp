@@ -1,0 +1,510 @@
+#include "ui/TipPage.h"
+
+#include "app/BoxValue.h"
+#include "ui/ClickableWidgets.h"
+
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kk {
+
+namespace {
+
+const QColor kLime(0x00, 0xFF, 0x00);
+const QColor kRed(0xFF, 0x00, 0x00);
+const QColor kSideColour(0x1F, 0x3A, 0x6B);
+
+QString lockHint() {
+    return QStringLiteral("Ist \"Tipp\" rot, wird diese Reihe nicht neu berechnet!");
+}
+
+QFont pixelFont(int pixels, bool bold) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+/// One letter per line, so a long text runs down a narrow panel.
+QString downwards(const QString& text) {
+    QStringList letters;
+    for (const QChar c : text) {
+        letters << QString(c);
+    }
+    return letters.join(QLatin1Char('\n'));
+}
+
+/// The ball above a number column: numbered white balls for the main numbers, a gold one for KK.
+QPixmap columnIcon(const QString& text, bool bonus) {
+    const int size = 18;
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient shade(size * 0.35, size * 0.35, size * 0.7);
+    shade.setColorAt(0, Qt::white);
+    shade.setColorAt(1, bonus ? QColor(0xE0, 0xA8, 0x10) : QColor(0xB8, 0xC8, 0xE8));
+    painter.setBrush(shade);
+    painter.setPen(QPen(bonus ? QColor(0x8A, 0x5A, 0x00) : kSideColour, 1));
+    painter.drawEllipse(QRectF(1, 1, size - 2, size - 2));
+    painter.setPen(Qt::black);
+    painter.setFont(pixelFont(bonus ? 7 : 9, true));
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, text);
+    return pixmap;
+}
+
+/// A four-leaf clover for the lucky-number button.
+QIcon cloverIcon() {
+    const int size = 16;
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x2E, 0x8B, 0x3A));
+    const qreal r = 3.6;
+    for (const QPointF& centre : {QPointF(5, 5), QPointF(11, 5), QPointF(5, 11), QPointF(11, 11)}) {
+        painter.drawEllipse(centre, r, r);
+    }
+    return QIcon(pixmap);
+}
+
+/// A sheet box sized for three digits in its current font, so the columns stay as narrow as on a
+/// paper ticket and widen with the font when the window is scaled.
+class NumberBox : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+    QSize sizeHint() const override {
+        QSize size = QLineEdit::sizeHint();
+        size.setWidth(fontMetrics().horizontalAdvance(QStringLiteral("000")) + 14);
+        return size;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+QToolButton* toolButton(QWidget* parent, const QString& name, const QIcon& icon, const QString& hint) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIcon(icon);
+    button->setAutoRaise(true);
+    button->setToolTip(hint);
+    return button;
+}
+
+QPushButton* pushButton(QWidget* parent, const QString& name, const QString& caption,
+                        const QString& hint = {}) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    return button;
+}
+
+} // namespace
+
+TipPage::TipPage(const QString& sideAddress, const QString& productCaption, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("TabSheet1"));
+
+    auto* centre = new QVBoxLayout;
+    centre->setContentsMargins(4, 2, 4, 2);
+    centre->setSpacing(4);
+    centre->addWidget(makeTopBar());
+    centre->addWidget(makeSheet(), 1);
+    centre->addWidget(makeButtons());
+    centre->addWidget(makeBottomBar());
+
+    auto* page = new QHBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(makeSidePanel(QStringLiteral("Panel2"), QStringLiteral("Label43"), sideAddress));
+    page->addLayout(centre, 1);
+    page->addWidget(makeSidePanel(QStringLiteral("Panel5"), QStringLiteral("Label44"), productCaption));
+}
+
+ClickableFrame* TipPage::makeSidePanel(const QString& panelName, const QString& labelName,
+                                       const QString& text) {
+    auto* panel = new ClickableFrame(this);
+    panel->setObjectName(panelName);
+    panel->setAutoFillBackground(true);
+    QPalette colours = panel->palette();
+    colours.setColor(QPalette::Window, kSideColour);
+    panel->setPalette(colours);
+    panel->setCursor(Qt::PointingHandCursor);
+    connect(panel, &ClickableFrame::clicked, this, &TipPage::sidePanelClicked);
+
+    // A plain label: its clicks travel on to the panel, so panel and label open the same page.
+    auto* label = new QLabel(downwards(text), panel);
+    label->setObjectName(labelName);
+    label->setFont(pixelFont(8, true));
+    QPalette letters = label->palette();
+    letters.setColor(QPalette::WindowText, QColor(0xC0, 0xC0, 0xC0));
+    label->setPalette(letters);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(3, 6, 3, 6);
+    layout->addWidget(label, 0, Qt::AlignHCenter | Qt::AlignVCenter);
+    panel->setFixedWidth(16);
+    return panel;
+}
+
+QWidget* TipPage::makeTopBar() {
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("Panel4"));
+    bar->setFrameShape(QFrame::StyledPanel);
+
+    auto* update =
+        toolButton(bar, QStringLiteral("SpeedButton10"), style()->standardIcon(QStyle::SP_BrowserReload), {});
+    // The draw update arrives with its own piece of work; until then the button cannot run.
+    update->setEnabled(false);
+    m_previous = toolButton(bar, QStringLiteral("SpeedButton6"), style()->standardIcon(QStyle::SP_ArrowLeft),
+                            QStringLiteral("vorhergehende Ziehung anzeigen"));
+    m_next = toolButton(bar, QStringLiteral("SpeedButton7"), style()->standardIcon(QStyle::SP_ArrowRight),
+                        QStringLiteral("nächste Ziehung anzeigen"));
+
+    m_drawLine = new QLabel(bar);
+    m_drawLine->setObjectName(QStringLiteral("Label35"));
+    m_drawLine->setFont(pixelFont(15, true));
+    m_drawLine->setAutoFillBackground(true);
+    m_drawLine->setBackgroundRole(QPalette::ToolTipBase);
+    m_drawLine->setForegroundRole(QPalette::ToolTipText);
+    m_drawLine->setMinimumWidth(330);
+    m_drawLine->setFixedHeight(20);
+
+    m_ticket = new QLabel(bar);
+    m_ticket->setObjectName(QStringLiteral("Losnummer"));
+
+    m_sumLine = new QLabel(QStringLiteral("Quersumme"), bar);
+    m_sumLine->setObjectName(QStringLiteral("Label13"));
+    m_sumLine->setAlignment(Qt::AlignCenter);
+    m_sumLine->setWordWrap(true);
+    m_sumLine->setMinimumWidth(71);
+
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    layout->addWidget(update);
+    layout->addWidget(m_previous);
+    layout->addWidget(m_drawLine, 1);
+    layout->addWidget(m_next);
+    layout->addWidget(m_ticket);
+    layout->addWidget(m_sumLine);
+    return bar;
+}
+
+QWidget* TipPage::makeSheet() {
+    auto* sheet = new QWidget(this);
+    auto* grid = new QGridLayout(sheet);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(5);
+    grid->setVerticalSpacing(1);
+
+    // Columns: row label, five main numbers, row editor button, bonus ball, extra cell (never
+    // shown, so it takes no room), hit label, sum label.
+    constexpr int labelColumn = 0;
+    constexpr int editColumn = 6;
+    constexpr int bonusColumn = 7;
+    constexpr int extraColumn = 8;
+    constexpr int hitColumn = 9;
+    constexpr int sumColumn = 10;
+    auto boxColumn = [](int column) {
+        return column < 5 ? 1 + column : column + 2;
+    };
+
+    for (int i = 0; i < 6; ++i) {
+        auto* icon = new QLabel(sheet);
+        icon->setObjectName(QStringLiteral("Image%1").arg(i + 1));
+        const bool bonus = i == 5;
+        icon->setPixmap(columnIcon(bonus ? QStringLiteral("KK") : QString::number(i + 1), bonus));
+        grid->addWidget(icon, 0, bonus ? bonusColumn : boxColumn(i), Qt::AlignCenter);
+    }
+
+    const auto& names = sheetRowNames();
+    for (int r = 0; r < kSheetRows; ++r) {
+        const SheetRowNames& rowNames = names[static_cast<std::size_t>(r)];
+        RowWidgets& row = m_rows[static_cast<std::size_t>(r)];
+        const int gridRow = r + 1;
+
+        row.label = new ClickableLabel(rowCaption(r), sheet);
+        row.label->setObjectName(rowNames.label);
+        row.label->setToolTip(lockHint());
+        row.label->setCursor(Qt::PointingHandCursor);
+        connect(row.label, &ClickableLabel::clicked, this,
+                [this, label = row.label] { Label30Click(label); });
+        grid->addWidget(row.label, gridRow, labelColumn);
+
+        for (int c = 0; c < kBoxesPerRow; ++c) {
+            QLineEdit* box = new NumberBox(sheet);
+            box->setObjectName(rowNames.boxes[static_cast<std::size_t>(c)]);
+            box->setAlignment(Qt::AlignCenter);
+            box->setMaxLength(3);
+            box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            box->installEventFilter(this);
+            if (c < 5) {
+                connect(box, &QLineEdit::textChanged, this, [this, box] { Edit1Change(box); });
+            } else {
+                connect(box, &QLineEdit::textChanged, this, [this, box] { Edit6Change(box); });
+            }
+            row.boxes[static_cast<std::size_t>(c)] = box;
+            grid->addWidget(box, gridRow,
+                            c < 5 ? boxColumn(c) : (c == kBonusBox ? bonusColumn : extraColumn));
+        }
+        row.boxes[kExtraBox]->setVisible(false);
+
+        row.editButton = new QToolButton(sheet);
+        row.editButton->setObjectName(rowNames.editButton);
+        row.editButton->setText(QStringLiteral("…"));
+        row.editButton->setAutoRaise(true);
+        row.editButton->setFixedSize(16, 16);
+        // The row editor belongs to the tip generation and is built with it.
+        row.editButton->setEnabled(false);
+        grid->addWidget(row.editButton, gridRow, editColumn, Qt::AlignCenter);
+
+        row.hit = new QLabel(sheet);
+        row.hit->setObjectName(rowNames.hitLabel);
+        row.hit->setMinimumWidth(60);
+        row.hit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        grid->addWidget(row.hit, gridRow, hitColumn);
+
+        row.sum = new QLabel(sheet);
+        row.sum->setObjectName(rowNames.sumLabel);
+        row.sum->setMinimumWidth(30);
+        grid->addWidget(row.sum, gridRow, sumColumn);
+    }
+    grid->setColumnStretch(hitColumn, 1);
+    grid->setRowStretch(kSheetRows + 1, 1);
+    return sheet;
+}
+
+QWidget* TipPage::makeButtons() {
+    auto* area = new QWidget(this);
+
+    auto* clear =
+        toolButton(area, QStringLiteral("SpeedButton11"), style()->standardIcon(QStyle::SP_TrashIcon),
+                   QStringLiteral("Löschen aller Tipps"));
+    connect(clear, &QToolButton::clicked, this, &TipPage::SpeedButton11Click);
+    auto* save =
+        toolButton(area, QStringLiteral("SpeedButton15"), style()->standardIcon(QStyle::SP_DialogSaveButton),
+                   QStringLiteral("Speichern des Tipps"));
+    auto* load =
+        toolButton(area, QStringLiteral("SpeedButton16"), style()->standardIcon(QStyle::SP_DialogOpenButton),
+                   QStringLiteral("Tipp laden aus Datei"));
+
+    // Search, distribution, printing and submission come with their own pieces of work; their
+    // buttons are in place but cannot run yet.
+    const std::array<QPushButton*, 5> later = {
+        pushButton(area, QStringLiteral("SpeedButton4"), QStringLiteral("Tipps in DB suchen")),
+        pushButton(area, QStringLiteral("Button6"), QStringLiteral("Verteilung der Tipps")),
+        pushButton(area, QStringLiteral("BitBtn7"), QStringLiteral("Tipp ausdrucken")),
+        pushButton(area, QStringLiteral("Warenkorb"), QStringLiteral("Warenkorb / Cart")),
+        pushButton(area, QStringLiteral("OnlineTipp"), QStringLiteral("Tipp &abgeben")),
+    };
+    save->setEnabled(false);
+    load->setEnabled(false);
+    for (QPushButton* button : later) {
+        button->setEnabled(false);
+    }
+
+    auto* grid = new QGridLayout(area);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(4);
+    auto* files = new QHBoxLayout;
+    files->setSpacing(0);
+    files->addWidget(clear);
+    files->addWidget(save);
+    files->addWidget(load);
+    files->addStretch(1);
+    grid->addLayout(files, 0, 0);
+    grid->addWidget(later[0], 0, 1);
+    grid->addWidget(later[1], 0, 2);
+    grid->addWidget(later[2], 1, 0);
+    grid->addWidget(later[3], 1, 1);
+    grid->addWidget(later[4], 1, 2);
+    return area;
+}
+
+QWidget* TipPage::makeBottomBar() {
+    auto* bar = new QFrame(this);
+    bar->setFrameShape(QFrame::StyledPanel);
+
+    // The row count is one spin box: its text field carries the name of the count box and the
+    // box itself the name of the spinner, so both names lead to the same value.
+    m_rowCount = new QSpinBox(bar);
+    m_rowCount->setObjectName(QStringLiteral("UpDown8"));
+    m_rowCount->findChild<QLineEdit*>()->setObjectName(QStringLiteral("Edit80"));
+    m_rowCount->setRange(1, kSheetRows);
+    m_rowCount->setValue(5);
+    m_rowCount->setAlignment(Qt::AlignCenter);
+
+    auto* generate = pushButton(bar, QStringLiteral("BitBtn4"), QStringLiteral("Tipps berechnen"),
+                                QStringLiteral("Starten Sie hier die Berechnung der Tippreihen."));
+    generate->setEnabled(false);
+    auto* lucky = toolButton(bar, QStringLiteral("SpeedButton13"), cloverIcon(), {});
+    lucky->setEnabled(false);
+
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(m_rowCount);
+    layout->addWidget(generate, 1);
+    layout->addWidget(lucky);
+    return bar;
+}
+
+QLineEdit* TipPage::box(int row, int column) const {
+    return m_rows.at(static_cast<std::size_t>(row)).boxes.at(static_cast<std::size_t>(column));
+}
+
+ClickableLabel* TipPage::rowLabel(int row) const {
+    return m_rows.at(static_cast<std::size_t>(row)).label;
+}
+
+QLabel* TipPage::hitLabel(int row) const {
+    return m_rows.at(static_cast<std::size_t>(row)).hit;
+}
+
+QLabel* TipPage::sumLabel(int row) const {
+    return m_rows.at(static_cast<std::size_t>(row)).sum;
+}
+
+QAbstractButton* TipPage::previousButton() const {
+    return m_previous;
+}
+
+QAbstractButton* TipPage::nextButton() const {
+    return m_next;
+}
+
+bool TipPage::isRowLocked(int row) const {
+    return rowLabel(row)->palette().color(QPalette::WindowText) == kRed;
+}
+
+void TipPage::setRowLocked(int row, bool locked) {
+    QLabel* label = rowLabel(row);
+    if (locked) {
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::WindowText, kRed);
+        label->setPalette(colours);
+    } else {
+        // Back to the inherited window text colour rather than a copy of it, so a later change
+        // of the window's palette reaches unlocked labels too.
+        label->setPalette(QPalette());
+    }
+}
+
+BoxColour TipPage::boxColour(const QLineEdit* box) {
+    const QColor colour = box->palette().color(QPalette::Base);
+    if (colour == kLime) {
+        return BoxColour::Lime;
+    }
+    if (colour == kRed) {
+        return BoxColour::Red;
+    }
+    return BoxColour::Window;
+}
+
+void TipPage::setBoxColour(QLineEdit* box, BoxColour colour) {
+    if (colour == BoxColour::Window) {
+        box->setPalette(QPalette());
+        return;
+    }
+    QPalette colours = box->palette();
+    colours.setColor(QPalette::Base, colour == BoxColour::Lime ? kLime : kRed);
+    box->setPalette(colours);
+}
+
+Sheet TipPage::sheet() const {
+    Sheet result;
+    for (int r = 0; r < kSheetRows; ++r) {
+        const RowWidgets& widgets = m_rows[static_cast<std::size_t>(r)];
+        SheetRow& row = result[static_cast<std::size_t>(r)];
+        for (std::size_t c = 0; c < kBoxesPerRow; ++c) {
+            row.boxes[c] = widgets.boxes[c]->text();
+            row.colours[c] = boxColour(widgets.boxes[c]);
+        }
+        row.hitLabel = widgets.hit->text();
+        row.hitColour = widgets.hit->palette().color(QPalette::WindowText) == kRed ? LabelColour::Red
+                                                                                   : LabelColour::Black;
+        row.sumLabel = widgets.sum->text();
+    }
+    return result;
+}
+
+void TipPage::setSheet(const Sheet& sheet) {
+    for (int r = 0; r < kSheetRows; ++r) {
+        const SheetRow& row = sheet[static_cast<std::size_t>(r)];
+        RowWidgets& widgets = m_rows[static_cast<std::size_t>(r)];
+        for (std::size_t c = 0; c < kBoxesPerRow; ++c) {
+            widgets.boxes[c]->setText(row.boxes[c]);
+            setBoxColour(widgets.boxes[c], row.colours[c]);
+        }
+        widgets.hit->setText(row.hitLabel);
+        QPalette colours = widgets.hit->palette();
+        colours.setColor(QPalette::WindowText, row.hitColour == LabelColour::Red ? kRed : QColor(Qt::black));
+        widgets.hit->setPalette(colours);
+        widgets.sum->setText(row.sumLabel);
+    }
+}
+
+void TipPage::checkBox(QLineEdit* box, int upper) {
+    // Setting the checked text fires this handler once more; it then finds nothing to change.
+    const QString checked = checkedBoxText(box->text(), upper);
+    if (checked != box->text()) {
+        box->setText(checked);
+    }
+}
+
+void TipPage::Edit1Change(QLineEdit* box) {
+    checkBox(box, kMainMax);
+}
+
+void TipPage::Edit6Change(QLineEdit* box) {
+    checkBox(box, kBonusMax);
+}
+
+void TipPage::Label30Click(QLabel* label) {
+    for (int r = 0; r < kSheetRows; ++r) {
+        if (rowLabel(r) == label) {
+            setRowLocked(r, !isRowLocked(r));
+            return;
+        }
+    }
+}
+
+void TipPage::SpeedButton11Click() {
+    for (int r = 0; r < kSheetRows; ++r) {
+        if (isRowLocked(r)) {
+            continue;
+        }
+        RowWidgets& row = m_rows[static_cast<std::size_t>(r)];
+        for (QLineEdit* box : row.boxes) {
+            box->clear();
+            setBoxColour(box, BoxColour::Window);
+        }
+        row.hit->clear();
+        row.sum->clear();
+    }
+}
+
+bool TipPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        // Only a move to another control counts as leaving a box; the window losing the focus to
+        // a dialog or a menu does not, or every message box would re-check the sheet.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            Q_EMIT boxLeft();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kk

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "app/SheetLayout.h"
+#include "check/HitCheck.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QToolButton;
+class QPushButton;
+
+namespace kk {
+
+class ClickableFrame;
+class ClickableLabel;
+
+/// The page "Tipp-Übersicht": the draw bar, the twelve tip rows and the buttons around them.
+/// The rows live only in their boxes; other code reads and writes them through `sheet()` and
+/// `setSheet()` or the box texts, and every write passes the value check of the boxes.
+class TipPage : public QWidget {
+    Q_OBJECT
+public:
+    /// `sideAddress` and `productCaption` are spelled down the left and right side panels.
+    TipPage(const QString& sideAddress, const QString& productCaption, QWidget* parent = nullptr);
+
+    /// Box `column` (0..4 main numbers, kBonusBox, kExtraBox) of row `row` (0-based).
+    QLineEdit* box(int row, int column) const;
+    ClickableLabel* rowLabel(int row) const;
+    QLabel* hitLabel(int row) const;
+    QLabel* sumLabel(int row) const;
+
+    QLabel* drawLineLabel() const { return m_drawLine; }
+    QLabel* sumLineLabel() const { return m_sumLine; }
+    QLabel* ticketLabel() const { return m_ticket; }
+    QAbstractButton* previousButton() const;
+    QAbstractButton* nextButton() const;
+    QSpinBox* rowCountSpinner() const { return m_rowCount; }
+
+    /// A row is locked while its label is red: generation keeps it and clearing skips it.
+    bool isRowLocked(int row) const;
+    void setRowLocked(int row, bool locked);
+
+    /// The rows as the sheet check sees them.
+    Sheet sheet() const;
+    /// Writes texts, colours and labels back; texts pass the value check on the way in.
+    void setSheet(const Sheet& sheet);
+
+    static BoxColour boxColour(const QLineEdit* box);
+    static void setBoxColour(QLineEdit* box, BoxColour colour);
+
+public Q_SLOTS:
+    /// Value check of a main-number box (1..69).
+    void Edit1Change(QLineEdit* box);
+    /// Value check of a bonus box or extra cell (1..26).
+    void Edit6Change(QLineEdit* box);
+    /// Lock toggle of the row whose label was clicked.
+    void Label30Click(QLabel* label);
+    /// Clears every unlocked row.
+    void SpeedButton11Click();
+
+Q_SIGNALS:
+    /// The user moved the focus out of a box of the sheet.
+    void boxLeft();
+    /// A side panel or its label was clicked.
+    void sidePanelClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct RowWidgets {
+        ClickableLabel* label = nullptr;
+        std::array<QLineEdit*, kBoxesPerRow> boxes{};
+        QToolButton* editButton = nullptr;
+        QLabel* hit = nullptr;
+        QLabel* sum = nullptr;
+    };
+
+    ClickableFrame* makeSidePanel(const QString& panelName, const QString& labelName, const QString& text);
+    QWidget* makeTopBar();
+    QWidget* makeSheet();
+    QWidget* makeButtons();
+    QWidget* makeBottomBar();
+    void checkBox(QLineEdit* box, int upper);
+
+    std::array<RowWidgets, kSheetRows> m_rows{};
+    QLabel* m_drawLine = nullptr;
+    QLabel* m_sumLine = nullptr;
+    QLabel* m_ticket = nullptr;
+    QToolButton* m_previous = nullptr;
+    QToolButton* m_next = nullptr;
+    QSpinBox* m_rowCount = nullptr;
+};
+
+} // namespace kk

@@ -1,0 +1,343 @@
+#include "Commands.h"
+#include "DrawFixtures.h"
+
+#include "draws/DrawFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kk::test::draw;
+
+struct CliResult {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+class CliTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    CliResult cli(const QStringList& arguments) const {
+        CliResult result;
+        QTextStream out(&result.out);
+        QTextStream err(&result.err);
+        result.status = kk::cli::run(arguments, out, err);
+        return result;
+    }
+
+    // Runs a command that must succeed with --json and returns its parsed output.
+    QJsonDocument json(QStringList arguments) const {
+        arguments << QStringLiteral("--json");
+        const CliResult result = cli(arguments);
+        EXPECT_EQ(result.status, 0) << result.err.toStdString();
+        EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(result.out.toUtf8(), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << result.out.toStdString();
+        return document;
+    }
+
+    QString writeFile(const QString& name, const QByteArray& bytes) const {
+        kk::test::writeBytes(path(name), bytes);
+        return path(name);
+    }
+
+    // Three draws a week apart so every go-to-date wording can be reached.
+    QString smallDatabase() const {
+        const QString db = path(QStringLiteral("small.dat"));
+        kk::test::writeDatabase(db, {
+                                        draw(QDate(2017, 1, 4), {1, 2, 4, 8, 16}, 9, 4),
+                                        draw(QDate(2017, 1, 7), {3, 11, 37, 52, 69}, 5, 2),
+                                        draw(QDate(2017, 1, 11), {20, 21, 22, 23, 24}, 7, 3),
+                                    });
+        return db;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(CliTest, SimulatedHistoryListsEveryWednesdayAndSaturdayAndDependsOnlyOnTheSeed) {
+    const QString db = path(QStringLiteral("sim.dat"));
+    const QJsonObject summary =
+        json({"simulate", "--seed", "7", "--until", "2001-12-31", "--out", db}).object();
+
+    int drawDays = 0;
+    for (QDate day(1997, 11, 8); day <= QDate(2001, 12, 31); day = day.addDays(1)) {
+        drawDays += day.dayOfWeek() == Qt::Wednesday || day.dayOfWeek() == Qt::Saturday;
+    }
+    EXPECT_EQ(summary[QStringLiteral("draws")].toInt(), drawDays);
+    EXPECT_EQ(summary[QStringLiteral("first")].toString(), QStringLiteral("1997-11-08"));
+    EXPECT_EQ(summary[QStringLiteral("last")].toString(), QStringLiteral("2001-12-29"));
+
+    const QJsonArray draws = json({"draws", "--db", db}).array();
+    ASSERT_EQ(draws.size(), drawDays);
+    QDate previous;
+    for (const QJsonValue& value : draws) {
+        const QDate date = QDate::fromString(value[QStringLiteral("date")].toString(), Qt::ISODate);
+        ASSERT_TRUE(date.dayOfWeek() == Qt::Wednesday || date.dayOfWeek() == Qt::Saturday)
+            << date.toString(Qt::ISODate).toStdString();
+        ASSERT_TRUE(!previous.isValid() || date > previous);
+        previous = date;
+        const QJsonArray numbers = value[QStringLiteral("numbers")].toArray();
+        ASSERT_EQ(numbers.size(), 8);
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_GE(numbers[i].toInt(), 1);
+            ASSERT_LE(numbers[i].toInt(), 69);
+        }
+        ASSERT_GE(numbers[6].toInt(), 1);
+        ASSERT_LE(numbers[6].toInt(), 26);
+    }
+
+    // CSV carries the same records, one line each under a header.
+    const CliResult csv = cli({"draws", "--db", db, "--csv"});
+    ASSERT_EQ(csv.status, 0);
+    const QStringList lines = csv.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), drawDays + 1);
+    EXPECT_EQ(lines[0], QStringLiteral("date,n1,n2,n3,n4,n5,n6,kk,kf"));
+    QStringList expectedLast{draws.last()[QStringLiteral("date")].toString()};
+    for (const QJsonValue& n : draws.last()[QStringLiteral("numbers")].toArray()) {
+        expectedLast << QString::number(n.toInt());
+    }
+    EXPECT_EQ(lines.last(), expectedLast.join(QLatin1Char(',')));
+
+    const QString same = path(QStringLiteral("same.dat"));
+    const QString other = path(QStringLiteral("other.dat"));
+    ASSERT_EQ(cli({"simulate", "--seed", "7", "--until", "2001-12-31", "--out", same}).status, 0);
+    ASSERT_EQ(cli({"simulate", "--seed", "8", "--until", "2001-12-31", "--out", other}).status, 0);
+    EXPECT_EQ(fileBytes(same), fileBytes(db));
+    EXPECT_NE(fileBytes(other), fileBytes(db));
+}
+
+TEST_F(CliTest, ShowPicksTheDrawGoToDatePicksWithItsWording) {
+    const QString db = smallDatabase();
+    struct Case {
+        const char* date;
+        const char* shownDate;
+        int position;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"2016-12-01", "2017-01-04", 0, "Wed 04.01.17     1  2  4  8  16 KK:9 KF:4"},
+        {"2017-01-05", "2017-01-07", 1, "Sat 07.01.17    3  11  37  52  69 KK:5 KF:2"},
+        {"2017-01-07", "2017-01-07", 1, "Sat 07.01.17    3  11  37  52  69 KK:5 KF:2"},
+        {"2017-03-01", "2017-01-11", 2, "Wed 11.01.17    20  21  22  23  24   KK: 7 KF: 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        const QJsonObject shown = json({"show", "--db", db, "--date", c.date}).object();
+        EXPECT_EQ(shown[QStringLiteral("date")].toString(), QLatin1String(c.shownDate));
+        EXPECT_EQ(shown[QStringLiteral("position")].toInt(), c.position);
+        EXPECT_EQ(shown[QStringLiteral("drawLine")].toString(), QLatin1String(c.line));
+    }
+
+    const CliResult text = cli({"show", "--db", db, "--date", "2017-01-05"});
+    ASSERT_EQ(text.status, 0) << text.err.toStdString();
+    EXPECT_EQ(text.out, QStringLiteral("date:     2017-01-07\n"
+                                       "numbers:  3 11 37 52 69 0 5 2\n"
+                                       "position: 1\n"
+                                       "line:     Sat 07.01.17    3  11  37  52  69 KK:5 KF:2\n"
+                                       "sum:      Quersumme: 172\n"));
+}
+
+// The draw of 7 January 2017 is 3 11 37 52 69, bonus ball 5.
+TEST_F(CliTest, CheckSortsComparesAndCountsEveryRow) {
+    const QString db = smallDatabase();
+    const QString tips = writeFile(QStringLiteral("tips.txt"), "17,3,44,9,60\r\n"
+                                                               "3,11,37,52,1,7\r\n"
+                                                               "69, 2,3,11,4,5\r\n"
+                                                               "3,11,8,9,10,5,26\r\n"
+                                                               "07,+11,70,1,2,5\r\n"
+                                                               "\r\n"
+                                                               "12,13,14,15,16,27,30\r\n");
+    const QJsonObject result = json({"check", "--db", db, "--date", "2017-01-06", "--tips", tips}).object();
+    EXPECT_EQ(result[QStringLiteral("draw")][QStringLiteral("date")].toString(),
+              QStringLiteral("2017-01-07"));
+
+    struct Row {
+        QStringList boxes;
+        QString hitLabel;
+        QString hitColour;
+        QString sumLabel;
+    };
+    const Row expected[] = {
+        {{"3", "9", "17", "44", "60", "", ""}, "1", "black", "133"},
+        {{"1", "3", "11", "37", "52", "7", ""}, "4", "red", "104"},
+        {{"2", "3", "4", "11", "69", "5", ""}, "3 + KK", "red", "89"},
+        {{"3", "8", "9", "10", "11", "5", "26"}, "2 + KK", "red", "41"},
+        // "70" is refused by a main box as in the window, so the row stays unchecked; 27 and 30 by the
+        // bonus box and the extra cell.
+        {{"7", "11", "", "1", "2", "5", ""}, "", "black", ""},
+        {{"", "", "", "", "", "", ""}, "", "black", ""},
+        {{"12", "13", "14", "15", "16", "", ""}, "0", "black", "70"},
+    };
+    const QJsonArray rows = result[QStringLiteral("rows")].toArray();
+    ASSERT_EQ(rows.size(), 12);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i + 1);
+        const Row want = i < 7 ? expected[i] : expected[5];
+        const QJsonObject row = rows[i].toObject();
+        EXPECT_EQ(row[QStringLiteral("boxes")].toVariant().toStringList(), want.boxes);
+        EXPECT_EQ(row[QStringLiteral("hitLabel")].toString(), want.hitLabel);
+        EXPECT_EQ(row[QStringLiteral("hitColour")].toString(), want.hitColour);
+        EXPECT_EQ(row[QStringLiteral("sumLabel")].toString(), want.sumLabel);
+    }
+    EXPECT_EQ(rows[0][QStringLiteral("colours")].toVariant().toStringList(),
+              QStringList({"lime", "window", "window", "window", "window", "window", "window"}));
+    EXPECT_EQ(rows[2][QStringLiteral("colours")].toVariant().toStringList(),
+              QStringList({"window", "lime", "window", "lime", "lime", "red", "window"}));
+
+    EXPECT_EQ(result[QStringLiteral("best")].toInt(), 400);
+    const QJsonArray statistik = result[QStringLiteral("statistik")].toArray();
+    ASSERT_EQ(statistik.size(), 7);
+    QJsonArray counts[7];
+    for (auto& row : counts) {
+        row = QJsonArray{0, 0, 0};
+    }
+    counts[0] = QJsonArray{1, 0, 0};
+    counts[1] = QJsonArray{1, 0, 0};
+    counts[2] = QJsonArray{0, 1, 0};
+    counts[3] = QJsonArray{0, 1, 0};
+    counts[4] = QJsonArray{1, 0, 0};
+    for (int h = 0; h < 7; ++h) {
+        EXPECT_EQ(statistik[h].toArray(), counts[h]) << "hits " << h;
+    }
+
+    const CliResult text = cli({"check", "--db", db, "--date", "2017-01-06", "--tips", tips});
+    ASSERT_EQ(text.status, 0);
+    EXPECT_TRUE(
+        text.out.contains(QStringLiteral("row  1:  3*   9  17  44  60 |   - |   - | hits: 1 | sum: 133")))
+        << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains(QStringLiteral("row  3:   2  3*   4 11* 69* |  5* |   - | hits: 3 + KK")))
+        << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains(QStringLiteral("best:   400\n")));
+}
+
+TEST_F(CliTest, CheckRanksFourHitsAboveThreeHitsWithTheBonusBall) {
+    const QString db = smallDatabase();
+    struct Case {
+        QByteArray tips;
+        int best;
+    };
+    const Case cases[] = {
+        {"3,11,37,1,2,5\n3,11,37,52,1,7\n", 400},
+        {"3,11,37,1,2,5\n3,11,37,1,2,6\n", 301},
+        {"1,2,4,6,8,9\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tips.toStdString());
+        const QString tips = writeFile(QStringLiteral("tips.txt"), c.tips);
+        EXPECT_EQ(json({"check", "--db", db, "--date", "2017-01-07", "--tips", tips})
+                      .object()[QStringLiteral("best")]
+                      .toInt(),
+                  c.best);
+    }
+}
+
+TEST_F(CliTest, BadArgumentsAndBadFilesEndWithOneLineAndTheirStatus) {
+    const QString db = smallDatabase();
+    const QString missing = path(QStringLiteral("missing.dat"));
+    const QString broken = writeFile(QStringLiteral("broken.dat"), QByteArray(31, '\1'));
+    const QString empty = writeFile(QStringLiteral("empty.dat"), {});
+    const QString tips = writeFile(QStringLiteral("tips.txt"), "1,2,3,4,5,6\n");
+    const QString thirteenRows = writeFile(QStringLiteral("13.txt"), QByteArray("1,2,3,4,5\n").repeated(13));
+    const QString eightFields = writeFile(QStringLiteral("8.txt"), "1,2,3,4,5,6,7,8\n");
+    const QString out = path(QStringLiteral("out.dat"));
+
+    struct Case {
+        QStringList arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {{}, 2},
+        {{"bogus"}, 2},
+        {{"show", "--db", db}, 2},
+        {{"show", "--db", db, "--date"}, 2},
+        {{"show", "--db", db, "--date", "2017-02-30"}, 2},
+        {{"show", "--db", db, "--date", "7.1.2017"}, 2},
+        {{"show", "--db", db, "--date", "2017-01-07", "--colour"}, 2},
+        {{"show", "--db", "--date", "2017-01-07"}, 2},
+        {{"show", "--db", db, "--db", db, "--date", "2017-01-07"}, 2},
+        {{"draws", "--db", db, "--csv", "--json"}, 2},
+        {{"draws", "--db", db, "stray"}, 2},
+        {{"simulate", "--seed", "abc", "--until", "2000-01-01", "--out", out}, 2},
+        {{"simulate", "--seed", "-1", "--until", "2000-01-01", "--out", out}, 2},
+        {{"simulate", "--seed", "4294967296", "--until", "2000-01-01", "--out", out}, 2},
+        {{"check", "--db", db, "--date", "2017-01-07", "--tips", thirteenRows}, 2},
+        {{"check", "--db", db, "--date", "2017-01-07", "--tips", eightFields}, 2},
+        {{"check", "--db", db, "--date", "2017-01-07", "--tips", path(QStringLiteral("none.txt"))}, 2},
+        {{"draws", "--db", missing}, 1},
+        {{"show", "--db", missing, "--date", "2017-01-07"}, 1},
+        {{"check", "--db", missing, "--date", "2017-01-07", "--tips", tips}, 1},
+        {{"draws", "--db", broken}, 1},
+        {{"show", "--db", broken, "--date", "2017-01-07"}, 1},
+        {{"check", "--db", broken, "--date", "2017-01-07", "--tips", tips}, 1},
+        {{"show", "--db", empty, "--date", "2017-01-07"}, 1},
+        {{"simulate", "--seed", "1", "--until", "2000-01-01", "--out", m_dir.path()}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const CliResult result = cli(c.arguments);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        EXPECT_TRUE(result.err.startsWith(QLatin1String("kronkugel-cli: ")));
+        EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
+    }
+    // Unlike the window's go to date, the command line never creates a missing database.
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST_F(CliTest, HelpSucceedsEvenWithoutTheRequiredOptions) {
+    for (const QStringList& arguments : {QStringList{"--help"}, QStringList{"check", "--help"}}) {
+        const CliResult result = cli(arguments);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_TRUE(result.out.startsWith(QLatin1String("Usage: kronkugel-cli")));
+        EXPECT_TRUE(result.err.isEmpty());
+    }
+    EXPECT_TRUE(cli({"check", "--help"}).out.contains(QLatin1String("--tips FILE")));
+}
+
+// The installed program: arguments arrive through main, results and errors on separate channels.
+TEST_F(CliTest, ProgramReportsThroughItsExitStatusAndStreams) {
+    const QString db = smallDatabase();
+    QProcess process;
+    process.start(QStringLiteral(KK_CLI_PROGRAM), {"show", "--db", db, "--date", "2017-01-05"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(
+        process.readAllStandardOutput().contains("line:     Sat 07.01.17    3  11  37  52  69 KK:5 KF:2\n"));
+
+    const QString missing = path(QStringLiteral("missing.dat"));
+    process.start(QStringLiteral(KK_CLI_PROGRAM), {"show", "--db", missing, "--date", "2017-01-05"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(process.readAllStandardError().startsWith("kronkugel-cli: "));
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

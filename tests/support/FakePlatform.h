@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace kk::test {
+
+/// A scripted desktop for tests. Answers come from queues filled beforehand; every call is
+/// recorded so a test can check what the user would have seen. A question without a queued
+/// answer fails the running test instead of blocking on a dialog.
+class FakePlatform : public Platform {
+public:
+    struct Message {
+        QString text;
+        QString title;
+        bool operator==(const Message&) const = default;
+    };
+    struct Input {
+        QString title;
+        QString prompt;
+        QString value;
+    };
+    struct ProgramStart {
+        QString program;
+        QStringList arguments;
+        bool operator==(const ProgramStart&) const = default;
+    };
+
+    // Scripting.
+    void setToday(const QDate& date) { m_today = date; }
+    void queueYesNo(bool answer) { m_yesNo.push_back(answer); }
+    /// The value the next input box returns; no value means the user cancels.
+    void queueInput(std::optional<QString> answer) { m_inputs.push_back(std::move(answer)); }
+    /// The next open dialog's choice; an empty name means the user cancels.
+    void queueOpenFileName(const QString& path) { m_openNames.push_back(path); }
+    void queueSaveFileName(const QString& path) { m_saveNames.push_back(path); }
+    /// What openUrl, openDocument and startProgram report back (true unless changed).
+    void setOpenSucceeds(bool succeeds) { m_openSucceeds = succeeds; }
+
+    /// True when every queued answer has been used.
+    bool allAnswersUsed() const;
+    /// Forgets every recorded call (queued answers stay).
+    void clearRecords();
+
+    // What the program asked for, in order.
+    std::vector<Message> messages;
+    QStringList errors;
+    std::vector<Message> questions;
+    std::vector<Input> inputs;
+    std::vector<FileDialogOptions> openDialogs;
+    std::vector<FileDialogOptions> saveDialogs;
+    QList<QUrl> urls;
+    QStringList documents;
+    std::vector<ProgramStart> programs;
+    QStringList sounds;
+
+    void showMessage(const QString& text, const QString& title = {}) override;
+    void showError(const QString& text) override;
+    bool askYesNo(const QString& text, const QString& title) override;
+    std::optional<QString> inputBox(const QString& title, const QString& prompt,
+                                    const QString& value) override;
+    QString openFileName(const FileDialogOptions& options) override;
+    QString saveFileName(const FileDialogOptions& options) override;
+    bool openUrl(const QUrl& url) override;
+    bool openDocument(const QString& path) override;
+    bool startProgram(const QString& program, const QStringList& arguments) override;
+    void playSound(const QString& wavPath) override;
+    QDate today() const override { return m_today; }
+
+private:
+    // A fixed day, so nothing a test checks depends on when it runs.
+    QDate m_today{2017, 1, 20};
+    std::deque<bool> m_yesNo;
+    std::deque<std::optional<QString>> m_inputs;
+    std::deque<QString> m_openNames;
+    std::deque<QString> m_saveNames;
+    bool m_openSucceeds = true;
+};
+
+} // namespace kk::test
