@@ -30,6 +30,7 @@ test: build
 	cd $(BUILD) && $(CTEST_ENV) ctest --output-on-failure -j$(JOBS)
 
 bench: configure
+	cmake -S . -B $(BUILD) -DKK_BUILD_BENCH=ON > /dev/null
 	cmake --build $(BUILD) -j$(JOBS) --target kk_bench
 	$(BUILD)/bin/kk_bench
 

@@ -34,25 +34,49 @@ DrawReader::DrawReader(QIODevice& device, const QString& name) : m_device(&devic
 DrawReader::~DrawReader() = default;
 
 bool DrawReader::atEnd() const {
-    return m_device->atEnd();
+    return m_offset >= m_block.size() && m_device->atEnd();
+}
+
+// Records are read ahead a block at a time: one read call per record made a scan of the file
+// several times slower than the decoding itself.
+void DrawReader::refill() {
+    constexpr qint64 kBlockSize = 128 * static_cast<qint64>(kRecordSize);
+    m_block.remove(0, m_offset);
+    m_offset = 0;
+    while (m_block.size() < static_cast<qsizetype>(kRecordSize) && !m_device->atEnd()) {
+        const qsizetype kept = m_block.size();
+        m_block.resize(kept + kBlockSize);
+        const qint64 got = m_device->read(m_block.data() + kept, kBlockSize);
+        if (got < 0) {
+            const QString reason = m_device->errorString();
+            m_block.clear();
+            m_device->seek(m_device->size());
+            fail(QStringLiteral("The draw database \"%1\" cannot be read: %2").arg(m_name, reason));
+        }
+        m_block.resize(kept + got);
+        if (got == 0) {
+            break;
+        }
+    }
 }
 
 TZiehung DrawReader::next() {
-    RecordBytes bytes{};
-    const qint64 got = m_device->read(bytes.data(), static_cast<qint64>(bytes.size()));
-    if (got < 0) {
-        const QString reason = m_device->errorString();
-        m_device->seek(m_device->size());
-        fail(QStringLiteral("The draw database \"%1\" cannot be read: %2").arg(m_name, reason));
+    if (m_block.size() - m_offset < static_cast<qsizetype>(kRecordSize)) {
+        refill();
     }
-    if (got != static_cast<qint64>(bytes.size())) {
-        // Skip whatever is left so a caller that goes on finds the end of the file.
+    if (m_block.size() - m_offset < static_cast<qsizetype>(kRecordSize)) {
+        // Drop whatever is left so a caller that goes on finds the end of the file.
+        m_block.clear();
+        m_offset = 0;
         m_device->readAll();
         fail(QStringLiteral("The draw database \"%1\" is damaged: it ends inside a record (its length is "
                             "not a multiple of 32 bytes).")
                  .arg(m_name));
     }
-    return decodeRecord(bytes);
+    const TZiehung record =
+        decodeRecord(std::span<const char, kRecordSize>(m_block.constData() + m_offset, kRecordSize));
+    m_offset += static_cast<qsizetype>(kRecordSize);
+    return record;
 }
 
 std::vector<TZiehung> readAllDraws(const QString& path) {

@@ -2,6 +2,7 @@
 
 #include "draws/DrawRecord.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 
@@ -38,9 +39,13 @@ public:
     TZiehung next();
 
 private:
+    void refill();
+
     std::unique_ptr<QFile> m_file;
     QIODevice* m_device = nullptr;
     QString m_name;
+    QByteArray m_block;     ///< bytes read ahead from the device
+    qsizetype m_offset = 0; ///< start of the next record in m_block
 };
 
 /// Every record of the database at `path`, in file order. Throws DrawFileError.
