@@ -13,7 +13,7 @@ const std::array<SettingSpec, 1> kSchema = {{
     {"ProductPage", QMetaType::QString, QStringLiteral("https://kronkugel.velmar.example/")},
 }};
 
-const SettingSpec& spec(const char* name) {
+const SettingSpec& schemaEntry(const char* name) {
     for (const SettingSpec& s : kSchema) {
         if (std::strcmp(s.name, name) == 0) {
             return s;
@@ -36,7 +36,7 @@ Settings::Settings(const QString& iniPath)
     : m_store(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
 
 QVariant Settings::value(const char* name) const {
-    const SettingSpec& s = spec(name);
+    const SettingSpec& s = schemaEntry(name);
     QVariant stored = m_store->value(QLatin1String(name));
     if (!stored.isValid() || !stored.convert(QMetaType(s.kind))) {
         return s.defaultValue;
@@ -45,7 +45,7 @@ QVariant Settings::value(const char* name) const {
 }
 
 void Settings::setValue(const char* name, const QVariant& value) {
-    m_store->setValue(QLatin1String(spec(name).name), value);
+    m_store->setValue(QLatin1String(schemaEntry(name).name), value);
 }
 
 } // namespace kk

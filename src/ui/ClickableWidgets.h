@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 
 namespace kk {
 
-/// A label that reports a left click, for row labels and link labels.
+/// A label that reports a left click: row labels, link labels, and (holding a layout of their
+/// own) the coloured side panels of the tip page, which plain labels inside pass their clicks to.
 class ClickableLabel : public QLabel {
     Q_OBJECT
 public:
@@ -24,27 +24,6 @@ protected:
             return;
         }
         QLabel::mouseReleaseEvent(event);
-    }
-};
-
-/// A frame that reports a left click, for the coloured side panels of the tip page. Clicks on
-/// plain labels inside it reach it too, because labels pass mouse events on to their parent.
-class ClickableFrame : public QFrame {
-    Q_OBJECT
-public:
-    using QFrame::QFrame;
-
-Q_SIGNALS:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-            Q_EMIT clicked();
-            event->accept();
-            return;
-        }
-        QFrame::mouseReleaseEvent(event);
     }
 };
 

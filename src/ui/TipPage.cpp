@@ -131,16 +131,16 @@ TipPage::TipPage(const QString& sideAddress, const QString& productCaption, QWid
     page->addWidget(makeSidePanel(QStringLiteral("Panel5"), QStringLiteral("Label44"), productCaption));
 }
 
-ClickableFrame* TipPage::makeSidePanel(const QString& panelName, const QString& labelName,
+ClickableLabel* TipPage::makeSidePanel(const QString& panelName, const QString& labelName,
                                        const QString& text) {
-    auto* panel = new ClickableFrame(this);
+    auto* panel = new ClickableLabel(this);
     panel->setObjectName(panelName);
     panel->setAutoFillBackground(true);
     QPalette colours = panel->palette();
     colours.setColor(QPalette::Window, kSideColour);
     panel->setPalette(colours);
     panel->setCursor(Qt::PointingHandCursor);
-    connect(panel, &ClickableFrame::clicked, this, &TipPage::sidePanelClicked);
+    connect(panel, &ClickableLabel::clicked, this, &TipPage::sidePanelClicked);
 
     // A plain label: its clicks travel on to the panel, so panel and label open the same page.
     auto* label = new QLabel(downwards(text), panel);

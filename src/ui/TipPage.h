@@ -16,7 +16,6 @@ class QPushButton;
 
 namespace kk {
 
-class ClickableFrame;
 class ClickableLabel;
 
 /// The page "Tipp-Übersicht": the draw bar, the twelve tip rows and the buttons around them.
@@ -81,7 +80,7 @@ private:
         QLabel* sum = nullptr;
     };
 
-    ClickableFrame* makeSidePanel(const QString& panelName, const QString& labelName, const QString& text);
+    ClickableLabel* makeSidePanel(const QString& panelName, const QString& labelName, const QString& text);
     QWidget* makeTopBar();
     QWidget* makeSheet();
     QWidget* makeButtons();
