@@ -95,10 +95,8 @@ void readAllScanAndCheck(benchmark::State& state, const Setup& setup, double tar
                 break;
             }
         }
-        std::array<int, 8> zahl{};
-        std::copy(found.Zahlen.begin(), found.Zahlen.end(), zahl.begin());
         kk::Sheet sheet = setup.sheet;
-        const kk::SheetCheckResult result = kk::Komplettcheck(sheet, zahl, true);
+        const kk::SheetCheckResult result = kk::Komplettcheck(sheet, kk::drawNumbers(found), true);
         benchmark::DoNotOptimize(result.best);
     }
 }

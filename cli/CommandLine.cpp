@@ -1,8 +1,8 @@
 #include "CommandLine.h"
 
+#include <QCommandLineParser>
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <limits>
 
 namespace kk::cli {
@@ -16,40 +16,32 @@ void dataError(const QString& text) {
 }
 
 Options parseOptions(const QStringList& arguments, std::span<const OptionInfo> known) {
+    QCommandLineParser parser;
+    for (const OptionInfo& option : known) {
+        parser.addOption(QCommandLineOption(option.name, option.help, option.valueName));
+    }
+    // The parser expects the program name first.
+    if (!parser.parse(QStringList{QStringLiteral("kronkugel-cli")} + arguments)) {
+        usageError(parser.errorText());
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        usageError(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
+    }
+
     Options options;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (!argument.startsWith(QLatin1String("--")) || argument.size() == 2) {
-            usageError(QStringLiteral("unexpected argument '%1'").arg(argument));
+    for (const OptionInfo& option : known) {
+        if (parser.optionNames().count(option.name) > 1) {
+            usageError(QStringLiteral("option '--%1' given twice").arg(option.name));
         }
-        const qsizetype equals = argument.indexOf(QLatin1Char('='));
-        const QString name = argument.mid(2, equals < 0 ? -1 : equals - 2);
-        const auto option = std::find_if(known.begin(), known.end(),
-                                         [&](const OptionInfo& candidate) { return candidate.name == name; });
-        if (option == known.end()) {
-            usageError(QStringLiteral("unknown option '--%1'").arg(name));
+        if (!parser.isSet(option.name)) {
+            continue;
         }
-        if (options.isSet(name)) {
-            usageError(QStringLiteral("option '--%1' given twice").arg(name));
+        const QString value = parser.value(option.name);
+        // "--db --json" is a forgotten file name, not a database called "--json".
+        if (!option.valueName.isEmpty() && (value.isEmpty() || value.startsWith(QLatin1String("--")))) {
+            usageError(QStringLiteral("option '--%1' needs a value (%2)").arg(option.name, option.valueName));
         }
-        QString value;
-        if (option->valueName.isEmpty()) {
-            if (equals >= 0) {
-                usageError(QStringLiteral("option '--%1' takes no value").arg(name));
-            }
-        } else if (equals >= 0) {
-            value = argument.mid(equals + 1);
-        } else {
-            // A following option is never taken as a value: "--db --json" is a forgotten file name.
-            if (i + 1 >= arguments.size() || arguments[i + 1].startsWith(QLatin1String("--"))) {
-                usageError(QStringLiteral("option '--%1' needs a value (%2)").arg(name, option->valueName));
-            }
-            value = arguments[++i];
-        }
-        if (!option->valueName.isEmpty() && value.isEmpty()) {
-            usageError(QStringLiteral("option '--%1' needs a value (%2)").arg(name, option->valueName));
-        }
-        options.set(name, value);
+        options.set(option.name, value);
     }
     if (!options.isSet(QStringLiteral("help"))) {
         for (const OptionInfo& option : known) {

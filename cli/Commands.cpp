@@ -47,12 +47,6 @@ QJsonValue jsonDate(double datum) {
     return date.isValid() ? QJsonValue(date.toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null);
 }
 
-std::array<int, 8> numbersOf(const TZiehung& record) {
-    std::array<int, 8> numbers{};
-    std::copy(record.Zahlen.begin(), record.Zahlen.end(), numbers.begin());
-    return numbers;
-}
-
 QJsonArray jsonNumbers(const std::array<int, 8>& numbers) {
     QJsonArray array;
     for (int n : numbers) {
@@ -117,7 +111,7 @@ void drawsCommand(const CommandContext& context) {
         QJsonArray array;
         for (const TZiehung& record : records) {
             array.append(QJsonObject{{QStringLiteral("date"), jsonDate(record.Datum)},
-                                     {QStringLiteral("numbers"), jsonNumbers(numbersOf(record))}});
+                                     {QStringLiteral("numbers"), jsonNumbers(drawNumbers(record))}});
         }
         printJson(context, array);
         return;
@@ -126,7 +120,7 @@ void drawsCommand(const CommandContext& context) {
         context.out << "date,n1,n2,n3,n4,n5,n6,kk,kf\n";
     }
     for (const TZiehung& record : records) {
-        const std::array<int, 8> numbers = numbersOf(record);
+        const std::array<int, 8> numbers = drawNumbers(record);
         if (csv) {
             QStringList fields{isoDate(record.Datum)};
             for (int n : numbers) {
@@ -384,13 +378,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     } catch (const UsageError& error) {
         err << kProgram << ": " << error.what() << '\n';
         status = 2;
-    } catch (const DataError& error) {
-        err << kProgram << ": " << error.what() << '\n';
-        status = 1;
-    } catch (const DrawFileError& error) {
-        err << kProgram << ": " << error.what() << '\n';
-        status = 1;
-    } catch (const DrawDateError& error) {
+    } catch (const std::runtime_error& error) {
+        // DataError and the core's DrawFileError and DrawDateError: the data, not the call, is wrong.
         err << kProgram << ": " << error.what() << '\n';
         status = 1;
     }

@@ -12,16 +12,10 @@ namespace kk {
 
 namespace {
 
-std::array<int, 8> numbersOf(const TZiehung& record) {
-    std::array<int, 8> zahl{};
-    std::copy(record.Zahlen.begin(), record.Zahlen.end(), zahl.begin());
-    return zahl;
-}
-
 // Makes `record` the shown draw. Everything is formatted before anything is assigned, so a
 // record whose date cannot be shown leaves `shown` as it was.
 void show(ShownDraw& shown, const TZiehung& record, DrawLineStyle style, const NavigationContext& context) {
-    const std::array<int, 8> zahl = numbersOf(record);
+    const std::array<int, 8> zahl = drawNumbers(record);
     QString line = drawLine(record.Datum, zahl, style, context.locale);
     shown.sumLine = sumLine(zahl, context.sumCaption);
     shown.drawLine = std::move(line);

@@ -18,6 +18,12 @@ constexpr std::size_t kSuper6Offset = 23;
 constexpr std::size_t kPaddingOffset = 29;
 } // namespace
 
+std::array<int, 8> drawNumbers(const TZiehung& record) {
+    std::array<int, 8> numbers{};
+    std::copy(record.Zahlen.begin(), record.Zahlen.end(), numbers.begin());
+    return numbers;
+}
+
 RecordBytes encodeRecord(const TZiehung& record) {
     RecordBytes bytes{};
     const auto bits = std::bit_cast<std::uint64_t>(record.Datum);

@@ -27,6 +27,9 @@ struct TZiehung {
 
 using RecordBytes = std::array<char, kRecordSize>;
 
+/// The eight numbers of a record widened to int, as the shown draw holds them.
+std::array<int, 8> drawNumbers(const TZiehung& record);
+
 /// The 32 bytes of a record, written explicitly as little-endian whatever the host order.
 RecordBytes encodeRecord(const TZiehung& record);
 

@@ -48,6 +48,16 @@ QFont boldPixelFont(int pixels) {
     return font;
 }
 
+// The date pickers: day.month.year with a calendar, nothing before the first draw day on record.
+QDateEdit* datePicker(const QString& name, QWidget* page) {
+    auto* picker = new QDateEdit(page);
+    picker->setObjectName(name);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    picker->setMinimumDate(kk::earliestPickerDate());
+    return picker;
+}
+
 QString errorText(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
@@ -192,11 +202,7 @@ QWidget* TForm1::buildCalculationPage() {
 QWidget* TForm1::buildChartPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet5"));
-    m_statisticsStart = new QDateEdit(page);
-    m_statisticsStart->setObjectName(QStringLiteral("DateTimePicker2"));
-    m_statisticsStart->setCalendarPopup(true);
-    m_statisticsStart->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    m_statisticsStart->setMinimumDate(kk::earliestPickerDate());
+    m_statisticsStart = datePicker(QStringLiteral("DateTimePicker2"), page);
     m_statisticsStart->setDate(QDate(2015, 10, 10));
     m_statisticsStart->setToolTip(QStringLiteral(
         "Dieses Datum gilt als ENddatum für die Berechnung, Ziehungen danach werden nicht berücksichtigt"));
@@ -219,11 +225,7 @@ QWidget* TForm1::buildDatabasePage() {
     m_drawLine->setFont(boldPixelFont(15));
     m_drawLine->setMinimumSize(321, 20);
 
-    m_targetDate = new QDateEdit(page);
-    m_targetDate->setObjectName(QStringLiteral("DateTimePicker1"));
-    m_targetDate->setCalendarPopup(true);
-    m_targetDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    m_targetDate->setMinimumDate(kk::earliestPickerDate());
+    m_targetDate = datePicker(QStringLiteral("DateTimePicker1"), page);
 
     auto* evaluate = new QToolButton(page);
     evaluate->setObjectName(QStringLiteral("SpeedButton5"));

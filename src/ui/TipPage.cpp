@@ -247,7 +247,6 @@ QWidget* TipPage::makeSheet() {
             QLineEdit* box = new NumberBox(sheet);
             box->setObjectName(rowNames.boxes[static_cast<std::size_t>(c)]);
             box->setAlignment(Qt::AlignCenter);
-            box->setMaxLength(3);
             box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
             box->installEventFilter(this);
             if (c < 5) {

@@ -4,6 +4,22 @@
 
 namespace kk::test {
 
+namespace {
+
+// The next scripted answer; a dialog nobody scripted an answer for fails the test instead of
+// blocking it, and gets `fallback`.
+template <typename T> T takeAnswer(std::deque<T>& answers, T fallback, const QString& what) {
+    if (answers.empty()) {
+        ADD_FAILURE() << "unanswered " << what.toStdString();
+        return fallback;
+    }
+    T answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+}
+
+} // namespace
+
 bool FakePlatform::allAnswersUsed() const {
     return m_yesNo.empty() && m_inputs.empty() && m_openNames.empty() && m_saveNames.empty();
 }
@@ -31,13 +47,7 @@ void FakePlatform::showError(const QString& text) {
 
 bool FakePlatform::askYesNo(const QString& text, const QString& title) {
     questions.push_back({text, title});
-    if (m_yesNo.empty()) {
-        ADD_FAILURE() << "unanswered Yes/No question: " << title.toStdString() << ": " << text.toStdString();
-        return false;
-    }
-    const bool answer = m_yesNo.front();
-    m_yesNo.pop_front();
-    return answer;
+    return takeAnswer(m_yesNo, false, "Yes/No question: " + title + ": " + text);
 }
 
 std::optional<QString> FakePlatform::inputBox(const QString& title, const QString& prompt,
@@ -59,24 +69,12 @@ std::optional<QString> FakePlatform::inputBox(const QString& title, const QStrin
 
 QString FakePlatform::openFileName(const FileDialogOptions& options) {
     openDialogs.push_back(options);
-    if (m_openNames.empty()) {
-        ADD_FAILURE() << "unanswered open dialog: " << options.title.toStdString();
-        return {};
-    }
-    QString name = m_openNames.front();
-    m_openNames.pop_front();
-    return name;
+    return takeAnswer(m_openNames, QString(), "open dialog: " + options.title);
 }
 
 QString FakePlatform::saveFileName(const FileDialogOptions& options) {
     saveDialogs.push_back(options);
-    if (m_saveNames.empty()) {
-        ADD_FAILURE() << "unanswered save dialog: " << options.title.toStdString();
-        return {};
-    }
-    QString name = m_saveNames.front();
-    m_saveNames.pop_front();
-    return name;
+    return takeAnswer(m_saveNames, QString(), "save dialog: " + options.title);
 }
 
 bool FakePlatform::openUrl(const QUrl& url) {

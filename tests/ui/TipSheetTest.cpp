@@ -42,7 +42,7 @@ TEST_F(TipSheetTest, EveryChangeOfABoxPassesTheValueCheck) {
     const std::vector<Case> set = {
         {0, "007", "7"},         {1, "+7", "7"},       {2, "70", ""},          {3, "-3", ""},
         {4, " 5", "5"},          {4, "5 ", ""},        {kBonusBox, "07", "7"}, {kExtraBox, "27", ""},
-        {kExtraBox, "26", "26"}, {kExtraBox, "0", ""},
+        {kExtraBox, "26", "26"}, {kExtraBox, "0", ""}, {0, "0069", "69"},
     };
     for (const Case& c : set) {
         QLineEdit* target = box(11, c.column);
