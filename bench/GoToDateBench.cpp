@@ -2,9 +2,14 @@
 // 3,000 draws (about 29 years). The file is scanned from the start on every call by design; the
 // reference scans beside it show what that costs against reading the file in one piece, so the
 // figures can be read as ratios within one run on any machine.
+//
+// RowCheck compares twelve rows with every one of the 3,000 draws, as the calculation, the
+// database search and the analysis do: the text check (one conversion of each box per call), the
+// numeric check (rows converted once, before the loop) and the plain reference that converts each
+// box five times per call.
 
-#include "app/DayNumber.h"
-#include "app/MessageTable.h"
+#include "base/DayNumber.h"
+#include "base/MessageTable.h"
 #include "check/HitCheck.h"
 #include "draws/DrawFile.h"
 #include "draws/DrawNavigation.h"
@@ -12,6 +17,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include "ReferenceHitCheck.h"
 
 #include <benchmark/benchmark.h>
 
@@ -104,7 +111,7 @@ void readAllScanAndCheck(benchmark::State& state, const Setup& setup, double tar
 // Reference: the core's own bulk reader into a vector, then a linear search.
 void readAllDrawsScan(benchmark::State& state, const Setup& setup, double target) {
     for (auto _ : state) {
-        const std::vector<kk::TZiehung> records = kk::readAllDraws(setup.path);
+        const std::vector<kk::TZiehung> records = kk::readAllDraws(setup.path).draws;
         const auto it = std::find_if(records.begin(), records.end(),
                                      [&](const kk::TZiehung& r) { return r.Datum >= target; });
         benchmark::DoNotOptimize(it);
@@ -127,6 +134,51 @@ void reopenPerRecord(benchmark::State& state, const Setup& setup, double target)
             }
         }
     }
+}
+
+struct RowCheckSetup {
+    std::vector<std::array<int, 8>> draws;
+    std::vector<std::array<QString, kk::kBoxesPerRow>> rows;
+};
+
+void rowCheckText(benchmark::State& state, const RowCheckSetup& setup) {
+    for (auto _ : state) {
+        int hits = 0;
+        for (const auto& row : setup.rows) {
+            for (const auto& zahl : setup.draws) {
+                hits += kk::Zettelcheck(row, zahl).Gewinn;
+            }
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(setup.rows.size() * setup.draws.size()));
+}
+
+void rowCheckNumeric(benchmark::State& state, const RowCheckSetup& setup) {
+    for (auto _ : state) {
+        int hits = 0;
+        for (const auto& row : setup.rows) {
+            const kk::TipNumbers tip = kk::tipNumbers(row);
+            for (const auto& zahl : setup.draws) {
+                hits += kk::Zettelcheck(tip, zahl).Gewinn;
+            }
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(setup.rows.size() * setup.draws.size()));
+}
+
+void rowCheckReference(benchmark::State& state, const RowCheckSetup& setup) {
+    for (auto _ : state) {
+        int hits = 0;
+        for (const auto& row : setup.rows) {
+            for (const auto& zahl : setup.draws) {
+                hits += kk::test::referenceZettelcheck(row, zahl).Gewinn;
+            }
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(setup.rows.size() * setup.draws.size()));
 }
 
 } // namespace
@@ -165,6 +217,17 @@ int main(int argc, char** argv) {
     add("RefReadAllScanAndCheck/afterLast", readAllScanAndCheck, setup, setup.afterLast);
     add("RefReadAllDraws/afterLast", readAllDrawsScan, setup, setup.afterLast);
     add("RefReopenPerRecord/middle", reopenPerRecord, setup, setup.middle);
+
+    RowCheckSetup rowCheck;
+    for (const kk::TZiehung& record : records) {
+        rowCheck.draws.push_back(kk::drawNumbers(record));
+    }
+    for (const kk::SheetRow& row : setup.sheet) {
+        rowCheck.rows.push_back(row.boxes);
+    }
+    add("RowCheck/text", rowCheckText, rowCheck);
+    add("RowCheck/numeric", rowCheckNumeric, rowCheck);
+    add("RowCheck/RefFiveConversions", rowCheckReference, rowCheck);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,8 +1,8 @@
 #include "Commands.h"
 
 #include "TipsFile.h"
-#include "app/DayNumber.h"
-#include "app/MessageTable.h"
+#include "base/DayNumber.h"
+#include "base/MessageTable.h"
 #include "check/HitCheck.h"
 #include "draws/DrawFile.h"
 #include "draws/DrawNavigation.h"
@@ -37,6 +37,8 @@ void printJson(const CommandContext& context, const QJsonValue& value) {
     context.out << QString::fromUtf8(document.toJson(QJsonDocument::Compact)) << QLatin1Char('\n');
 }
 
+// Every date printed comes from a draw a scan accepted or from the navigation, so it is a
+// calendar date; "invalid" only guards against a mistake.
 QString isoDate(double datum) {
     const QDate date = dateFromDayNumber(datum);
     return date.isValid() ? date.toString(Qt::ISODate) : QStringLiteral("invalid");
@@ -63,27 +65,34 @@ QString textNumbers(const std::array<int, 8>& numbers, int width) {
     return parts.join(QLatin1Char(' '));
 }
 
+// One warning line per command, before anything else is decided or printed.
+void warnAboutDamagedRecords(const CommandContext& context, int skipped) {
+    if (skipped > 0) {
+        context.err << kProgram << ": warning: skipped " << skipped
+                    << " damaged record(s) whose date is no calendar date\n";
+    }
+}
+
 // The window shows the draw of a date by go to date; the command line does the same, but it never
 // creates the database the window would create for a missing file.
-ShownDraw showDate(const CommandContext& context, int* skipped = nullptr) {
+ShownDraw showDate(const CommandContext& context, int* skipped) {
     const QString path = context.options.value(QStringLiteral("db"));
     const QDate date = parseDate(QStringLiteral("date"), context.options.value(QStringLiteral("date")));
     const NavigationContext navigation{path, QLocale::c(), defaultMessageTable()[msg::Quersumme]};
     ShownDraw shown;
-    const GoToResult result = goToDate(shown, dayNumberFromDate(date), navigation);
-    if (result.outcome == GoToOutcome::FileMissing) {
+    const NavigationResult result = goToDate(shown, dayNumberFromDate(date), navigation);
+    if (result.outcome == NavigationOutcome::FileMissing) {
         dataError(QStringLiteral("the draw database \"%1\" does not exist").arg(path));
     }
-    if (shown.drawLine.isEmpty()) {
-        dataError(QStringLiteral("the draw database \"%1\" holds no draws").arg(path));
+    warnAboutDamagedRecords(context, result.skippedRecords);
+    if (!result.recordShown) {
+        if (QFileInfo(path).size() == 0) {
+            dataError(QStringLiteral("the draw database \"%1\" holds no draws").arg(path));
+        }
+        dataError(QStringLiteral("the draw database \"%1\" holds no draw that can be shown for %2")
+                      .arg(path, date.toString(Qt::ISODate)));
     }
-    if (result.skippedRecords > 0) {
-        context.err << kProgram << ": warning: " << result.skippedRecords
-                    << " record(s) with a date that is no calendar date were skipped\n";
-    }
-    if (skipped) {
-        *skipped = result.skippedRecords;
-    }
+    *skipped = result.skippedRecords;
     return shown;
 }
 
@@ -105,7 +114,9 @@ void drawsCommand(const CommandContext& context) {
     if (csv && context.json) {
         usageError(QStringLiteral("choose one of '--csv' and '--json'"));
     }
-    const std::vector<TZiehung> records = readAllDraws(context.options.value(QStringLiteral("db")));
+    const DrawList list = readAllDraws(context.options.value(QStringLiteral("db")));
+    warnAboutDamagedRecords(context, list.skippedRecords);
+    const std::vector<TZiehung>& records = list.draws;
 
     if (context.json) {
         QJsonArray array;
@@ -252,21 +263,20 @@ void simulateCommand(const CommandContext& context) {
     const std::vector<TZiehung> records = syntheticHistory(seed, until);
     writeAllDraws(path, records);
 
-    const QString first = records.empty() ? QString() : isoDate(records.front().Datum);
-    const QString last = records.empty() ? QString() : isoDate(records.back().Datum);
     if (context.json) {
-        printJson(context, QJsonObject{
-                               {QStringLiteral("file"), path},
-                               {QStringLiteral("seed"), static_cast<qint64>(seed)},
-                               {QStringLiteral("draws"), static_cast<qint64>(records.size())},
-                               {QStringLiteral("first"), records.empty() ? QJsonValue() : first},
-                               {QStringLiteral("last"), records.empty() ? QJsonValue() : last},
-                           });
+        printJson(context,
+                  QJsonObject{
+                      {QStringLiteral("file"), path},
+                      {QStringLiteral("seed"), static_cast<qint64>(seed)},
+                      {QStringLiteral("draws"), static_cast<qint64>(records.size())},
+                      {QStringLiteral("first"), records.empty() ? QJsonValue() : jsonDate(records.front().Datum)},
+                      {QStringLiteral("last"), records.empty() ? QJsonValue() : jsonDate(records.back().Datum)},
+                  });
         return;
     }
     context.out << "wrote " << records.size() << " draws to " << path;
     if (!records.empty()) {
-        context.out << " (" << first << " .. " << last << ')';
+        context.out << " (" << isoDate(records.front().Datum) << " .. " << isoDate(records.back().Datum) << ')';
     }
     context.out << '\n';
 }
@@ -379,7 +389,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         err << kProgram << ": " << error.what() << '\n';
         status = 2;
     } catch (const std::runtime_error& error) {
-        // DataError and the core's DrawFileError and DrawDateError: the data, not the call, is wrong.
+        // DataError and the core's DrawFileError: the data, not the call, is wrong.
         err << kProgram << ": " << error.what() << '\n';
         status = 1;
     }

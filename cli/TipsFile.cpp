@@ -1,7 +1,7 @@
 #include "TipsFile.h"
 
 #include "CommandLine.h"
-#include "app/BoxValue.h"
+#include "base/BoxValue.h"
 
 #include <QFile>
 #include <QStringDecoder>

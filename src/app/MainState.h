@@ -1,22 +1,22 @@
 #pragma once
 
 #include "check/HitCheck.h"
+#include "draws/DrawNavigation.h"
 
 #include <QString>
-
-#include <array>
 
 namespace kk {
 
 /// The shared state of the main window: the fields every part of the program reads and writes.
 /// Dates are day numbers (days since 30 December 1899), as in the draw record.
-struct MainState {
+///
+/// The shown draw (`Zahl`, `Datum1`, `Position`, `aktDatum`, the draw line and the sum line) is the
+/// ShownDraw this state is: the navigation writes it here and nowhere else, and the window's labels
+/// only display it. Code that borrows `Zahl` as a work area (the group statistics, the search, the
+/// calculation) changes the numbers alone; the lines keep showing the draw that was chosen.
+struct MainState : ShownDraw {
     QString Home;                  ///< program folder, ends in '/'
     QString ZahlenFile;            ///< draw database file name relative to Home
-    std::array<int, 8> Zahl{};     ///< the shown draw: [0..4] main numbers, [5] sixth slot, [6] KK, [7] KF
-    double Datum1 = 0;             ///< date of the shown draw
-    int Position = 0;              ///< 0-based record index of the shown draw
-    double aktDatum = 0;           ///< working date (statistics start, go-to-date target)
     double dfb = 0;                ///< end of the statistics period as last used
     int LaufMax = 0;               ///< maximum number of generation passes
     bool Berechnunglaeuft = false; ///< true while tip generation runs

@@ -1,33 +1,57 @@
 #include "check/HitCheck.h"
 
-#include "app/BoxValue.h"
+#include "base/BoxValue.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace kk {
 
-HitResult Zettelcheck(const std::array<QString, kBoxesPerRow>& texts, const std::array<int, 8>& zahl) {
+TipNumbers tipNumbers(const std::array<QString, kBoxesPerRow>& texts) {
+    TipNumbers tip;
+    for (int i = 0; i <= kBonusBox; ++i) {
+        const std::optional<int> value = strToInt(texts[static_cast<std::size_t>(i)]);
+        if (!value) {
+            tip.firstInvalid = i;
+            break;
+        }
+        if (i < kBonusBox) {
+            tip.main[static_cast<std::size_t>(i)] = *value;
+        } else {
+            tip.bonus = *value;
+        }
+    }
+    return tip;
+}
+
+HitResult Zettelcheck(const TipNumbers& tip, const std::array<int, 8>& zahl) {
     HitResult result;
     // Every equal (field, position) pair counts, so a tip that repeats a drawn number scores once
-    // per repetition. A text that is no number ends the comparison with what was found so far.
+    // per repetition. A box that is no number ends the comparison where the text comparison met
+    // it: in the pass over the first drawn number, after the boxes before it.
+    if (tip.firstInvalid < kBonusBox) {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(tip.firstInvalid); ++i) {
+            if (tip.main[i] == zahl[0]) {
+                result.Treffer[i] = true;
+                ++result.Gewinn;
+            }
+        }
+        return result;
+    }
     for (std::size_t p = 0; p < 5; ++p) {
         for (std::size_t i = 0; i < 5; ++i) {
-            const std::optional<int> value = strToInt(texts[i]);
-            if (!value) {
-                return result;
-            }
-            if (*value == zahl[p]) {
+            if (tip.main[i] == zahl[p]) {
                 result.Treffer[i] = true;
                 ++result.Gewinn;
             }
         }
     }
-    const std::optional<int> bonus = strToInt(texts[kBonusBox]);
-    if (bonus && *bonus == zahl[6]) {
-        result.Zusatz = true;
-    }
+    result.Zusatz = tip.firstInvalid > kBonusBox && tip.bonus == zahl[6];
     return result;
+}
+
+HitResult Zettelcheck(const std::array<QString, kBoxesPerRow>& texts, const std::array<int, 8>& zahl) {
+    return Zettelcheck(tipNumbers(texts), zahl);
 }
 
 namespace {
@@ -78,7 +102,15 @@ SheetCheckResult Komplettcheck(Sheet& sheet, const std::array<int, 8>& zahl, boo
             row.boxes[i] = QString::number(n[i]);
         }
 
-        const HitResult hits = Zettelcheck(row.boxes, zahl);
+        // The boxes now hold exactly these numbers; only the bonus box is left to convert.
+        TipNumbers tip;
+        tip.main = n;
+        if (const std::optional<int> bonus = strToInt(row.boxes[kBonusBox])) {
+            tip.bonus = *bonus;
+        } else {
+            tip.firstInvalid = kBonusBox;
+        }
+        const HitResult hits = Zettelcheck(tip, zahl);
         result.last = hits;
         for (std::size_t i = 0; i < 5; ++i) {
             row.colours[i] = hits.Treffer[i] ? BoxColour::Lime : BoxColour::Window;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SheetLayout.h"
+#include "base/SheetLayout.h"
 
 #include <QString>
 
@@ -21,6 +21,23 @@ struct HitResult {
 /// Class count of a sheet check: [h][0] rows with h main hits and no bonus hit, [h][1] with one
 /// of Zusatz/Super, [h][2] with both.
 using Statistik = std::array<std::array<int, 3>, 7>;
+
+/// One tip as numbers, converted once: the five main numbers, the bonus ball, and the index of
+/// the first box (0..4 main, 5 bonus) whose text is no number, or kAllNumbers when every one is.
+/// Loops that compare a row with many draws convert it once and run the numeric check.
+struct TipNumbers {
+    static constexpr int kAllNumbers = kBonusBox + 1;
+    std::array<int, 5> main{};
+    int bonus = 0;
+    int firstInvalid = kAllNumbers;
+};
+
+/// Converts the texts of a tip's boxes (the extra cell is never read).
+TipNumbers tipNumbers(const std::array<QString, kBoxesPerRow>& texts);
+
+/// The numeric core of the tip comparison: the same result as Zettelcheck on the texts `tip`
+/// was made from.
+HitResult Zettelcheck(const TipNumbers& tip, const std::array<int, 8>& zahl);
 
 /// Compares one tip with a draw. `texts` are the decimal texts of the five main numbers, the
 /// bonus ball and the extra cell (never compared); `zahl` is the draw ([0..4] main, [6] bonus).

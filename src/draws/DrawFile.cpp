@@ -1,7 +1,11 @@
 #include "draws/DrawFile.h"
 
+#include "base/DayNumber.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <utility>
 
 namespace kk {
 
@@ -19,8 +23,14 @@ QString displayName(const QString& path) {
 
 DrawReader::DrawReader(const QString& path)
     : m_file(std::make_unique<QFile>(path)), m_name(displayName(path)) {
-    if (!m_file->exists()) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
         fail(QStringLiteral("The draw database \"%1\" does not exist.").arg(path));
+    }
+    // Opening a named pipe for reading waits for a writer, possibly for ever; a folder is no
+    // database either.
+    if (!info.isFile()) {
+        fail(QStringLiteral("The draw database \"%1\" is not a regular file.").arg(path));
     }
     if (!m_file->open(QIODevice::ReadOnly)) {
         fail(
@@ -79,13 +89,51 @@ TZiehung DrawReader::next() {
     return record;
 }
 
-std::vector<TZiehung> readAllDraws(const QString& path) {
-    DrawReader reader(path);
-    std::vector<TZiehung> records;
-    while (!reader.atEnd()) {
-        records.push_back(reader.next());
+DrawScan::DrawScan(const QString& path) : m_reader(path) {}
+
+DrawScan::DrawScan(QIODevice& device, const QString& name) : m_reader(device, name) {}
+
+void DrawScan::lookAhead() {
+    while (!m_ahead && !m_pending && !m_reader.atEnd()) {
+        try {
+            const TZiehung record = m_reader.next();
+            if (isCalendarDay(record.Datum)) {
+                m_ahead = record;
+            } else {
+                ++m_skipped;
+            }
+        } catch (const DrawFileError&) {
+            m_pending = std::current_exception();
+        }
     }
-    return records;
+}
+
+bool DrawScan::atEnd() {
+    lookAhead();
+    return !m_ahead && !m_pending;
+}
+
+TZiehung DrawScan::next() {
+    lookAhead();
+    if (m_pending) {
+        std::rethrow_exception(std::exchange(m_pending, nullptr));
+    }
+    if (!m_ahead) {
+        fail(QStringLiteral("The draw database has no further draw."));
+    }
+    const TZiehung record = *m_ahead;
+    m_ahead.reset();
+    return record;
+}
+
+DrawList readAllDraws(const QString& path) {
+    DrawScan scan(path);
+    DrawList list;
+    while (!scan.atEnd()) {
+        list.draws.push_back(scan.next());
+    }
+    list.skippedRecords = scan.skippedRecords();
+    return list;
 }
 
 void writeDraws(QIODevice& device, const std::vector<TZiehung>& records) {
@@ -109,8 +157,17 @@ void writeAllDraws(const QString& path, const std::vector<TZiehung>& records) {
     }
 }
 
-void createEmptyDrawFile(const QString& path) {
-    writeAllDraws(path, {});
+bool createEmptyDrawFile(const QString& path) {
+    // Only ever a new file: the user may have copied a database to this very path while being
+    // asked for one, and a replacing write would leave it empty.
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        return true;
+    }
+    if (QFileInfo::exists(path)) {
+        return false;
+    }
+    fail(QStringLiteral("The draw database \"%1\" cannot be created: %2").arg(path, file.errorString()));
 }
 
 } // namespace kk

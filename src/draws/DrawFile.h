@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QString>
 
+#include <exception>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -20,11 +22,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// Reads a draw database record by record, from the start, the way every reader of the program
-/// scans it. The file is opened by the constructor and closed by the destructor; nothing is cached.
+/// Reads a draw database record by record, from the start, every record as it is stored. The file
+/// is opened by the constructor and closed by the destructor; nothing is cached. Readers of draws
+/// use DrawScan, which steps over damaged records; this raw reader is for code that must carry
+/// every record along unchanged.
 class DrawReader {
 public:
-    /// Opens the file at `path`; throws DrawFileError when it is missing or cannot be read.
+    /// Opens the file at `path`; throws DrawFileError when it is missing, is not a regular file
+    /// (a folder, or a named pipe that would block for ever) or cannot be read.
     explicit DrawReader(const QString& path);
     /// Reads from an already open device (tests use failing devices).
     explicit DrawReader(QIODevice& device, const QString& name = QStringLiteral("device"));
@@ -48,8 +53,44 @@ private:
     qsizetype m_offset = 0; ///< start of the next record in m_block
 };
 
-/// Every record of the database at `path`, in file order. Throws DrawFileError.
-std::vector<TZiehung> readAllDraws(const QString& path);
+/// The draws of a database in file order, as every scan of the program sees them: a record whose
+/// date is no calendar date (NaN, an infinity, a day far outside any calendar) is stepped over and
+/// counted, so one damaged record never hides the draws after it. Errors of the file itself
+/// (DrawFileError) still end the scan.
+class DrawScan {
+public:
+    /// Opens the file at `path`. Throws DrawFileError.
+    explicit DrawScan(const QString& path);
+    /// Scans an already open device (tests use failing devices).
+    explicit DrawScan(QIODevice& device, const QString& name = QStringLiteral("device"));
+
+    /// True when no further draw is left. Looks past damaged records to find out; an error met
+    /// while looking is kept for the next() that would have met it, so a torn last record only
+    /// matters to a scan that goes on to read it.
+    bool atEnd();
+    /// The next draw. Throws DrawFileError.
+    TZiehung next();
+    /// Damaged records stepped over so far.
+    int skippedRecords() const { return m_skipped; }
+
+private:
+    void lookAhead();
+
+    DrawReader m_reader;
+    std::optional<TZiehung> m_ahead;
+    std::exception_ptr m_pending;
+    int m_skipped = 0;
+};
+
+/// The draws of a database and how many damaged records the scan stepped over.
+struct DrawList {
+    std::vector<TZiehung> draws;
+    int skippedRecords = 0;
+};
+
+/// Every draw of the database at `path`, in file order, without its damaged records. Throws
+/// DrawFileError.
+DrawList readAllDraws(const QString& path);
 
 /// Writes `records` as a complete database, atomically (a temporary file renamed over `path`).
 /// Throws DrawFileError.
@@ -58,7 +99,9 @@ void writeAllDraws(const QString& path, const std::vector<TZiehung>& records);
 /// Writes `records` to an open device. Throws DrawFileError when the device fails.
 void writeDraws(QIODevice& device, const std::vector<TZiehung>& records);
 
-/// Creates an empty database file at `path`. Throws DrawFileError.
-void createEmptyDrawFile(const QString& path);
+/// Creates an empty database file at `path` when nothing is there yet; returns false when a file
+/// already exists, which is left exactly as it is (never truncated, never replaced). Throws
+/// DrawFileError when the file cannot be created.
+bool createEmptyDrawFile(const QString& path);
 
 } // namespace kk

@@ -1,6 +1,6 @@
 #include "draws/DrawNavigation.h"
 
-#include "app/DayNumber.h"
+#include "base/DayNumber.h"
 #include "draws/DrawFile.h"
 
 #include <QFile>
@@ -80,9 +80,11 @@ QString sumLine(const std::array<int, 8>& zahl, const QString& caption) {
     return caption + QStringLiteral(": ") + QString::number(sum);
 }
 
-void stepDraw(ShownDraw& shown, int step, double statisticsStart, const NavigationContext& context) {
-    DrawReader reader(context.path);
+NavigationResult stepDraw(ShownDraw& shown, int step, double statisticsStart,
+                          const NavigationContext& context) {
+    DrawScan scan(context.path);
     ShownDraw next = shown;
+    NavigationResult result;
 
     // An empty file shows the earliest picker date with all numbers 0.
     TZiehung buffer;
@@ -91,22 +93,24 @@ void stepDraw(ShownDraw& shown, int step, double statisticsStart, const Navigati
 
     if (step < 0) {
         next.Position = std::max(next.Position - 1, 0);
-        if (!reader.atEnd()) {
-            buffer = reader.next();
+        if (!scan.atEnd()) {
+            buffer = scan.next();
+            result.recordShown = true;
         }
         // A file shorter than Position shows its last draw and leaves Position as it is.
-        for (int read = 0; !reader.atEnd() && read < next.Position; ++read) {
-            buffer = reader.next();
+        for (int read = 0; read < next.Position && !scan.atEnd(); ++read) {
+            buffer = scan.next();
         }
     } else {
         next.Position = next.Position + 1;
         int count = 0;
-        if (!reader.atEnd()) {
-            buffer = reader.next();
+        if (!scan.atEnd()) {
+            buffer = scan.next();
             count = 1;
+            result.recordShown = true;
         }
-        while (!reader.atEnd() && count <= next.Position) {
-            buffer = reader.next();
+        while (count <= next.Position && !scan.atEnd()) {
+            buffer = scan.next();
             ++count;
         }
         next.Position = std::max(count - 1, 0);
@@ -114,49 +118,50 @@ void stepDraw(ShownDraw& shown, int step, double statisticsStart, const Navigati
 
     show(next, buffer, DrawLineStyle::Step, context);
     shown = std::move(next);
+    result.skippedRecords = scan.skippedRecords();
+    return result;
 }
 
-GoToResult goToDate(ShownDraw& shown, double target, const NavigationContext& context) {
-    GoToResult result;
+NavigationResult goToDate(ShownDraw& shown, double target, const NavigationContext& context) {
+    NavigationResult result;
     if (!QFile::exists(context.path)) {
-        result.outcome = GoToOutcome::FileMissing;
+        result.outcome = NavigationOutcome::FileMissing;
         return result;
     }
 
-    DrawReader reader(context.path);
+    DrawScan scan(context.path);
     ShownDraw next = shown;
     next.aktDatum = roundHalfEven(target);
     int position = 1;
 
     std::optional<TZiehung> last;
-    if (!reader.atEnd()) {
-        last = reader.next();
+    if (!scan.atEnd()) {
+        last = scan.next();
         if (last->Datum >= next.aktDatum) {
             show(next, *last, DrawLineStyle::GotoFirst, context);
+            result.recordShown = true;
         }
     }
-    while (!reader.atEnd() && last && last->Datum < next.aktDatum) {
-        // A read error ends the whole action; a record whose date cannot be shown is only
-        // reported and the scan goes on.
-        last = reader.next();
+    // The date comparison comes first: the scan looks no further than the search needs.
+    while (last && last->Datum < next.aktDatum && !scan.atEnd()) {
+        last = scan.next();
         ++position;
         if (last->Datum >= next.aktDatum) {
-            try {
-                show(next, *last, DrawLineStyle::GotoLater, context);
-            } catch (const DrawDateError&) {
-                ++result.skippedRecords;
-            }
+            show(next, *last, DrawLineStyle::GotoLater, context);
+            result.recordShown = true;
         }
     }
     next.Position = position - 1;
 
-    // Past the end (or when the match is the last record) the last draw is shown in the
+    // Past the end (or when the match is the last draw) the last draw is shown in the
     // end-of-file wording.
-    if (reader.atEnd() && last && last->Datum > 0) {
+    if (last && last->Datum > 0 && scan.atEnd()) {
         show(next, *last, DrawLineStyle::GotoEnd, context);
+        result.recordShown = true;
     }
 
     shown = std::move(next);
+    result.skippedRecords = scan.skippedRecords();
     return result;
 }
 

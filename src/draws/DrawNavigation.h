@@ -37,7 +37,8 @@ QString drawLine(double datum, const std::array<int, 8>& zahl, DrawLineStyle sty
 /// sum of the five main numbers.
 QString sumLine(const std::array<int, 8>& zahl, const QString& caption);
 
-/// The shown draw and the fields the navigation changes.
+/// The shown draw and the fields the navigation changes. The main window's state is one of these
+/// (it owns the one shown draw); the labels of the window only display it.
 struct ShownDraw {
     std::array<int, 8> Zahl{};
     double Datum1 = 0;
@@ -55,24 +56,26 @@ struct NavigationContext {
     QString sumCaption; ///< message table row "Quersumme"
 };
 
+/// Outcome of a navigation.
+enum class NavigationOutcome {
+    Shown,       ///< the scan ran; `shown` holds the chosen draw (or its old values for an empty file)
+    FileMissing, ///< go to date found no database file; nothing changed
+};
+
+struct NavigationResult {
+    NavigationOutcome outcome = NavigationOutcome::Shown;
+    int skippedRecords = 0;   ///< damaged records the scan stepped over (their date is no calendar date)
+    bool recordShown = false; ///< a draw of the file became the shown draw
+};
+
 /// One draw back (`step` = -1) or forward (`step` = +1). `statisticsStart` is the date of the
 /// chart page's picker, which becomes `aktDatum`; an empty file shows the earliest picker date with
-/// all numbers 0. Throws DrawFileError or DrawDateError; `shown` is unchanged then.
-void stepDraw(ShownDraw& shown, int step, double statisticsStart, const NavigationContext& context);
-
-/// Outcome of go to date.
-enum class GoToOutcome {
-    Shown,       ///< the scan ran; `shown` holds the chosen draw (or its old values for an empty file)
-    FileMissing, ///< there is no database file; nothing changed
-};
-
-struct GoToResult {
-    GoToOutcome outcome = GoToOutcome::Shown;
-    int skippedRecords = 0; ///< records of the scan whose date could not be shown ("Fehler")
-};
+/// all numbers 0. Positions count the draws a scan sees, so damaged records are stepped over.
+/// Throws DrawFileError; `shown` is unchanged then.
+NavigationResult stepDraw(ShownDraw& shown, int step, double statisticsStart, const NavigationContext& context);
 
 /// Go to date: shows the first draw on or after `target` (rounded to a whole day), or the last
-/// draw when none is. Throws DrawFileError or DrawDateError; `shown` is unchanged then.
-GoToResult goToDate(ShownDraw& shown, double target, const NavigationContext& context);
+/// draw when none is. Throws DrawFileError; `shown` is unchanged then.
+NavigationResult goToDate(ShownDraw& shown, double target, const NavigationContext& context);
 
 } // namespace kk

@@ -1,6 +1,6 @@
 #include "draws/SyntheticHistory.h"
 
-#include "app/DayNumber.h"
+#include "base/DayNumber.h"
 
 #include <algorithm>
 #include <random>

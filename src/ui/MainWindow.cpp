@@ -1,14 +1,15 @@
 #include "ui/MainWindow.h"
 
-#include "app/DayNumber.h"
+#include "base/DayNumber.h"
 #include "app/Folders.h"
-#include "app/MessageTable.h"
+#include "base/MessageTable.h"
 #include "app/Settings.h"
 #include "check/HitCheck.h"
 #include "draws/DrawFile.h"
 #include "platform/Platform.h"
 #include "platform/WebAddress.h"
 #include "ui/ClickableWidgets.h"
+#include "ui/DrawLineLabel.h"
 #include "ui/TipPage.h"
 
 #include <QDateEdit>
@@ -29,17 +30,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <exception>
-#include <utility>
+#include <QApplication>
 
 #ifndef KK_VERSION
 #define KK_VERSION "0"
 #endif
 
 namespace {
-
-const char* const kDesignFont = "kkDesignFont";
 
 QFont boldPixelFont(int pixels) {
     QFont font(QStringLiteral("Arial"));
@@ -58,14 +55,12 @@ QDateEdit* datePicker(const QString& name, QWidget* page) {
     return picker;
 }
 
-QString errorText(const std::exception& error) {
-    return QString::fromUtf8(error.what());
-}
-
 } // namespace
 
 TForm1::TForm1(kk::Platform& platform, kk::Settings& settings, const QString& programDir, QWidget* parent)
-    : QMainWindow(parent), m_platform(platform), m_settings(settings), m_programDir(programDir) {
+    : QMainWindow(parent), m_platform(platform), m_settings(settings), m_programDir(programDir),
+      m_reporter(platform, [this](const QString& text) { m_statusPanel2->setText(text); }),
+      m_guard(m_reporter) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velmars Kronkugel"));
 
@@ -93,8 +88,10 @@ TForm1::TForm1(kk::Platform& platform, kk::Settings& settings, const QString& pr
     connect(m_tipPage, &kk::TipPage::sidePanelClicked, this, &TForm1::Label43Click);
 
     resize(600, 540);
-    watchHints(this);
-    rememberDesignFonts(m_pages);
+    m_fontScaler.emplace(m_pages);
+    // Installed once for the whole application, so controls of later pages and dialogs show
+    // their hints and take the font scale without any wiring of their own.
+    qApp->installEventFilter(this);
     FormCreate();
 }
 
@@ -220,10 +217,9 @@ QWidget* TForm1::buildDatabasePage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet4"));
 
-    m_drawLine = new QLabel(page);
+    m_drawLine = new kk::DrawLineLabel(page);
     m_drawLine->setObjectName(QStringLiteral("Label29"));
     m_drawLine->setFont(boldPixelFont(15));
-    m_drawLine->setMinimumSize(321, 20);
 
     m_targetDate = datePicker(QStringLiteral("DateTimePicker1"), page);
 
@@ -291,77 +287,54 @@ bool TForm1::isRowLocked(int row) const {
     return m_tipPage->isRowLocked(row);
 }
 
-void TForm1::guarded(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        m_platform.showError(errorText(error));
-    }
-}
-
-kk::ShownDraw TForm1::shownDraw() const {
-    kk::ShownDraw shown;
-    shown.Zahl = m_state.Zahl;
-    shown.Datum1 = m_state.Datum1;
-    shown.Position = m_state.Position;
-    shown.aktDatum = m_state.aktDatum;
-    shown.drawLine = m_drawLine->text();
-    shown.sumLine = m_tipPage->sumLineLabel()->text();
-    return shown;
-}
-
 kk::NavigationContext TForm1::navigationContext() const {
     return {m_state.drawFilePath(), QLocale(), message(kk::msg::Quersumme)};
 }
 
-void TForm1::showDraw(const kk::ShownDraw& shown) {
-    m_state.Zahl = shown.Zahl;
-    m_state.Datum1 = shown.Datum1;
-    m_state.Position = shown.Position;
-    m_state.aktDatum = shown.aktDatum;
-    m_drawLine->setText(shown.drawLine);
-    m_tipPage->sumLineLabel()->setText(shown.sumLine);
+void TForm1::displayShownDraw() {
+    m_drawLine->setText(m_state.drawLine);
+    m_tipPage->drawLineLabel()->setText(m_state.drawLine);
+    m_tipPage->sumLineLabel()->setText(m_state.sumLine);
     // A date the picker cannot hold leaves it where it was; the rest goes on.
-    const QDate date = kk::dateFromDayNumber(shown.Datum1);
+    const QDate date = kk::dateFromDayNumber(m_state.Datum1);
     if (date.isValid() && date >= m_targetDate->minimumDate() && date <= m_targetDate->maximumDate()) {
         m_targetDate->setDate(date);
     }
-    m_tipPage->drawLineLabel()->setText(m_drawLine->text());
 }
 
-void TForm1::stepDraw(int step) {
-    kk::ShownDraw shown = shownDraw();
-    kk::stepDraw(shown, step, kk::dayNumberFromDate(m_statisticsStart->date()), navigationContext());
-    showDraw(shown);
+kk::NavigationResult TForm1::stepDraw(int step) {
+    const kk::NavigationResult result = kk::stepDraw(
+        m_state, step, kk::dayNumberFromDate(m_statisticsStart->date()), navigationContext());
+    m_guard.noteDamagedRecords(result.skippedRecords);
+    displayShownDraw();
     Komplettcheck();
+    return result;
 }
 
-void TForm1::goToDate(const Report& report) {
-    kk::ShownDraw shown = shownDraw();
-    const kk::GoToResult result =
-        kk::goToDate(shown, kk::dayNumberFromDate(m_targetDate->date()), navigationContext());
-    if (result.outcome == kk::GoToOutcome::FileMissing) {
-        report(QStringLiteral("Lesen Sie zuerst die Daten der Ziehungen ein"));
+kk::NavigationResult TForm1::goToDate() {
+    const kk::NavigationResult result =
+        kk::goToDate(m_state, kk::dayNumberFromDate(m_targetDate->date()), navigationContext());
+    if (result.outcome == kk::NavigationOutcome::FileMissing) {
+        m_reporter.message(QStringLiteral("Lesen Sie zuerst die Daten der Ziehungen ein"));
         kk::createEmptyDrawFile(m_state.drawFilePath());
-        return;
+        return result;
     }
-    if (result.skippedRecords > 0) {
-        report(QStringLiteral("Fehler"));
-    }
-    showDraw(shown);
+    m_guard.noteDamagedRecords(result.skippedRecords);
+    displayShownDraw();
     Komplettcheck();
+    return result;
 }
 
 void TForm1::SpeedButton5Click() {
-    guarded([this] { goToDate([this](const QString& text) { m_platform.showMessage(text); }); });
+    m_guard.run([this] { goToDate(); });
 }
 
 void TForm1::SpeedButton6Click() {
-    guarded([this] { stepDraw(-1); });
+    m_guard.run([this] { stepDraw(-1); });
 }
 
 void TForm1::SpeedButton7Click() {
-    guarded([this] { stepDraw(+1); });
+    m_guard.run([this] { stepDraw(+1); });
 }
 
 int TForm1::Komplettcheck() {
@@ -393,7 +366,7 @@ void TForm1::playHitSound() {
 
 void TForm1::Edit1Exit() {
     if (m_state.sortieren) {
-        guarded([this] { Komplettcheck(); });
+        m_guard.run([this] { Komplettcheck(); });
     }
 }
 
@@ -419,31 +392,13 @@ bool TForm1::event(QEvent* event) {
 }
 
 void TForm1::FormActivate() {
-    // Every box shown from here closes into a new activation, which would run go to date again
-    // and show the same box again, without end (a broken database, a folder where the empty
-    // database cannot be created). So a report the previous activation already showed goes only
-    // to status panel 2 this time; an activation without reports forgets them.
+    // Every box closes into a new activation; one that is already running finishes first.
     if (m_activating) {
         return;
     }
     m_activating = true;
-    const QStringList previous = std::exchange(m_activationReports, {});
-    const auto report = [this, &previous](const QString& text, bool error) {
-        const bool repeated = previous.contains(text) || m_activationReports.contains(text);
-        m_activationReports << text;
-        if (repeated) {
-            m_statusPanel2->setText(text);
-        } else if (error) {
-            m_platform.showError(text);
-        } else {
-            m_platform.showMessage(text);
-        }
-    };
-    try {
-        goToDate([&report](const QString& text) { report(text, false); });
-    } catch (const std::exception& error) {
-        report(errorText(error), true);
-    }
+    const kk::Reporter::Activation activation(m_reporter);
+    m_guard.run([this] { goToDate(); });
     m_activating = false;
 }
 
@@ -456,52 +411,28 @@ void TForm1::FormResize() {
     if (height() == m_state.Groesse || m_designHeight <= 0) {
         return;
     }
-    scaleFonts(m_pages, static_cast<double>(height()) / m_designHeight);
+    m_fontScaler->setScale(static_cast<double>(height()) / m_designHeight);
     m_state.Groesse = height();
 }
 
-void TForm1::scaleFonts(QWidget* root, double factor) {
-    rememberDesignFonts(root);
-    QList<QWidget*> widgets = root->findChildren<QWidget*>();
-    widgets.prepend(root);
-    for (QWidget* widget : widgets) {
-        // Every size is computed from the design size, so growing and shrinking back returns to
-        // exactly the design fonts instead of drifting with each rounding.
-        QFont font = widget->property(kDesignFont).value<QFont>();
-        if (font.pixelSize() > 0) {
-            font.setPixelSize(std::max(1, qRound(font.pixelSize() * factor)));
-        } else {
-            font.setPointSizeF(std::max(1.0, font.pointSizeF() * factor));
-        }
-        widget->setFont(font);
-    }
-}
-
-void TForm1::rememberDesignFonts(QWidget* root) {
-    // All fonts are read before any is changed: a child without a font of its own would
-    // otherwise report its parent's already scaled font as its design font.
-    QList<QWidget*> widgets = root->findChildren<QWidget*>();
-    widgets.prepend(root);
-    for (QWidget* widget : widgets) {
-        if (!widget->property(kDesignFont).isValid()) {
-            widget->setProperty(kDesignFont, QVariant::fromValue(widget->font()));
-        }
-    }
-}
-
-void TForm1::watchHints(QWidget* root) {
-    root->installEventFilter(this);
-    for (QWidget* widget : root->findChildren<QWidget*>()) {
-        widget->installEventFilter(this);
-    }
-}
-
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Enter && watched->isWidgetType()) {
-        const QString hint = static_cast<QWidget*>(watched)->toolTip();
-        if (!hint.isEmpty()) {
-            m_statusPanel2->setText(hint);
+    // Cheap for every other event of the application: one comparison of the type.
+    switch (event->type()) {
+    case QEvent::Enter:
+        if (watched->isWidgetType()) {
+            const QString hint = static_cast<QWidget*>(watched)->toolTip();
+            if (!hint.isEmpty()) {
+                m_statusPanel2->setText(hint);
+            }
         }
+        break;
+    case QEvent::Polish:
+        if (watched->isWidgetType() && m_fontScaler) {
+            m_fontScaler->adopt(static_cast<QWidget*>(watched));
+        }
+        break;
+    default:
+        break;
     }
     return QMainWindow::eventFilter(watched, event);
 }

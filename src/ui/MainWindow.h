@@ -3,10 +3,13 @@
 #include "app/MainState.h"
 #include "draws/DrawNavigation.h"
 
-#include <QMainWindow>
-#include <QStringList>
+#include "ui/ActionGuard.h"
+#include "ui/FontScaler.h"
+#include "ui/Reporter.h"
 
-#include <functional>
+#include <QMainWindow>
+
+#include <optional>
 
 class QDateEdit;
 class QLabel;
@@ -51,13 +54,21 @@ public:
                      const QString& Edit4T, const QString& Edit5T, const QString& Edit6T,
                      const QString& Edit7T);
 
-    /// Scales the fonts of every control in `root` by `factor` of its design size. Later pages
-    /// call it for controls they add after start-up.
-    void scaleFonts(QWidget* root, double factor);
-    /// Records the design font of every control in `root` that has none recorded yet.
-    void rememberDesignFonts(QWidget* root);
-    /// Makes every control under `root` with a hint write it to status panel 2 on mouse entry.
-    void watchHints(QWidget* root);
+    /// The error guard every handler of every page runs its work in.
+    kk::ActionGuard& guard() { return m_guard; }
+    /// Where boxes are shown from; de-duplicates the reports of activations.
+    kk::Reporter& reporter() { return m_reporter; }
+    /// The font scale of the pages against their design size. Controls added later get it by
+    /// themselves when they are first shown; a dialog of its own may read it.
+    double fontScale() const { return m_fontScaler->scale(); }
+
+    /// Go to date (the work of SpeedButton5): shows the first draw on or after the date of
+    /// DateTimePicker1 and checks the sheet. A missing database is reported, an empty one is
+    /// created in its place (never over a file that has appeared meanwhile), and nothing else
+    /// happens. Throws kk::DrawFileError; larger actions call it inside their own guarded run.
+    kk::NavigationResult goToDate();
+    /// One draw back (-1) or forward (+1), then the sheet check. Throws kk::DrawFileError.
+    kk::NavigationResult stepDraw(int step);
 
 public Q_SLOTS:
     void SpeedButton5Click();
@@ -73,8 +84,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using Report = std::function<void(const QString&)>;
-
     void FormCreate();
     void FormActivate();
     void FormResize();
@@ -87,13 +96,9 @@ private:
     QWidget* buildDatabasePage();
     QWidget* buildInternetPage();
 
-    /// Runs one handler's work; an error ends it with an error box and leaves the window usable.
-    void guarded(const std::function<void()>& action);
-    void goToDate(const Report& report);
-    void stepDraw(int step);
-    kk::ShownDraw shownDraw() const;
     kk::NavigationContext navigationContext() const;
-    void showDraw(const kk::ShownDraw& shown);
+    /// Shows the state's shown draw in the draw lines, the sum line and DateTimePicker1.
+    void displayShownDraw();
     void playHitSound();
 
     kk::Platform& m_platform;
@@ -101,9 +106,10 @@ private:
     QString m_programDir;
     kk::MainState m_state;
     int m_designHeight = 0;
-    // What the last activation reported; see FormActivate.
-    QStringList m_activationReports;
     bool m_activating = false;
+    kk::Reporter m_reporter;
+    kk::ActionGuard m_guard;
+    std::optional<kk::FontScaler> m_fontScaler;
 
     QTabWidget* m_pages = nullptr;
     kk::TipPage* m_tipPage = nullptr;

@@ -1,7 +1,8 @@
 #include "ui/TipPage.h"
 
-#include "app/BoxValue.h"
+#include "base/BoxValue.h"
 #include "ui/ClickableWidgets.h"
+#include "ui/DrawLineLabel.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -172,14 +173,12 @@ QWidget* TipPage::makeTopBar() {
     m_next = toolButton(bar, QStringLiteral("SpeedButton7"), style()->standardIcon(QStyle::SP_ArrowRight),
                         QStringLiteral("nächste Ziehung anzeigen"));
 
-    m_drawLine = new QLabel(bar);
+    m_drawLine = new DrawLineLabel(bar);
     m_drawLine->setObjectName(QStringLiteral("Label35"));
     m_drawLine->setFont(pixelFont(15, true));
     m_drawLine->setAutoFillBackground(true);
     m_drawLine->setBackgroundRole(QPalette::ToolTipBase);
     m_drawLine->setForegroundRole(QPalette::ToolTipText);
-    m_drawLine->setMinimumWidth(330);
-    m_drawLine->setFixedHeight(20);
 
     m_ticket = new QLabel(bar);
     m_ticket->setObjectName(QStringLiteral("Losnummer"));
@@ -447,9 +446,14 @@ void TipPage::setSheet(const Sheet& sheet) {
             setBoxColour(widgets.boxes[c], row.colours[c]);
         }
         widgets.hit->setText(row.hitLabel);
-        QPalette colours = widgets.hit->palette();
-        colours.setColor(QPalette::WindowText, row.hitColour == LabelColour::Red ? kRed : QColor(Qt::black));
-        widgets.hit->setPalette(colours);
+        if (row.hitColour == LabelColour::Red) {
+            QPalette colours = widgets.hit->palette();
+            colours.setColor(QPalette::WindowText, kRed);
+            widgets.hit->setPalette(colours);
+        } else {
+            // The theme's own text colour: hard black would vanish on a dark desktop.
+            widgets.hit->setPalette(QPalette());
+        }
         widgets.sum->setText(row.sumLabel);
     }
 }

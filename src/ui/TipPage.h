@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SheetLayout.h"
+#include "base/SheetLayout.h"
 #include "check/HitCheck.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "DrawFixtures.h"
 
-#include "app/DayNumber.h"
+#include "base/DayNumber.h"
 #include "draws/DrawFile.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "WindowFixture.h"
 
 #include "app/Folders.h"
-#include "app/MessageTable.h"
+#include "base/MessageTable.h"
 
 #include <QFileInfo>
 #include <QMenuBar>

@@ -3,9 +3,9 @@
 #include "DrawFixtures.h"
 #include "FakePlatform.h"
 
-#include "app/DayNumber.h"
+#include "base/DayNumber.h"
 #include "app/Settings.h"
-#include "app/SheetLayout.h"
+#include "base/SheetLayout.h"
 #include "ui/MainWindow.h"
 
 #include <QAbstractButton>

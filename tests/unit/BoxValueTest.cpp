@@ -1,5 +1,5 @@
-#include "app/BoxValue.h"
-#include "app/SheetLayout.h"
+#include "base/BoxValue.h"
+#include "base/SheetLayout.h"
 
 #include <gtest/gtest.h>
 

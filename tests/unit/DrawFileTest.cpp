@@ -1,12 +1,16 @@
 #include "draws/DrawFile.h"
 #include "DrawFixtures.h"
-#include "app/DayNumber.h"
+#include "base/DayNumber.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <limits>
 
 namespace {
 
@@ -83,13 +87,19 @@ TEST_F(DrawFileTest, WritesAndReadsBackEveryByte) {
     records[1].Spiel77 = {7, 7, 7, 7, 7, 7, 7};
     kk::writeAllDraws(path(), records);
     EXPECT_EQ(QFileInfo(path()).size(), 64);
-    EXPECT_EQ(kk::readAllDraws(path()), records);
+    EXPECT_EQ(kk::readAllDraws(path()).draws, records);
     // The save went through a temporary file that is gone now.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Kronkugel.dat")});
 }
 
 TEST_F(DrawFileTest, ReportsMissingAndDamagedFiles) {
     EXPECT_THROW(kk::readAllDraws(path("missing.dat")), kk::DrawFileError);
+    // A folder is no database, and a named pipe must be refused before an open that would wait
+    // for a writer for ever.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.dat")));
+    EXPECT_THROW(kk::readAllDraws(path("folder.dat")), kk::DrawFileError);
+    ASSERT_EQ(::mkfifo(path("pipe.dat").toLocal8Bit().constData(), 0600), 0);
+    EXPECT_THROW(kk::readAllDraws(path("pipe.dat")), kk::DrawFileError);
 
     kk::test::writeBytes(path("short.dat"), QByteArray(31, 'x'));
     EXPECT_THROW(kk::readAllDraws(path("short.dat")), kk::DrawFileError);
@@ -118,18 +128,78 @@ TEST_F(DrawFileTest, ReportsADeviceThatFailsMidway) {
     EXPECT_THROW(reader.next(), kk::DrawFileError);
 }
 
-TEST_F(DrawFileTest, CreatesAnEmptyFileAndLeavesAnOldOneWhenWritingFails) {
-    kk::createEmptyDrawFile(path());
+TEST_F(DrawFileTest, CreatesAnEmptyFileOnlyWhereNothingIs) {
+    EXPECT_TRUE(kk::createEmptyDrawFile(path()));
     EXPECT_TRUE(QFileInfo::exists(path()));
-    EXPECT_TRUE(kk::readAllDraws(path()).empty());
+    EXPECT_TRUE(kk::readAllDraws(path()).draws.empty());
 
+    // A database that arrived in the meantime is never replaced or truncated.
+    const std::vector<kk::TZiehung> records = {draw(QDate(2020, 1, 1), {1, 2, 3, 4, 5}, 1)};
+    kk::writeAllDraws(path(), records);
+    EXPECT_FALSE(kk::createEmptyDrawFile(path()));
+    EXPECT_EQ(kk::readAllDraws(path()).draws, records);
+
+    EXPECT_THROW(kk::createEmptyDrawFile(dir.filePath(QStringLiteral("no/such/folder/x.dat"))),
+                 kk::DrawFileError);
+}
+
+TEST_F(DrawFileTest, LeavesAnOldFileWhenWritingFails) {
     kk::writeAllDraws(path(), {draw(QDate(2020, 1, 1), {1, 2, 3, 4, 5}, 1)});
     EXPECT_THROW(kk::writeAllDraws(dir.filePath(QStringLiteral("no/such/folder/x.dat")), {}),
                  kk::DrawFileError);
 
     FailingDevice readOnly(QByteArray(), 0);
     EXPECT_THROW(kk::writeDraws(readOnly, {draw(QDate(2020, 1, 1), {1, 2, 3, 4, 5}, 1)}), kk::DrawFileError);
-    EXPECT_EQ(kk::readAllDraws(path()).size(), 1u);
+    EXPECT_EQ(kk::readAllDraws(path()).draws.size(), 1u);
+}
+
+TEST_F(DrawFileTest, ScanStepsOverRecordsWithoutACalendarDateAndCountsThem) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<kk::TZiehung> records;
+    std::vector<kk::TZiehung> good;
+    for (double bad : {nan, -inf, 1e300}) {
+        kk::TZiehung damaged = draw(QDate(2020, 1, 1), {1, 2, 3, 4, 5}, 1);
+        damaged.Datum = bad;
+        records.push_back(damaged);
+        good.push_back(draw(QDate(2020, 1, 4).addDays(7 * static_cast<int>(good.size())), {6, 7, 8, 9, 10}, 2));
+        records.push_back(good.back());
+    }
+    // Day 0 and negative days are odd but real calendar dates: they stay.
+    kk::TZiehung dayZero;
+    records.push_back(dayZero);
+    good.push_back(dayZero);
+    kk::writeAllDraws(path(), records);
+
+    const kk::DrawList list = kk::readAllDraws(path());
+    EXPECT_EQ(list.draws, good);
+    EXPECT_EQ(list.skippedRecords, 3);
+
+    // The raw reader still sees every record, for code that must carry them along.
+    kk::DrawReader reader(path());
+    int raw = 0;
+    for (; !reader.atEnd(); ++raw) {
+        reader.next();
+    }
+    EXPECT_EQ(raw, 7);
+
+    // Looking past a damaged last record to find the end is no error; a torn tail is one only
+    // for a scan that reads on.
+    kk::TZiehung damaged;
+    damaged.Datum = nan;
+    const QByteArray first = bytesOf(good[0]);
+    kk::test::writeBytes(path("tail.dat"), first + bytesOf(damaged));
+    kk::DrawScan tail(path("tail.dat"));
+    EXPECT_EQ(tail.next(), good[0]);
+    EXPECT_TRUE(tail.atEnd());
+    EXPECT_EQ(tail.skippedRecords(), 1);
+
+    kk::test::writeBytes(path("torn.dat"), first + bytesOf(damaged) + QByteArray(5, '\0'));
+    kk::DrawScan torn(path("torn.dat"));
+    EXPECT_EQ(torn.next(), good[0]);
+    EXPECT_FALSE(torn.atEnd());
+    EXPECT_THROW(torn.next(), kk::DrawFileError);
+    EXPECT_TRUE(torn.atEnd());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "draws/DrawNavigation.h"
 #include "DrawFixtures.h"
-#include "app/DayNumber.h"
+#include "base/DayNumber.h"
 #include "draws/DrawFile.h"
 
 #include <QTemporaryDir>
@@ -59,7 +59,7 @@ protected:
                                                draw(QDate(2020, 1, 4), {10, 20, 30, 40, 50}, 2),
                                                draw(QDate(2020, 1, 8), {5, 15, 25, 35, 45}, 3)});
     }
-    void step(int s) { kk::stepDraw(shown, s, start, context); }
+    kk::NavigationResult step(int s) { return kk::stepDraw(shown, s, start, context); }
 };
 
 TEST_F(NavigationTest, StepsStopAtBothEnds) {
@@ -95,7 +95,7 @@ TEST_F(NavigationTest, PreviousOnAShortenedFileKeepsPositionUntilNext) {
 }
 
 TEST_F(NavigationTest, EmptyFileStepsToTheEarliestDateWithZeros) {
-    kk::createEmptyDrawFile(context.path);
+    ASSERT_TRUE(kk::createEmptyDrawFile(context.path));
     for (int s : {-1, +1}) {
         step(s);
         EXPECT_EQ(shown.Position, 0);
@@ -126,8 +126,10 @@ TEST_F(NavigationTest, GoToDateFindsTheFirstDrawOnOrAfterTheTarget) {
     };
     for (const Case& c : cases) {
         kk::ShownDraw s;
-        const kk::GoToResult result = kk::goToDate(s, c.target, context);
-        EXPECT_EQ(result.outcome, kk::GoToOutcome::Shown);
+        const kk::NavigationResult result = kk::goToDate(s, c.target, context);
+        EXPECT_EQ(result.outcome, kk::NavigationOutcome::Shown);
+        EXPECT_TRUE(result.recordShown);
+        EXPECT_EQ(result.skippedRecords, 0);
         EXPECT_EQ(s.Datum1, c.shownDate) << c.line;
         EXPECT_EQ(s.Position, c.position) << c.line;
         EXPECT_EQ(s.aktDatum, kk::roundHalfEven(c.target));
@@ -146,12 +148,15 @@ TEST_F(NavigationTest, GoToDateOnMissingOrEmptyFileKeepsTheShownDraw) {
 
     kk::ShownDraw missing = before;
     const kk::NavigationContext nowhere{dir.filePath(QStringLiteral("none.dat")), kGerman, QString()};
-    EXPECT_EQ(kk::goToDate(missing, day(2020, 1, 1), nowhere).outcome, kk::GoToOutcome::FileMissing);
+    EXPECT_EQ(kk::goToDate(missing, day(2020, 1, 1), nowhere).outcome, kk::NavigationOutcome::FileMissing);
     EXPECT_EQ(missing, before);
     EXPECT_FALSE(QFileInfo::exists(nowhere.path));
 
+    QFile::remove(context.path);
     kk::createEmptyDrawFile(context.path);
-    EXPECT_EQ(kk::goToDate(shown, day(2021, 1, 1), context).outcome, kk::GoToOutcome::Shown);
+    const kk::NavigationResult empty = kk::goToDate(shown, day(2021, 1, 1), context);
+    EXPECT_EQ(empty.outcome, kk::NavigationOutcome::Shown);
+    EXPECT_FALSE(empty.recordShown);
     EXPECT_EQ(shown.Datum1, before.Datum1);
     EXPECT_EQ(shown.drawLine, before.drawLine);
     EXPECT_EQ(shown.Position, 0);
@@ -178,34 +183,57 @@ TEST_F(NavigationTest, DamagedFilesLeaveTheShownDrawUnchanged) {
     EXPECT_EQ(shown.Datum1, day(2020, 1, 1));
 }
 
-TEST_F(NavigationTest, OddRecordsNeverCrash) {
+TEST_F(NavigationTest, DamagedDatesAreSteppedOverAndEveryLaterDrawStaysReachable) {
+    kk::TZiehung nan = draw(QDate(2017, 1, 9), {1, 2, 3, 4, 5}, 1);
+    nan.Datum = std::numeric_limits<double>::quiet_NaN();
+    kk::test::writeDatabase(context.path, {draw(QDate(2017, 1, 7), {3, 11, 37, 52, 69}, 5), nan,
+                                           draw(QDate(2017, 1, 11), {3, 9, 17, 50, 61}, 7),
+                                           draw(QDate(2017, 1, 14), {1, 2, 4, 8, 16}, 26)});
+    struct Case {
+        QDate target;
+        QDate shown;
+        int position;
+    };
+    // Even the first draw looks past the damaged record: whether a draw follows decides the
+    // wording of the line. So every search steps over it once.
+    const Case cases[] = {
+        {QDate(2017, 1, 1), QDate(2017, 1, 7), 0},
+        {QDate(2017, 1, 8), QDate(2017, 1, 11), 1},
+        {QDate(2017, 1, 11), QDate(2017, 1, 11), 1},
+        {QDate(2017, 1, 12), QDate(2017, 1, 14), 2},
+        {QDate(2017, 3, 1), QDate(2017, 1, 14), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.toString(Qt::ISODate).toStdString());
+        kk::ShownDraw s;
+        const kk::NavigationResult result = kk::goToDate(s, kk::dayNumberFromDate(c.target), context);
+        EXPECT_EQ(kk::dateFromDayNumber(s.Datum1), c.shown);
+        EXPECT_EQ(s.Position, c.position);
+        EXPECT_EQ(result.skippedRecords, 1);
+    }
+
+    // Positions count the draws, so next goes from 7.1. straight to 11.1., and back again.
+    const std::vector<std::pair<int, QDate>> steps = {
+        {-1, QDate(2017, 1, 7)}, {+1, QDate(2017, 1, 11)}, {+1, QDate(2017, 1, 14)},
+        {+1, QDate(2017, 1, 14)}, {-1, QDate(2017, 1, 11)}, {-1, QDate(2017, 1, 7)},
+    };
+    for (const auto& [direction, expected] : steps) {
+        const kk::NavigationResult result = step(direction);
+        EXPECT_EQ(kk::dateFromDayNumber(shown.Datum1), expected);
+        EXPECT_EQ(result.skippedRecords, expected == QDate(2017, 1, 7) && direction < 0 ? 0 : 1);
+    }
+}
+
+TEST_F(NavigationTest, OddNumbersAndDayZeroNeverCrash) {
     kk::TZiehung zeros; // date 0, all numbers 0
     kk::TZiehung high = draw(QDate(2020, 1, 1), {255, 255, 255, 255, 255}, 255, 255);
     kk::TZiehung repeated = draw(QDate(2020, 1, 4), {7, 7, 7, 7, 7}, 7);
-    kk::TZiehung badDate = draw(QDate(2020, 1, 8), {1, 2, 3, 4, 5}, 1);
-    badDate.Datum = 1e300;
-    kk::TZiehung last = draw(QDate(2020, 1, 11), {1, 2, 3, 4, 5}, 1);
-    kk::test::writeDatabase(context.path, {zeros, high, repeated, badDate, last});
+    kk::test::writeDatabase(context.path, {zeros, high, repeated});
 
     kk::goToDate(shown, day(2020, 1, 1), context);
     EXPECT_EQ(shown.sumLine, QStringLiteral("Quersumme: 1275"));
     kk::goToDate(shown, day(2020, 1, 3), context);
     EXPECT_EQ(shown.Zahl[0], 7);
-
-    // The record that cannot be shown is skipped and reported; the scan stops on it since its
-    // date lies after the target, and nothing is shown in its place.
-    const kk::GoToResult result = kk::goToDate(shown, day(2020, 1, 6), context);
-    EXPECT_EQ(result.skippedRecords, 1);
-    EXPECT_EQ(shown.Zahl[0], 7);
-
-    for (int i = 0; i < 6; ++i) {
-        try {
-            step(+1);
-        } catch (const kk::DrawDateError&) {
-            // stepping onto the record without a calendar date is reported, the rest goes on
-        }
-    }
-    EXPECT_EQ(shown.Datum1, day(2020, 1, 11));
     shown.Position = 1;
     step(-1);
     EXPECT_EQ(shown.Datum1, 0);

@@ -1,8 +1,8 @@
-#include "app/DayNumber.h"
+#include "base/DayNumber.h"
 #include "app/Folders.h"
-#include "app/MessageTable.h"
+#include "base/MessageTable.h"
 #include "app/Settings.h"
-#include "app/SheetLayout.h"
+#include "base/SheetLayout.h"
 #include "draws/SyntheticHistory.h"
 #include "platform/WebAddress.h"
 

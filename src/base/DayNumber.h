@@ -12,6 +12,10 @@ double roundHalfEven(double value);
 /// range, so odd records never crash a caller.
 QDate dateFromDayNumber(double days);
 
+/// True when `days` names a calendar date (what dateFromDayNumber can convert). Records dated
+/// otherwise (NaN, infinities, absurdly far days) are damaged and every scan steps over them.
+bool isCalendarDay(double days);
+
 /// The day number of a date (whole days since 30 December 1899); 0 for an invalid date.
 double dayNumberFromDate(const QDate& date);
 

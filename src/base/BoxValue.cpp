@@ -1,4 +1,4 @@
-#include "app/BoxValue.h"
+#include "base/BoxValue.h"
 
 #include <limits>
 

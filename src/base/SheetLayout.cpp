@@ -1,4 +1,4 @@
-#include "app/SheetLayout.h"
+#include "base/SheetLayout.h"
 
 namespace kk {
 

@@ -1,4 +1,4 @@
-#include "app/DayNumber.h"
+#include "base/DayNumber.h"
 
 #include <cmath>
 
@@ -22,6 +22,10 @@ QDate dateFromDayNumber(double days) {
         return {};
     }
     return kEpoch.addDays(static_cast<qint64>(std::floor(days)));
+}
+
+bool isCalendarDay(double days) {
+    return dateFromDayNumber(days).isValid();
 }
 
 double dayNumberFromDate(const QDate& date) {
