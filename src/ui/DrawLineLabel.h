@@ -13,7 +13,7 @@ public:
 
     QSize minimumSizeHint() const override {
         // The widest wording a draw line can take.
-        static const QString widest = QStringLiteral("Mi. 00.00.00     00  00  00  00  00   KK: 00 KF: 00");
+        static const QString widest = QStringLiteral("Mi 00.00.00     00  00  00  00  00   KK: 00 KF: 00");
         const QMargins margins = contentsMargins();
         const QSize needed(fontMetrics().horizontalAdvance(widest) + 2 * margin() + margins.left() +
                                margins.right() + 4,

@@ -88,6 +88,10 @@ TForm1::TForm1(kk::Platform& platform, kk::Settings& settings, const QString& pr
     connect(m_tipPage, &kk::TipPage::sidePanelClicked, this, &TForm1::Label43Click);
 
     resize(600, 540);
+    // The fonts follow the window's height, so a minimum height taken from the current fonts
+    // would grow with every enlargement and never let the window shrink back. The minimum height
+    // is the design's, once; the minimum width still follows the fonts, so the draw line fits.
+    setMinimumHeight(minimumSizeHint().height());
     m_fontScaler.emplace(m_pages);
     // Installed once for the whole application, so controls of later pages and dialogs show
     // their hints and take the font scale without any wiring of their own.

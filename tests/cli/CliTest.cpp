@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <limits>
+
 namespace {
 
 using kk::test::draw;
@@ -302,6 +306,101 @@ TEST_F(CliTest, BadArgumentsAndBadFilesEndWithOneLineAndTheirStatus) {
     // Unlike the window's go to date, the command line never creates a missing database.
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_FALSE(QFile::exists(out));
+}
+
+// 7.1.17, a record dated NaN, 11.1.17, 14.1.17: every command reaches the draws after the damaged
+// record and warns once, on one line, before its result.
+TEST_F(CliTest, DamagedDatesAreSkippedWithOneWarning) {
+    kk::TZiehung damaged = draw(QDate(2017, 1, 9), {1, 2, 3, 4, 5}, 1);
+    damaged.Datum = std::numeric_limits<double>::quiet_NaN();
+    const QString db = path(QStringLiteral("damaged.dat"));
+    kk::test::writeDatabase(db, {draw(QDate(2017, 1, 7), {3, 11, 37, 52, 69}, 5, 2), damaged,
+                                 draw(QDate(2017, 1, 11), {3, 9, 17, 50, 61}, 7, 3),
+                                 draw(QDate(2017, 1, 14), {1, 2, 4, 8, 16}, 26, 10)});
+    const QString tips = writeFile(QStringLiteral("tips.txt"), "3,9,17,1,2,7\n");
+    const QString warning =
+        QStringLiteral("kronkugel-cli: warning: skipped 1 damaged record(s) whose date is no calendar date\n");
+
+    struct Case {
+        QStringList arguments;
+        const char* expected; // a piece of the output
+    };
+    const Case cases[] = {
+        {{"draws", "--db", db}, "2017-01-11"},
+        {{"draws", "--db", db, "--csv"}, "2017-01-14,1,2,4,8,16,0,26,10"},
+        {{"show", "--db", db, "--date", "2017-01-08"}, "date:     2017-01-11"},
+        {{"show", "--db", db, "--date", "2017-01-12"}, "date:     2017-01-14"},
+        {{"check", "--db", db, "--date", "2017-01-10", "--tips", tips}, "hits: 3 + KK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const CliResult result = cli(c.arguments);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, warning);
+        EXPECT_TRUE(result.out.contains(QLatin1String(c.expected))) << result.out.toStdString();
+        EXPECT_FALSE(result.out.contains(QLatin1String("invalid")));
+    }
+    const QJsonArray draws =
+        QJsonDocument::fromJson(cli({"draws", "--db", db, "--json"}).out.toUtf8()).array();
+    ASSERT_EQ(draws.size(), 3);
+    for (const QJsonValue& d : draws) {
+        EXPECT_TRUE(d[QStringLiteral("date")].isString());
+    }
+}
+
+// "Holds no draws" is said of a file without a single record; a file whose records cannot be
+// shown names the date asked for. The warning comes first either way.
+TEST_F(CliTest, NamesWhyNoDrawCanBeShown) {
+    kk::TZiehung damaged;
+    damaged.Datum = std::numeric_limits<double>::infinity();
+    const QString onlyDamaged = path(QStringLiteral("only-damaged.dat"));
+    kk::test::writeDatabase(onlyDamaged, {damaged, damaged});
+    const QString dayZero = path(QStringLiteral("day-zero.dat"));
+    kk::test::writeDatabase(dayZero, {kk::TZiehung{}});
+    const QString empty = writeFile(QStringLiteral("empty.dat"), {});
+
+    struct Case {
+        QString db;
+        QString err;
+    };
+    const Case cases[] = {
+        {empty, "kronkugel-cli: the draw database \"" + empty + "\" holds no draws\n"},
+        {onlyDamaged, "kronkugel-cli: warning: skipped 2 damaged record(s) whose date is no calendar date\n"
+                      "kronkugel-cli: the draw database \"" +
+                          onlyDamaged + "\" holds no draw that can be shown for 2017-01-07\n"},
+        {dayZero, "kronkugel-cli: the draw database \"" + dayZero +
+                      "\" holds no draw that can be shown for 2017-01-07\n"},
+    };
+    for (const Case& c : cases) {
+        for (const char* command : {"show", "check"}) {
+            QStringList arguments{QString::fromLatin1(command), "--db", c.db, "--date", "2017-01-07"};
+            if (arguments[0] == QLatin1String("check")) {
+                arguments << "--tips" << writeFile(QStringLiteral("tips.txt"), "1,2,3,4,5,6\n");
+            }
+            SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+            const CliResult result = cli(arguments);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err, c.err);
+            EXPECT_TRUE(result.out.isEmpty());
+        }
+    }
+}
+
+// A folder, or a named pipe that would block the program for ever, is no database.
+TEST_F(CliTest, RefusesADatabaseThatIsNoRegularFile) {
+    const QString folderDb = path(QStringLiteral("folder.dat"));
+    ASSERT_TRUE(QDir().mkpath(folderDb));
+    const QString pipe = path(QStringLiteral("pipe.dat"));
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    for (const QString& db : {folderDb, pipe}) {
+        for (const QStringList& arguments :
+             {QStringList{"draws", "--db", db}, QStringList{"show", "--db", db, "--date", "2017-01-07"}}) {
+            SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+            const CliResult result = cli(arguments);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_TRUE(result.err.contains(QLatin1String("is not a regular file"))) << result.err.toStdString();
+        }
+    }
 }
 
 TEST_F(CliTest, HelpSucceedsEvenWithoutTheRequiredOptions) {

@@ -37,22 +37,34 @@ void FakePlatform::clearRecords() {
     sounds.clear();
 }
 
+void FakePlatform::dialogOpen(const QString& kind, const QString& text) {
+    if (m_dialogHook) {
+        // A copy: the hook may replace itself.
+        const auto hook = m_dialogHook;
+        hook(kind, text);
+    }
+}
+
 void FakePlatform::showMessage(const QString& text, const QString& title) {
     messages.push_back({text, title});
+    dialogOpen(QStringLiteral("message"), text);
 }
 
 void FakePlatform::showError(const QString& text) {
     errors.push_back(text);
+    dialogOpen(QStringLiteral("error"), text);
 }
 
 bool FakePlatform::askYesNo(const QString& text, const QString& title) {
     questions.push_back({text, title});
+    dialogOpen(QStringLiteral("question"), text);
     return takeAnswer(m_yesNo, false, "Yes/No question: " + title + ": " + text);
 }
 
 std::optional<QString> FakePlatform::inputBox(const QString& title, const QString& prompt,
                                               const QString& value) {
     inputs.push_back({title, prompt, value});
+    dialogOpen(QStringLiteral("input"), prompt);
     if (m_inputs.empty()) {
         ADD_FAILURE() << "unanswered input box: " << title.toStdString() << ": " << prompt.toStdString();
         return std::nullopt;
@@ -69,11 +81,13 @@ std::optional<QString> FakePlatform::inputBox(const QString& title, const QStrin
 
 QString FakePlatform::openFileName(const FileDialogOptions& options) {
     openDialogs.push_back(options);
+    dialogOpen(QStringLiteral("open"), options.title);
     return takeAnswer(m_openNames, QString(), "open dialog: " + options.title);
 }
 
 QString FakePlatform::saveFileName(const FileDialogOptions& options) {
     saveDialogs.push_back(options);
+    dialogOpen(QStringLiteral("save"), options.title);
     return takeAnswer(m_saveNames, QString(), "save dialog: " + options.title);
 }
 

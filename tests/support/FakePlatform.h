@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -46,6 +47,13 @@ public:
     /// What openUrl, openDocument and startProgram report back (true unless changed).
     void setOpenSucceeds(bool succeeds) { m_openSucceeds = succeeds; }
 
+    /// Runs while a dialog is open, as the user or the desktop might act meanwhile (copy a file
+    /// in, activate the main window). It gets the dialog's kind ("message", "error", "question",
+    /// "input", "open", "save") and its text or title. It stays set until replaced.
+    void whileDialogOpen(std::function<void(const QString& kind, const QString& text)> hook) {
+        m_dialogHook = std::move(hook);
+    }
+
     /// True when every queued answer has been used.
     bool allAnswersUsed() const;
     /// Forgets every recorded call (queued answers stay).
@@ -77,6 +85,9 @@ public:
     QDate today() const override { return m_today; }
 
 private:
+    void dialogOpen(const QString& kind, const QString& text);
+
+    std::function<void(const QString&, const QString&)> m_dialogHook;
     // A fixed day, so nothing a test checks depends on when it runs.
     QDate m_today{2017, 1, 20};
     std::deque<bool> m_yesNo;

@@ -1,14 +1,21 @@
 #include "WindowFixture.h"
 
 #include "app/Folders.h"
+#include "draws/DrawFile.h"
 #include "base/MessageTable.h"
 
+#include <QDialog>
 #include <QFileInfo>
+#include <QLayout>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextBlock>
+
+#include <functional>
+#include <limits>
 
 using namespace kk;
 using namespace kk::test;
@@ -89,11 +96,9 @@ TEST_F(MainWindowTest, MessageTableHoldsTheDefaultLinesByRow) {
     auto* memo = find<QPlainTextEdit>(QStringLiteral("Memo2"));
     EXPECT_EQ(memo->document()->blockCount(), kMessageRows);
     EXPECT_FALSE(memo->isVisibleTo(&w));
-    EXPECT_EQ(w.message(0), QStringLiteral("Soll die Analyse der Datenbank jetzt ab dem "));
-    EXPECT_EQ(w.message(5), QStringLiteral("Ein Treffer am  "));
-    EXPECT_EQ(w.message(13), QString());
-    EXPECT_EQ(w.message(43), QStringLiteral("Quersumme"));
-    EXPECT_EQ(w.message(61), QStringLiteral("Stop"));
+    for (int row = 0; row < kMessageRows; ++row) {
+        EXPECT_EQ(w.message(row), defaultMessageTable()[row]) << "row " << row;
+    }
     // The rows are read from the memo, so a replaced line is what code sees next.
     QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
     lines[43] = QStringLiteral("Row sum");
@@ -202,6 +207,124 @@ TEST_F(MainWindowTest, MissingDatabaseAsksForTheDrawsAndCreatesAnEmptyOne) {
     click(QStringLiteral("SpeedButton5"));
     EXPECT_EQ(platform.messages.size(), 1u);
     EXPECT_TRUE(platform.errors.isEmpty());
+}
+
+// The box asks the user to bring the draws; one who copies a database in while it is open must
+// find it intact afterwards, whether or not the window is activated meanwhile.
+TEST_F(MainWindowTest, ADatabaseCopiedInWhileTheBoxIsOpenIsKeptByteForByte) {
+    const QString source = folder.filePath(QStringLiteral("download.dat"));
+    writeDatabase(source, januaryDraws());
+    QFile sourceFile(source);
+    ASSERT_TRUE(sourceFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = sourceFile.readAll();
+
+    for (const bool activate : {false, true}) {
+        SCOPED_TRACE(activate ? "with an activation" : "without an activation");
+        QFile::remove(databasePath());
+        TForm1& w = open();
+        platform.clearRecords();
+        platform.whileDialogOpen([&](const QString& kind, const QString& text) {
+            if (kind == QLatin1String("message") && text.startsWith(QLatin1String("Lesen Sie zuerst"))) {
+                ASSERT_TRUE(QFile::copy(source, databasePath()));
+                if (activate) {
+                    QEvent activation(QEvent::WindowActivate);
+                    QApplication::sendEvent(&w, &activation);
+                }
+            }
+        });
+        click(QStringLiteral("SpeedButton5"));
+        platform.whileDialogOpen({});
+
+        ASSERT_EQ(platform.messages.size(), 1u);
+        QFile copied(databasePath());
+        ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copied.readAll(), bytes);
+        EXPECT_TRUE(platform.errors.isEmpty());
+
+        click(QStringLiteral("SpeedButton5"));
+        EXPECT_EQ(drawDate(w), QStringLiteral("14.01.2017"));
+    }
+}
+
+// 7.1.17, a record dated NaN, 11.1.17, 14.1.17: the damaged record is stepped over by go to date,
+// previous and next, and each action that passes it says "Fehler" once.
+TEST_F(MainWindowTest, ADamagedDateHidesNoLaterDrawAndIsReportedOncePerAction) {
+    std::vector<TZiehung> draws = januaryDraws();
+    TZiehung damaged = draw(QDate(2017, 1, 9), {1, 2, 3, 4, 5}, 1);
+    damaged.Datum = std::numeric_limits<double>::quiet_NaN();
+    draws.insert(draws.begin() + 1, damaged);
+    writeDatabase(databasePath(), draws);
+    TForm1& w = open();
+
+    struct Step {
+        std::function<void()> action;
+        const char* shown;
+        bool reported;
+    };
+    const std::vector<Step> steps = {
+        {[&] { setTargetDate(QDate(2017, 1, 8)); click(QStringLiteral("SpeedButton5")); }, "11.01.2017", true},
+        {[&] { setTargetDate(QDate(2017, 1, 12)); click(QStringLiteral("SpeedButton5")); }, "14.01.2017", true},
+        {[&] { click(QStringLiteral("SpeedButton6")); }, "11.01.2017", true},
+        {[&] { click(QStringLiteral("SpeedButton6")); }, "07.01.2017", false},
+        {[&] { click(QStringLiteral("SpeedButton7")); }, "11.01.2017", true},
+        {[&] { click(QStringLiteral("SpeedButton7")); }, "14.01.2017", true},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        platform.clearRecords();
+        steps[i].action();
+        EXPECT_EQ(drawDate(w), QString::fromLatin1(steps[i].shown));
+        EXPECT_EQ(platform.messages.size(), steps[i].reported ? 1u : 0u);
+        if (!platform.messages.empty()) {
+            EXPECT_EQ(platform.messages[0].text, QStringLiteral("Fehler"));
+        }
+        EXPECT_TRUE(platform.errors.isEmpty());
+    }
+
+    // The activation that follows the closing box reports it to the status bar only.
+    platform.clearRecords();
+    platform.whileDialogOpen([&w](const QString&, const QString&) {
+        QEvent activation(QEvent::WindowActivate);
+        QApplication::sendEvent(&w, &activation);
+    });
+    click(QStringLiteral("SpeedButton5"));
+    platform.whileDialogOpen({});
+    EXPECT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(w.statusPanel2()->text(), QStringLiteral("Fehler"));
+}
+
+// Larger actions (the update, the calculation, loading tips, the analysis) run go to date inside
+// their own guarded run: an error there ends the whole action, with one box.
+TEST_F(MainWindowTest, AnErrorInsideGoToDateEndsTheLargerActionWithOneBox) {
+    writeDatabase(databasePath(), januaryDraws());
+    TForm1& w = open();
+    click(QStringLiteral("SpeedButton7"));
+    const QString line = text(QStringLiteral("Label35"));
+    writeBytes(databasePath(), QByteArray(31, '\x01'));
+
+    // The error box's closing activates the window while the action is being reported.
+    platform.whileDialogOpen([&w](const QString&, const QString&) {
+        QEvent activation(QEvent::WindowActivate);
+        QApplication::sendEvent(&w, &activation);
+    });
+    int stepsDone = 0;
+    const bool succeeded = w.guard().run([&] {
+        w.stepDraw(-1);
+        ++stepsDone;
+        w.goToDate();
+        ++stepsDone;
+    });
+    platform.whileDialogOpen({});
+    EXPECT_FALSE(succeeded);
+    EXPECT_EQ(stepsDone, 0);
+    EXPECT_EQ(platform.errors.size(), 1);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(text(QStringLiteral("Label35")), line);
+    EXPECT_FALSE(w.guard().running());
+
+    // Outside a guard the operations throw to their caller.
+    EXPECT_THROW(w.goToDate(), DrawFileError);
+    EXPECT_EQ(platform.errors.size(), 1);
 }
 
 TEST_F(MainWindowTest, BrokenDatabaseReportsAnErrorAndKeepsTheShownDraw) {
@@ -329,20 +452,40 @@ TEST_F(MainWindowTest, HintsShowAsTooltipAndInTheStatusBar) {
     }
 }
 
+// Lets the layout catch up with changed fonts: a new minimum size resizes the window, which lays
+// the controls out again.
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+    }
+}
+
+bool fitsItsText(const QLabel* label) {
+    const QFontMetrics metrics(label->font());
+    const QRect room = label->contentsRect();
+    return room.width() >= metrics.horizontalAdvance(label->text()) && room.height() >= metrics.height();
+}
+
 TEST_F(MainWindowTest, HeightChangesScaleFontsFromTheDesignSize) {
+    writeDatabase(databasePath(), januaryDraws());
     TForm1& w = open();
     showActive();
     auto* drawLine = label(QStringLiteral("Label35"));
+    ASSERT_EQ(drawLine->text(), QStringLiteral("Sa 14.01.17    1  2  4  8  16   KK: 26 KF: 10"));
     QLineEdit* firstBox = box(0, 0);
     const int designPixels = drawLine->font().pixelSize();
     const qreal designPoints = firstBox->font().pointSizeF();
     const QSize design = w.size();
     ASSERT_EQ(designPixels, 15);
+    EXPECT_DOUBLE_EQ(w.fontScale(), 1.0);
     // Between two resizes the user's event loop runs, which brings the minimum size of the
-    // window up to date with the fonts.
-    auto resize = [&w](const QSize& size) {
+    // window up to date with the fonts and lays the controls out again.
+    auto resize = [&](const QSize& size) {
         w.resize(size);
-        QApplication::processEvents();
+        settle();
+        EXPECT_TRUE(fitsItsText(drawLine)) << "height " << w.height() << ": " << drawLine->width() << " x "
+                                           << drawLine->height() << " for a " << drawLine->font().pixelSize()
+                                           << " px line";
     };
 
     resize({design.width() + 200, design.height()});
@@ -350,8 +493,12 @@ TEST_F(MainWindowTest, HeightChangesScaleFontsFromTheDesignSize) {
 
     resize({design.width(), design.height() * 3 / 2});
     EXPECT_EQ(w.state().Groesse, w.height());
+    EXPECT_DOUBLE_EQ(w.fontScale(), w.height() / double(design.height()));
     EXPECT_NEAR(drawLine->font().pixelSize(), 15 * w.height() / double(design.height()), 1.0);
     EXPECT_GT(firstBox->font().pointSizeF(), designPoints);
+
+    resize({design.width(), design.height() * 5 / 2});
+    EXPECT_GT(drawLine->font().pixelSize(), 30);
 
     for (int i = 0; i < 5; ++i) {
         resize({design.width(), design.height() + 37 * (i % 2 ? 1 : -1)});
@@ -359,6 +506,46 @@ TEST_F(MainWindowTest, HeightChangesScaleFontsFromTheDesignSize) {
     resize(design);
     EXPECT_EQ(drawLine->font().pixelSize(), 15);
     EXPECT_DOUBLE_EQ(firstBox->font().pointSizeF(), designPoints);
+}
+
+// Pages and dialogs of later work add controls after start-up: they show their hints and take
+// the current font scale without any wiring of their own.
+TEST_F(MainWindowTest, ControlsAddedLaterGetHintsAndTheFontScale) {
+    TForm1& w = open();
+    showActive();
+    const QSize design = w.size();
+    w.resize(design.width(), design.height() * 3 / 2);
+    settle();
+    const double scale = w.fontScale();
+    ASSERT_GT(scale, 1.4);
+
+    auto* page = find<QWidget>(QStringLiteral("TabSheet6"));
+    auto* own = new QLabel(QStringLiteral("own font"), page);
+    QFont twenty(QStringLiteral("Arial"));
+    twenty.setPixelSize(20);
+    own->setFont(twenty);
+    auto* inherited = new QLabel(QStringLiteral("inherited font"), page);
+    inherited->setToolTip(QStringLiteral("a hint of a later page"));
+    page->layout()->addWidget(own);
+    page->layout()->addWidget(inherited);
+    own->ensurePolished();
+    inherited->ensurePolished();
+    EXPECT_EQ(own->font().pixelSize(), qRound(20 * scale));
+    EXPECT_EQ(inherited->font().pointSizeF(), page->font().pointSizeF());
+
+    QDialog dialog(&w);
+    auto* button = new QPushButton(QStringLiteral("OK"), &dialog);
+    button->setToolTip(QStringLiteral("a hint of a dialog"));
+    for (QWidget* control : std::initializer_list<QWidget*>{inherited, button}) {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(control, &enter);
+        EXPECT_EQ(w.statusPanel2()->text(), control->toolTip());
+    }
+
+    w.resize(design);
+    settle();
+    EXPECT_EQ(own->font().pixelSize(), 20);
+    EXPECT_EQ(inherited->font().pointSizeF(), page->font().pointSizeF());
 }
 
 } // namespace

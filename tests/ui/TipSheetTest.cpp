@@ -169,6 +169,16 @@ TEST_F(TipSheetTest, HitLabelsFollowTheDrawAndPlayForGoodRows) {
     EXPECT_EQ(background(box(3, 0)), background(box(3, kExtraBox)));
     EXPECT_EQ(platform.sounds.size(), 3);
     EXPECT_EQ(w.Komplettcheck(), 400);
+
+    // A label that is not red takes the theme's text colour, so a dark desktop shows it too.
+    QPalette dark = w.palette();
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    w.setPalette(dark);
+    EXPECT_EQ(hitLabel(2)->palette().color(QPalette::WindowText), QColor(0xEE, 0xEE, 0xEE));
+    EXPECT_EQ(hitLabel(1)->palette().color(QPalette::WindowText), kRed);
+    w.Komplettcheck();
+    EXPECT_EQ(hitLabel(2)->palette().color(QPalette::WindowText), QColor(0xEE, 0xEE, 0xEE));
 }
 
 TEST_F(TipSheetTest, OddRecordsShowWithoutHarm) {

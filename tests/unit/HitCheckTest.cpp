@@ -1,6 +1,10 @@
 #include "check/HitCheck.h"
 
+#include "ReferenceHitCheck.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -47,6 +51,31 @@ TEST(Zettelcheck, StopsSilentlyAtTheFirstTextThatIsNoNumber) {
     const kk::HitResult noBonus = kk::Zettelcheck(texts({"3", "9", "17", "44", "60", "", ""}), kDraw);
     EXPECT_EQ(noBonus.Gewinn, 5);
     EXPECT_FALSE(noBonus.Zusatz);
+}
+
+// The numeric core must give the plain rule's result for any texts: numbers in and out of range,
+// repeats, empty boxes and texts that are no number at every place, against draws with repeats.
+TEST(Zettelcheck, NumericCoreAgreesWithThePlainRuleOnRandomRows) {
+    std::mt19937 random(20261212);
+    const std::array<QString, 8> odd = {"", "x", " ", "-", "+", "1x", "99999999999", " 7"};
+    auto pick = [&random](int lowest, int highest) {
+        return std::uniform_int_distribution<int>(lowest, highest)(random);
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::array<int, 8> zahl{};
+        for (std::size_t p = 0; p < 8; ++p) {
+            zahl[p] = pick(0, 12);
+        }
+        Texts row;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const int kind = pick(0, 9);
+            row[i] = kind == 0 ? odd[static_cast<std::size_t>(pick(0, 7))]
+                               : QString::number(kind == 1 ? pick(-3, 300) : pick(0, 12));
+        }
+        const kk::HitResult expected = kk::test::referenceZettelcheck(row, zahl);
+        ASSERT_EQ(kk::Zettelcheck(row, zahl), expected) << round;
+        ASSERT_EQ(kk::Zettelcheck(kk::tipNumbers(row), zahl), expected) << round;
+    }
 }
 
 TEST(Komplettcheck, SortsSumsColoursAndLabelsEachRow) {

@@ -6,6 +6,7 @@
 #include "draws/SyntheticHistory.h"
 #include "platform/WebAddress.h"
 
+#include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -13,17 +14,29 @@
 
 namespace {
 
-TEST(MessageTable, HoldsSixtyTwoRowsWithBlanksInPlace) {
+// Every row against the golden table, so a shifted, dropped or retyped row (a lost blank at the
+// end of a text included) shows up by its number.
+TEST(MessageTable, MatchesTheGoldenTableRowByRow) {
+    QFile golden(QStringLiteral(KK_TEST_DATA_DIR "/message-table.txt"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList expected;
+    for (const QString& line : QString::fromUtf8(golden.readAll()).split(QLatin1Char('\n'))) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
+            continue;
+        }
+        const qsizetype bar = line.indexOf(QLatin1Char('|'));
+        ASSERT_TRUE(bar > 0 && line.endsWith(QLatin1Char('|'))) << line.toStdString();
+        ASSERT_EQ(line.left(bar).toInt(), expected.size()) << line.toStdString();
+        expected << line.mid(bar + 1, line.size() - bar - 2);
+    }
+    ASSERT_EQ(expected.size(), kk::kMessageRows);
     const QStringList& table = kk::defaultMessageTable();
     ASSERT_EQ(table.size(), kk::kMessageRows);
-    EXPECT_EQ(table[0], QStringLiteral("Soll die Analyse der Datenbank jetzt ab dem "));
-    EXPECT_EQ(table[5], QStringLiteral("Ein Treffer am  "));
-    for (int unused : {13, 14, 15, 27, 44}) {
-        EXPECT_TRUE(table[unused].isEmpty()) << unused;
+    for (int row = 0; row < kk::kMessageRows; ++row) {
+        EXPECT_EQ(table[row], expected[row]) << "row " << row;
     }
     EXPECT_EQ(table[kk::msg::Quersumme], QStringLiteral("Quersumme"));
     EXPECT_EQ(table[kk::msg::Stoppen], QStringLiteral("Stoppen"));
-    EXPECT_EQ(table[61], QStringLiteral("Stop"));
 }
 
 TEST(SheetLayout, NamesEveryRowOnce) {
