@@ -17,15 +17,17 @@ double roundHalfEven(double value) {
     return std::nearbyint(value);
 }
 
+// Every scan asks this of every record, so it is decided without building a date: QDate's day
+// range is far wider than the limit.
+bool isCalendarDay(double days) {
+    return std::isfinite(days) && days > -kLimit && days < kLimit;
+}
+
 QDate dateFromDayNumber(double days) {
-    if (!std::isfinite(days) || days <= -kLimit || days >= kLimit) {
+    if (!isCalendarDay(days)) {
         return {};
     }
     return kEpoch.addDays(static_cast<qint64>(std::floor(days)));
-}
-
-bool isCalendarDay(double days) {
-    return dateFromDayNumber(days).isValid();
 }
 
 double dayNumberFromDate(const QDate& date) {
