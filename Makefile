@@ -1,10 +1,13 @@
 # The front door: `make run` builds and starts the program, `make test` builds and runs every test.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzzer runs for.
+FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CTEST_ENV  := QT_QPA_PLATFORM=offscreen
 
-.PHONY: all deps configure build run demo test bench asan format clean
+.PHONY: all deps configure build run demo test bench asan fuzz format clean
 
 all: build
 
@@ -42,8 +45,24 @@ asan: deps
 	cd $(ASAN_BUILD) && $(CTEST_ENV) ASAN_OPTIONS=$(ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j$(JOBS)
 
+# Every reader of outside input under libFuzzer (clang), each for FUZZ_SECONDS; found crashes are
+# written to $(FUZZ_BUILD)/crashes/.
+FUZZERS := fuzz_draw_database fuzz_tips_file
+fuzz:
+	@scripts/install-deps --fuzz
+	@test -f $(FUZZ_BUILD)/build.ninja || \
+		CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKK_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j$(JOBS)
+	@mkdir -p $(FUZZ_BUILD)/crashes
+	@for f in $(FUZZERS); do \
+		mkdir -p $(FUZZ_BUILD)/corpus/$$f; \
+		echo "== $$f ($(FUZZ_SECONDS) s)"; \
+		$(FUZZ_BUILD)/bin/$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+			-artifact_prefix=$(FUZZ_BUILD)/crashes/$$f- $(FUZZ_BUILD)/corpus/$$f || exit 1; \
+	done
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

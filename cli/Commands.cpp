@@ -264,19 +264,21 @@ void simulateCommand(const CommandContext& context) {
     writeAllDraws(path, records);
 
     if (context.json) {
-        printJson(context,
-                  QJsonObject{
-                      {QStringLiteral("file"), path},
-                      {QStringLiteral("seed"), static_cast<qint64>(seed)},
-                      {QStringLiteral("draws"), static_cast<qint64>(records.size())},
-                      {QStringLiteral("first"), records.empty() ? QJsonValue() : jsonDate(records.front().Datum)},
-                      {QStringLiteral("last"), records.empty() ? QJsonValue() : jsonDate(records.back().Datum)},
-                  });
+        printJson(
+            context,
+            QJsonObject{
+                {QStringLiteral("file"), path},
+                {QStringLiteral("seed"), static_cast<qint64>(seed)},
+                {QStringLiteral("draws"), static_cast<qint64>(records.size())},
+                {QStringLiteral("first"), records.empty() ? QJsonValue() : jsonDate(records.front().Datum)},
+                {QStringLiteral("last"), records.empty() ? QJsonValue() : jsonDate(records.back().Datum)},
+            });
         return;
     }
     context.out << "wrote " << records.size() << " draws to " << path;
     if (!records.empty()) {
-        context.out << " (" << isoDate(records.front().Datum) << " .. " << isoDate(records.back().Datum) << ')';
+        context.out << " (" << isoDate(records.front().Datum) << " .. " << isoDate(records.back().Datum)
+                    << ')';
     }
     context.out << '\n';
 }

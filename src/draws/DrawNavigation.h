@@ -72,7 +72,8 @@ struct NavigationResult {
 /// chart page's picker, which becomes `aktDatum`; an empty file shows the earliest picker date with
 /// all numbers 0. Positions count the draws a scan sees, so damaged records are stepped over.
 /// Throws DrawFileError; `shown` is unchanged then.
-NavigationResult stepDraw(ShownDraw& shown, int step, double statisticsStart, const NavigationContext& context);
+NavigationResult stepDraw(ShownDraw& shown, int step, double statisticsStart,
+                          const NavigationContext& context);
 
 /// Go to date: shows the first draw on or after `target` (rounded to a whole day), or the last
 /// draw when none is. Throws DrawFileError; `shown` is unchanged then.

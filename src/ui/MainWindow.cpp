@@ -1,15 +1,15 @@
 #include "ui/MainWindow.h"
 
-#include "base/DayNumber.h"
 #include "app/Folders.h"
-#include "base/MessageTable.h"
 #include "app/Settings.h"
+#include "base/DayNumber.h"
+#include "base/MessageTable.h"
 #include "check/HitCheck.h"
 #include "draws/DrawFile.h"
 #include "platform/Platform.h"
 #include "platform/WebAddress.h"
 #include "ui/ClickableWidgets.h"
-#include "ui/DrawLineLabel.h"
+#include "ui/FittedLabel.h"
 #include "ui/TipPage.h"
 
 #include <QDateEdit>
@@ -221,7 +221,7 @@ QWidget* TForm1::buildDatabasePage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet4"));
 
-    m_drawLine = new kk::DrawLineLabel(page);
+    m_drawLine = new kk::FittedLabel(page, kk::widestDrawLine());
     m_drawLine->setObjectName(QStringLiteral("Label29"));
     m_drawLine->setFont(boldPixelFont(15));
 
@@ -307,8 +307,8 @@ void TForm1::displayShownDraw() {
 }
 
 kk::NavigationResult TForm1::stepDraw(int step) {
-    const kk::NavigationResult result = kk::stepDraw(
-        m_state, step, kk::dayNumberFromDate(m_statisticsStart->date()), navigationContext());
+    const kk::NavigationResult result =
+        kk::stepDraw(m_state, step, kk::dayNumberFromDate(m_statisticsStart->date()), navigationContext());
     m_guard.noteDamagedRecords(result.skippedRecords);
     displayShownDraw();
     Komplettcheck();

@@ -2,7 +2,7 @@
 
 #include "base/BoxValue.h"
 #include "ui/ClickableWidgets.h"
-#include "ui/DrawLineLabel.h"
+#include "ui/FittedLabel.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -173,7 +173,7 @@ QWidget* TipPage::makeTopBar() {
     m_next = toolButton(bar, QStringLiteral("SpeedButton7"), style()->standardIcon(QStyle::SP_ArrowRight),
                         QStringLiteral("nächste Ziehung anzeigen"));
 
-    m_drawLine = new DrawLineLabel(bar);
+    m_drawLine = new FittedLabel(bar, widestDrawLine());
     m_drawLine->setObjectName(QStringLiteral("Label35"));
     m_drawLine->setFont(pixelFont(15, true));
     m_drawLine->setAutoFillBackground(true);
@@ -183,11 +183,11 @@ QWidget* TipPage::makeTopBar() {
     m_ticket = new QLabel(bar);
     m_ticket->setObjectName(QStringLiteral("Losnummer"));
 
-    m_sumLine = new QLabel(QStringLiteral("Quersumme"), bar);
+    m_sumLine = new FittedLabel(bar);
+    m_sumLine->setText(QStringLiteral("Quersumme"));
     m_sumLine->setObjectName(QStringLiteral("Label13"));
     m_sumLine->setAlignment(Qt::AlignCenter);
     m_sumLine->setWordWrap(true);
-    m_sumLine->setMinimumWidth(71);
 
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(2, 2, 2, 2);

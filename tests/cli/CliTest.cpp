@@ -318,8 +318,8 @@ TEST_F(CliTest, DamagedDatesAreSkippedWithOneWarning) {
                                  draw(QDate(2017, 1, 11), {3, 9, 17, 50, 61}, 7, 3),
                                  draw(QDate(2017, 1, 14), {1, 2, 4, 8, 16}, 26, 10)});
     const QString tips = writeFile(QStringLiteral("tips.txt"), "3,9,17,1,2,7\n");
-    const QString warning =
-        QStringLiteral("kronkugel-cli: warning: skipped 1 damaged record(s) whose date is no calendar date\n");
+    const QString warning = QStringLiteral(
+        "kronkugel-cli: warning: skipped 1 damaged record(s) whose date is no calendar date\n");
 
     struct Case {
         QStringList arguments;
@@ -398,7 +398,8 @@ TEST_F(CliTest, RefusesADatabaseThatIsNoRegularFile) {
             SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
             const CliResult result = cli(arguments);
             EXPECT_EQ(result.status, 1);
-            EXPECT_TRUE(result.err.contains(QLatin1String("is not a regular file"))) << result.err.toStdString();
+            EXPECT_TRUE(result.err.contains(QLatin1String("is not a regular file")))
+                << result.err.toStdString();
         }
     }
 }

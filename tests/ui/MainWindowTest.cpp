@@ -1,15 +1,15 @@
 #include "WindowFixture.h"
 
 #include "app/Folders.h"
-#include "draws/DrawFile.h"
 #include "base/MessageTable.h"
+#include "draws/DrawFile.h"
 
 #include <QDialog>
 #include <QFileInfo>
 #include <QLayout>
-#include <QPushButton>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -262,8 +262,16 @@ TEST_F(MainWindowTest, ADamagedDateHidesNoLaterDrawAndIsReportedOncePerAction) {
         bool reported;
     };
     const std::vector<Step> steps = {
-        {[&] { setTargetDate(QDate(2017, 1, 8)); click(QStringLiteral("SpeedButton5")); }, "11.01.2017", true},
-        {[&] { setTargetDate(QDate(2017, 1, 12)); click(QStringLiteral("SpeedButton5")); }, "14.01.2017", true},
+        {[&] {
+             setTargetDate(QDate(2017, 1, 8));
+             click(QStringLiteral("SpeedButton5"));
+         },
+         "11.01.2017", true},
+        {[&] {
+             setTargetDate(QDate(2017, 1, 12));
+             click(QStringLiteral("SpeedButton5"));
+         },
+         "14.01.2017", true},
         {[&] { click(QStringLiteral("SpeedButton6")); }, "11.01.2017", true},
         {[&] { click(QStringLiteral("SpeedButton6")); }, "07.01.2017", false},
         {[&] { click(QStringLiteral("SpeedButton7")); }, "11.01.2017", true},
@@ -460,10 +468,17 @@ void settle() {
     }
 }
 
+// A label fits when its widest line (a wrapping label: its widest word) and one line's height
+// find room in it.
 bool fitsItsText(const QLabel* label) {
     const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString& part :
+         label->wordWrap() ? label->text().split(QLatin1Char(' ')) : QStringList{label->text()}) {
+        widest = std::max(widest, metrics.horizontalAdvance(part));
+    }
     const QRect room = label->contentsRect();
-    return room.width() >= metrics.horizontalAdvance(label->text()) && room.height() >= metrics.height();
+    return room.width() >= widest && room.height() >= metrics.height();
 }
 
 TEST_F(MainWindowTest, HeightChangesScaleFontsFromTheDesignSize) {
@@ -471,6 +486,7 @@ TEST_F(MainWindowTest, HeightChangesScaleFontsFromTheDesignSize) {
     TForm1& w = open();
     showActive();
     auto* drawLine = label(QStringLiteral("Label35"));
+    auto* sumLine = label(QStringLiteral("Label13"));
     ASSERT_EQ(drawLine->text(), QStringLiteral("Sa 14.01.17    1  2  4  8  16   KK: 26 KF: 10"));
     QLineEdit* firstBox = box(0, 0);
     const int designPixels = drawLine->font().pixelSize();
@@ -483,9 +499,10 @@ TEST_F(MainWindowTest, HeightChangesScaleFontsFromTheDesignSize) {
     auto resize = [&](const QSize& size) {
         w.resize(size);
         settle();
-        EXPECT_TRUE(fitsItsText(drawLine)) << "height " << w.height() << ": " << drawLine->width() << " x "
-                                           << drawLine->height() << " for a " << drawLine->font().pixelSize()
-                                           << " px line";
+        EXPECT_TRUE(fitsItsText(drawLine))
+            << "height " << w.height() << ": " << drawLine->width() << " x " << drawLine->height()
+            << " for a " << drawLine->font().pixelSize() << " px line";
+        EXPECT_TRUE(fitsItsText(sumLine)) << "height " << w.height();
     };
 
     resize({design.width() + 200, design.height()});

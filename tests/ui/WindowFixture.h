@@ -3,8 +3,8 @@
 #include "DrawFixtures.h"
 #include "FakePlatform.h"
 
-#include "base/DayNumber.h"
 #include "app/Settings.h"
+#include "base/DayNumber.h"
 #include "base/SheetLayout.h"
 #include "ui/MainWindow.h"
 

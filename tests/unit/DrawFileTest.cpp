@@ -162,7 +162,8 @@ TEST_F(DrawFileTest, ScanStepsOverRecordsWithoutACalendarDateAndCountsThem) {
         kk::TZiehung damaged = draw(QDate(2020, 1, 1), {1, 2, 3, 4, 5}, 1);
         damaged.Datum = bad;
         records.push_back(damaged);
-        good.push_back(draw(QDate(2020, 1, 4).addDays(7 * static_cast<int>(good.size())), {6, 7, 8, 9, 10}, 2));
+        good.push_back(
+            draw(QDate(2020, 1, 4).addDays(7 * static_cast<int>(good.size())), {6, 7, 8, 9, 10}, 2));
         records.push_back(good.back());
     }
     // Day 0 and negative days are odd but real calendar dates: they stay.

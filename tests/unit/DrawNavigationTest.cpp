@@ -197,10 +197,8 @@ TEST_F(NavigationTest, DamagedDatesAreSteppedOverAndEveryLaterDrawStaysReachable
     // Even the first draw looks past the damaged record: whether a draw follows decides the
     // wording of the line. So every search steps over it once.
     const Case cases[] = {
-        {QDate(2017, 1, 1), QDate(2017, 1, 7), 0},
-        {QDate(2017, 1, 8), QDate(2017, 1, 11), 1},
-        {QDate(2017, 1, 11), QDate(2017, 1, 11), 1},
-        {QDate(2017, 1, 12), QDate(2017, 1, 14), 2},
+        {QDate(2017, 1, 1), QDate(2017, 1, 7), 0},   {QDate(2017, 1, 8), QDate(2017, 1, 11), 1},
+        {QDate(2017, 1, 11), QDate(2017, 1, 11), 1}, {QDate(2017, 1, 12), QDate(2017, 1, 14), 2},
         {QDate(2017, 3, 1), QDate(2017, 1, 14), 2},
     };
     for (const Case& c : cases) {
@@ -214,7 +212,7 @@ TEST_F(NavigationTest, DamagedDatesAreSteppedOverAndEveryLaterDrawStaysReachable
 
     // Positions count the draws, so next goes from 7.1. straight to 11.1., and back again.
     const std::vector<std::pair<int, QDate>> steps = {
-        {-1, QDate(2017, 1, 7)}, {+1, QDate(2017, 1, 11)}, {+1, QDate(2017, 1, 14)},
+        {-1, QDate(2017, 1, 7)},  {+1, QDate(2017, 1, 11)}, {+1, QDate(2017, 1, 14)},
         {+1, QDate(2017, 1, 14)}, {-1, QDate(2017, 1, 11)}, {-1, QDate(2017, 1, 7)},
     };
     for (const auto& [direction, expected] : steps) {
