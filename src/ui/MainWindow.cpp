@@ -99,7 +99,10 @@ TForm1::TForm1(kk::Platform& platform, kk::Settings& settings, const QString& pr
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The members the filter uses go before the window's controls do.
+    qApp->removeEventFilter(this);
+}
 
 void TForm1::FormCreate() {
     m_state.Groesse = height();
