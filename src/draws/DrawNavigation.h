@@ -40,12 +40,12 @@ QString sumLine(const std::array<int, 8>& zahl, const QString& caption);
 /// The shown draw and the fields the navigation changes. The main window's state is one of these
 /// (it owns the one shown draw); the labels of the window only display it.
 struct ShownDraw {
-    std::array<int, 8> Zahl{};
-    double Datum1 = 0;
-    int Position = 0;
-    double aktDatum = 0;
-    QString drawLine; ///< the draw line (database page); the top bar copies it
-    QString sumLine;  ///< the row-sum line of the top bar
+    std::array<int, 8> Zahl{}; ///< [0..4] main numbers, [5] sixth slot, [6] KK, [7] KF
+    double Datum1 = 0;         ///< date of the shown draw
+    int Position = 0;          ///< 0-based index of the shown draw among the draws a scan sees
+    double aktDatum = 0;       ///< working date: go to date's target, else the statistics start
+    QString drawLine;          ///< the draw line (Label29, and Label35 in the top bar)
+    QString sumLine;           ///< the row-sum line of the top bar (Label13)
     bool operator==(const ShownDraw&) const = default;
 };
 
