@@ -12,6 +12,7 @@
 #include "ui/FittedLabel.h"
 #include "ui/TipPage.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -29,8 +30,6 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <QApplication>
 
 #ifndef KK_VERSION
 #define KK_VERSION "0"
