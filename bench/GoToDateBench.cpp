@@ -141,39 +141,16 @@ struct RowCheckSetup {
     std::vector<std::array<QString, kk::kBoxesPerRow>> rows;
 };
 
-void rowCheckText(benchmark::State& state, const RowCheckSetup& setup) {
+// Compares every row with every draw. `prepare` turns a row's texts into what `check` takes, once
+// per row, outside the loop over the draws, as the loops of the program do.
+template <typename Prepare, typename Check>
+void rowCheck(benchmark::State& state, const RowCheckSetup& setup, Prepare prepare, Check check) {
     for (auto _ : state) {
         int hits = 0;
         for (const auto& row : setup.rows) {
+            const auto& tip = prepare(row);
             for (const auto& zahl : setup.draws) {
-                hits += kk::Zettelcheck(row, zahl).Gewinn;
-            }
-        }
-        benchmark::DoNotOptimize(hits);
-    }
-    state.SetItemsProcessed(state.iterations() * std::int64_t(setup.rows.size() * setup.draws.size()));
-}
-
-void rowCheckNumeric(benchmark::State& state, const RowCheckSetup& setup) {
-    for (auto _ : state) {
-        int hits = 0;
-        for (const auto& row : setup.rows) {
-            const kk::TipNumbers tip = kk::tipNumbers(row);
-            for (const auto& zahl : setup.draws) {
-                hits += kk::Zettelcheck(tip, zahl).Gewinn;
-            }
-        }
-        benchmark::DoNotOptimize(hits);
-    }
-    state.SetItemsProcessed(state.iterations() * std::int64_t(setup.rows.size() * setup.draws.size()));
-}
-
-void rowCheckReference(benchmark::State& state, const RowCheckSetup& setup) {
-    for (auto _ : state) {
-        int hits = 0;
-        for (const auto& row : setup.rows) {
-            for (const auto& zahl : setup.draws) {
-                hits += kk::test::referenceZettelcheck(row, zahl).Gewinn;
+                hits += check(tip, zahl).Gewinn;
             }
         }
         benchmark::DoNotOptimize(hits);
@@ -218,16 +195,29 @@ int main(int argc, char** argv) {
     add("RefReadAllDraws/afterLast", readAllDrawsScan, setup, setup.afterLast);
     add("RefReopenPerRecord/middle", reopenPerRecord, setup, setup.middle);
 
-    RowCheckSetup rowCheck;
+    RowCheckSetup rowCheckSetup;
     for (const kk::TZiehung& record : records) {
-        rowCheck.draws.push_back(kk::drawNumbers(record));
+        rowCheckSetup.draws.push_back(kk::drawNumbers(record));
     }
     for (const kk::SheetRow& row : setup.sheet) {
-        rowCheck.rows.push_back(row.boxes);
+        rowCheckSetup.rows.push_back(row.boxes);
     }
-    add("RowCheck/text", rowCheckText, rowCheck);
-    add("RowCheck/numeric", rowCheckNumeric, rowCheck);
-    add("RowCheck/RefFiveConversions", rowCheckReference, rowCheck);
+    using Texts = std::array<QString, kk::kBoxesPerRow>;
+    using Draw = std::array<int, 8>;
+    const auto asTexts = [](const Texts& row) -> const Texts& {
+        return row;
+    };
+    add("RowCheck/text", [&](benchmark::State& state) {
+        rowCheck(state, rowCheckSetup, asTexts,
+                 [](const Texts& row, const Draw& zahl) { return kk::Zettelcheck(row, zahl); });
+    });
+    add("RowCheck/numeric", [&](benchmark::State& state) {
+        rowCheck(state, rowCheckSetup, kk::tipNumbers,
+                 [](const kk::TipNumbers& tip, const Draw& zahl) { return kk::Zettelcheck(tip, zahl); });
+    });
+    add("RowCheck/RefFiveConversions", [&](benchmark::State& state) {
+        rowCheck(state, rowCheckSetup, asTexts, kk::test::referenceZettelcheck);
+    });
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

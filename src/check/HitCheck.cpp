@@ -102,15 +102,7 @@ SheetCheckResult Komplettcheck(Sheet& sheet, const std::array<int, 8>& zahl, boo
             row.boxes[i] = QString::number(n[i]);
         }
 
-        // The boxes now hold exactly these numbers; only the bonus box is left to convert.
-        TipNumbers tip;
-        tip.main = n;
-        if (const std::optional<int> bonus = strToInt(row.boxes[kBonusBox])) {
-            tip.bonus = *bonus;
-        } else {
-            tip.firstInvalid = kBonusBox;
-        }
-        const HitResult hits = Zettelcheck(tip, zahl);
+        const HitResult hits = Zettelcheck(row.boxes, zahl);
         result.last = hits;
         for (std::size_t i = 0; i < 5; ++i) {
             row.colours[i] = hits.Treffer[i] ? BoxColour::Lime : BoxColour::Window;

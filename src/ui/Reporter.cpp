@@ -18,7 +18,7 @@ void Reporter::error(const QString& text) {
 }
 
 void Reporter::report(const QString& text, bool error) {
-    if (m_activations > 0) {
+    if (m_inActivation) {
         m_activationReported = true;
         if (m_shown.contains(text)) {
             m_status(text);
@@ -37,18 +37,17 @@ void Reporter::report(const QString& text, bool error) {
     }
 }
 
-Reporter::Activation::Activation(Reporter& reporter)
-    : m_reporter(reporter), m_reportedBefore(std::exchange(reporter.m_activationReported, false)) {
-    ++m_reporter.m_activations;
+Reporter::Activation::Activation(Reporter& reporter) : m_reporter(reporter) {
+    m_reporter.m_inActivation = true;
+    m_reporter.m_activationReported = false;
 }
 
 Reporter::Activation::~Activation() {
-    --m_reporter.m_activations;
+    m_reporter.m_inActivation = false;
     if (!m_reporter.m_activationReported) {
         // All is well again: a failure after this is news and gets its box.
         m_reporter.m_shown.clear();
     }
-    m_reporter.m_activationReported = m_reportedBefore || m_reporter.m_activationReported;
 }
 
 } // namespace kk

@@ -22,7 +22,8 @@ public:
     void message(const QString& text);
     void error(const QString& text);
 
-    /// Marks the reports made while it lives as reports of one activation.
+    /// Marks the reports made while it lives as reports of one activation. Activations do not
+    /// nest: the window runs one at a time.
     class Activation {
     public:
         explicit Activation(Reporter& reporter);
@@ -32,7 +33,6 @@ public:
 
     private:
         Reporter& m_reporter;
-        bool m_reportedBefore;
     };
 
 private:
@@ -41,7 +41,7 @@ private:
     Platform& m_platform;
     std::function<void(const QString&)> m_status;
     QStringList m_shown; ///< texts shown in a box since the last activation without reports
-    int m_activations = 0;
+    bool m_inActivation = false;
     bool m_activationReported = false;
 };
 
