@@ -1,0 +1,62 @@
+#pragma once
+
+#include "draws/DrawRecord.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <vector>
+
+namespace kk {
+
+/// A line of a draw CSV file that was refused, with its 1-based line number and the reason.
+struct CsvRejection {
+    int line = 0;
+    QString reason;
+};
+
+/// One accepted line: its 1-based line number and the draw it holds (main numbers sorted).
+struct CsvDraw {
+    int line = 0;
+    TZiehung draw;
+};
+
+/// The outcome of reading a draw CSV text: every valid line in file order, and every refused one.
+struct CsvDraws {
+    std::vector<CsvDraw> draws;
+    std::vector<CsvRejection> rejected;
+};
+
+/// Reads a draw CSV text: one draw per line, "YYYY-MM-DD,n1,n2,n3,n4,n5,bonus,multiplier" (five
+/// distinct main numbers 1..69, bonus ball 1..26, multiplier 0..255; blanks around fields and a
+/// CR before the line break are ignored). An optional header line and empty lines are skipped.
+/// Several lines may carry the same date; the caller decides what that means.
+CsvDraws parseDrawCsv(QByteArrayView text);
+
+/// The CSV text of `draws`: the header line, then one line per draw, each ending in LF.
+QByteArray drawCsv(const std::vector<TZiehung>& draws);
+
+/// What an import did to the database.
+struct ImportSummary {
+    int imported = 0;   ///< draws of dates the database did not hold
+    int replaced = 0;   ///< draws that replaced the stored draw(s) of their date
+    int unchanged = 0;  ///< draws equal to the one stored for their date
+    std::vector<CsvRejection> rejected;
+    int skippedRecords = 0; ///< damaged records of the database that the rewrite left out
+};
+
+/// Merges the draws of the CSV file at `csvPath` into the database at `dbPath` (created when
+/// missing) the way hand-entered draws go in, and rewrites it atomically. A second line of a date
+/// already given earlier in the file is refused. Throws DrawFileError.
+ImportSummary importDrawCsv(const QString& dbPath, const QString& csvPath);
+
+/// Writes every draw of the database at `dbPath` as CSV to `csvPath`, atomically. Returns the
+/// number of draws written. Throws DrawFileError.
+int exportDrawCsv(const QString& dbPath, const QString& csvPath);
+
+/// The summary as the window and the command line show it: one line of counts, then one line
+/// per refused line ("line N: reason").
+QString importSummaryText(const ImportSummary& summary);
+
+} // namespace kk
