@@ -1,0 +1,3 @@
+#include "draws/DrawCsv.h"
+
+namespace kk {} // namespace kk
