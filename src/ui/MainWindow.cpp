@@ -80,6 +80,7 @@ TForm1::TForm1(kk::Platform& platform, kk::Settings& settings, const QString& pr
 
     buildMenu();
     buildStatusBar();
+    connectDrawEditing();
 
     connect(m_tipPage->previousButton(), &QAbstractButton::clicked, this, &TForm1::SpeedButton6Click);
     connect(m_tipPage->nextButton(), &QAbstractButton::clicked, this, &TForm1::SpeedButton7Click);
@@ -239,6 +240,25 @@ QWidget* TForm1::buildDatabasePage() {
     update->setObjectName(QStringLiteral("BitBtn1"));
     update->setEnabled(false);
 
+    auto* stop = new QToolButton(page);
+    stop->setObjectName(QStringLiteral("SpeedButton8"));
+    stop->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
+    stop->setToolTip(QStringLiteral("Stoppt das Einlesen"));
+    stop->setVisible(false);
+
+    auto* enter = new QPushButton(QStringLiteral("Eingeben"), page);
+    enter->setObjectName(QStringLiteral("BitBtn8"));
+    enter->setToolTip(QStringLiteral("manuelle eingaben der Ziehungsdaten."));
+    auto* remove = new QPushButton(QStringLiteral("Löschen"), page);
+    remove->setObjectName(QStringLiteral("BitBtn6"));
+    remove->setToolTip(QStringLiteral("Löschen der aktuell angezeigten Ziehung"));
+    auto* importCsv = new QPushButton(QStringLiteral("CSV importieren"), page);
+    importCsv->setObjectName(QStringLiteral("ImportCsvButton"));
+    importCsv->setToolTip(QStringLiteral("Ziehungen aus einer CSV-Datei in die Datenbank übernehmen"));
+    auto* exportCsv = new QPushButton(QStringLiteral("CSV exportieren"), page);
+    exportCsv->setObjectName(QStringLiteral("ExportCsvButton"));
+    exportCsv->setToolTip(QStringLiteral("Alle Ziehungen der Datenbank als CSV-Datei speichern"));
+
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(m_drawLine);
     auto* pick = new QHBoxLayout;
@@ -248,8 +268,17 @@ QWidget* TForm1::buildDatabasePage() {
     layout->addLayout(pick);
     auto* actions = new QHBoxLayout;
     actions->addWidget(update);
+    actions->addWidget(stop);
     actions->addStretch(1);
     layout->addLayout(actions);
+    auto* editing = new QHBoxLayout;
+    editing->addWidget(enter);
+    editing->addWidget(remove);
+    editing->addSpacing(12);
+    editing->addWidget(importCsv);
+    editing->addWidget(exportCsv);
+    editing->addStretch(1);
+    layout->addLayout(editing);
     layout->addStretch(1);
     return page;
 }
@@ -287,6 +316,10 @@ QWidget* TForm1::buildInternetPage() {
 
 QString TForm1::message(int row) const {
     return m_messages->document()->findBlockByNumber(row).text();
+}
+
+bool TForm1::updateRunning() const {
+    return false;
 }
 
 bool TForm1::isRowLocked(int row) const {

@@ -70,6 +70,9 @@ public:
     /// One draw back (-1) or forward (+1), then the sheet check. Throws kk::DrawFileError.
     kk::NavigationResult stepDraw(int step);
 
+    /// True while the draw update runs; the commands that rewrite the database wait for its end.
+    bool updateRunning() const;
+
 public Q_SLOTS:
     void SpeedButton5Click();
     void SpeedButton6Click();
@@ -87,6 +90,9 @@ private:
     void FormCreate();
     void FormActivate();
     void FormResize();
+
+    /// Wires the buttons that enter, delete, import and export draws (database page).
+    void connectDrawEditing();
 
     void buildMenu();
     void buildStatusBar();
