@@ -22,10 +22,22 @@ struct CsvDraw {
     TZiehung draw;
 };
 
-/// The outcome of reading a draw CSV text: every valid line in file order, and every refused one.
+/// How many refused lines are listed with their reason; further ones are only counted, so a
+/// hostile file of millions of bad lines cannot exhaust the memory.
+inline constexpr int kListedRejections = 1000;
+
+/// The longest line (in bytes, blanks and CR included) that is read; a longer one is refused.
+inline constexpr int kMaxCsvLineLength = 1000;
+
+/// The largest draw CSV file an import reads: 64 MiB.
+inline constexpr qint64 kMaxCsvFileSize = qint64(64) * 1024 * 1024;
+
+/// The outcome of reading a draw CSV text: every valid line in file order, and every refused one
+/// (the first kListedRejections of them; `unlistedRejections` counts the rest).
 struct CsvDraws {
     std::vector<CsvDraw> draws;
     std::vector<CsvRejection> rejected;
+    int unlistedRejections = 0;
 };
 
 /// Reads a draw CSV text: one draw per line, "YYYY-MM-DD,n1,n2,n3,n4,n5,bonus,multiplier" (five
@@ -34,21 +46,32 @@ struct CsvDraws {
 /// Several lines may carry the same date; the caller decides what that means.
 CsvDraws parseDrawCsv(QByteArrayView text);
 
-/// The CSV text of `draws`: the header line, then one line per draw, each ending in LF.
+/// The CSV text of `draws`: the header line, then one line per draw, each ending in LF. A draw
+/// whose date is no calendar date is left out.
 QByteArray drawCsv(const std::vector<TZiehung>& draws);
+
+/// Writes drawCsv(draws) to `csvPath`, atomically. Throws DrawFileError naming the file.
+void writeDrawCsv(const QString& csvPath, const std::vector<TZiehung>& draws);
 
 /// What an import did to the database.
 struct ImportSummary {
-    int imported = 0;   ///< draws of dates the database did not hold
-    int replaced = 0;   ///< draws that replaced the stored draw(s) of their date
-    int unchanged = 0;  ///< draws equal to the one stored for their date
-    std::vector<CsvRejection> rejected;
-    int skippedRecords = 0; ///< damaged records of the database that the rewrite left out
+    int imported = 0;                   ///< draws of dates the database did not hold
+    int replaced = 0;                   ///< draws that replaced the stored draw(s) of their date
+    int unchanged = 0;                  ///< draws equal to the one stored for their date
+    std::vector<CsvRejection> rejected; ///< in line order; at most kListedRejections
+    int unlistedRejections = 0;         ///< refused lines beyond the listed ones
+    int skippedRecords = 0;             ///< damaged records of the database that the rewrite left out
+
+    /// Every refused line, listed or not.
+    int refused() const { return static_cast<int>(rejected.size()) + unlistedRejections; }
 };
 
 /// Merges the draws of the CSV file at `csvPath` into the database at `dbPath` (created when
-/// missing) the way hand-entered draws go in, and rewrites it atomically. A second line of a date
-/// already given earlier in the file is refused. Throws DrawFileError.
+/// missing) the way hand-entered draws go in, and rewrites it atomically, only when a draw was
+/// imported or replaced. A second line of a date already given earlier in the file is refused.
+/// Throws DrawFileError for a CSV file that is missing, no regular file, unreadable or larger than
+/// kMaxCsvFileSize, and for a database that cannot be read or written; the database is then left
+/// as it was.
 ImportSummary importDrawCsv(const QString& dbPath, const QString& csvPath);
 
 /// Writes every draw of the database at `dbPath` as CSV to `csvPath`, atomically. Returns the

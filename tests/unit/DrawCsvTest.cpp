@@ -1,0 +1,292 @@
+#include "draws/DrawCsv.h"
+#include "DrawFixtures.h"
+#include "draws/DrawFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using kk::test::draw;
+
+// The inode changes when a save replaces the file, even within the same millisecond.
+ino_t inodeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(path.toLocal8Bit().constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One line that is accepted, and the draw it must give.
+TEST(DrawCsvParse, AcceptsWellFormedLinesAndSortsTheMainNumbers) {
+    struct Case {
+        const char* line;
+        kk::TZiehung expected;
+    };
+    const Case cases[] = {
+        {"2017-01-07,3,11,37,52,69,5,2", draw(QDate(2017, 1, 7), {3, 11, 37, 52, 69}, 5, 2)},
+        {"2017-01-07,40,3,69,12,7,26,0", draw(QDate(2017, 1, 7), {3, 7, 12, 40, 69}, 26, 0)},
+        {"  2017-01-07 , 3,\t11 ,37,52,69 ,5, 255 \r", draw(QDate(2017, 1, 7), {3, 11, 37, 52, 69}, 5, 255)},
+        {"1997-11-08,01,2,3,4,5,1,007", draw(QDate(1997, 11, 8), {1, 2, 3, 4, 5}, 1, 7)},
+        {"2024-02-29,1,2,3,4,5,1,10", draw(QDate(2024, 2, 29), {1, 2, 3, 4, 5}, 1, 10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const kk::CsvDraws result = kk::parseDrawCsv(QByteArray(c.line));
+        ASSERT_TRUE(result.rejected.empty()) << result.rejected[0].reason.toStdString();
+        ASSERT_EQ(result.draws.size(), 1u);
+        EXPECT_EQ(result.draws[0].line, 1);
+        EXPECT_EQ(result.draws[0].draw, c.expected);
+    }
+}
+
+TEST(DrawCsvParse, NamesWhyALineIsRefused) {
+    struct Case {
+        QByteArray line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"2017-01-07,3,11,37,52,70,5,2", "main number 70 is outside 1..69"},
+        {"2017-01-07,0,11,37,52,69,5,2", "main number 0 is outside 1..69"},
+        {"2017-01-07,12,11,37,12,69,5,2", "main number 12 is repeated"},
+        {"2017-01-07,3,11,37,52,69,5", "7 fields, expected 8"},
+        {"2017-01-07,3,11,37,52,69,5,2,1", "9 fields, expected 8"},
+        {"2017-01-07", "1 field, expected 8"},
+        {"2017-02-30,3,11,37,52,69,5,2", "date 2017-02-30 is not a date"},
+        {"2017-13-01,3,11,37,52,69,5,2", "date 2017-13-01 is not a date"},
+        {"7.1.2017,3,11,37,52,69,5,2", "date \"7.1.2017\" is not written YYYY-MM-DD"},
+        {"2017-1-7,3,11,37,52,69,5,2", "date \"2017-1-7\" is not written YYYY-MM-DD"},
+        {"2017-01-07,3,,37,52,69,5,2", "n2 is empty"},
+        {"2017-01-07,3,11,-37,52,69,5,2", "n3 \"-37\" is not a whole number"},
+        {"2017-01-07,3,11,37,5 2,69,5,2", "n4 \"5 2\" is not a whole number"},
+        {"2017-01-07,3,11,37,52,69,0,2", "bonus 0 is outside 1..26"},
+        {"2017-01-07,3,11,37,52,69,27,2", "bonus 27 is outside 1..26"},
+        {"2017-01-07,3,11,37,52,69,x,2", "bonus \"x\" is not a whole number"},
+        {"2017-01-07,3,11,37,52,69,5,256", "multiplier 256 is outside 0..255"},
+        {"2017-01-07,3,11,37,52,69,5,", "multiplier is empty"},
+        {"2017-01-07,3,11,37,52,69,5,99999999999999999999",
+         "multiplier 99999999999999999999 is outside 0..255"},
+        // Control characters never reach the summary; long fields are cut short.
+        {"2017-01-07,3,11,37,\x1b[2J,69,5,2", "n4 \"?[2J\" is not a whole number"},
+        {"2017-01-07,3,11,37,52,69,5," + QByteArray(40, 'y'),
+         "multiplier \"yyyyyyyyyyyyyyyyyyyyyyyy...\" is not a whole number"},
+        {"2017-01-07," + QByteArray(1000, '1'), "line too long (1011 characters, at most 1000)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.left(80).toStdString());
+        // A valid first line keeps a refused one from being taken for the header.
+        const kk::CsvDraws result = kk::parseDrawCsv("2017-01-04,1,2,3,4,5,6,7\n" + c.line + "\n");
+        EXPECT_EQ(result.draws.size(), 1u);
+        ASSERT_EQ(result.rejected.size(), 1u);
+        EXPECT_EQ(result.rejected[0].line, 2);
+        EXPECT_EQ(result.rejected[0].reason.toStdString(), c.reason);
+    }
+}
+
+TEST(DrawCsvParse, SkipsTheHeaderAndEmptyLinesAndCountsEveryLine) {
+    const QByteArray text = "\xEF\xBB\xBF"
+                            "\r\n"
+                            "date,n1,n2,n3,n4,n5,bonus,multiplier\r\n"
+                            "2017-01-04,1,2,3,4,5,6,7\r\n"
+                            "   \r\n"
+                            "not,a,header,any,more,x,y,z\n"
+                            "2017-01-07,3,11,37,52,69,5,2"; // no final line break
+    const kk::CsvDraws result = kk::parseDrawCsv(text);
+    ASSERT_EQ(result.draws.size(), 2u);
+    EXPECT_EQ(result.draws[0].line, 3);
+    EXPECT_EQ(result.draws[1].line, 6);
+    ASSERT_EQ(result.rejected.size(), 1u);
+    EXPECT_EQ(result.rejected[0].line, 5);
+    EXPECT_EQ(result.rejected[0].reason, QStringLiteral("date \"not\" is not written YYYY-MM-DD"));
+
+    // Without a header the first line is a draw; an empty text holds nothing.
+    EXPECT_EQ(kk::parseDrawCsv("2017-01-04,1,2,3,4,5,6,7").draws.size(), 1u);
+    const kk::CsvDraws empty = kk::parseDrawCsv({});
+    EXPECT_TRUE(empty.draws.empty() && empty.rejected.empty());
+}
+
+TEST(DrawCsvParse, ListsAThousandRefusedLinesAndCountsTheRest) {
+    const kk::CsvDraws result = kk::parseDrawCsv(QByteArray("1\n").repeated(kk::kListedRejections + 5));
+    EXPECT_EQ(result.rejected.size(), static_cast<std::size_t>(kk::kListedRejections));
+    EXPECT_EQ(result.unlistedRejections, 5);
+    EXPECT_EQ(result.rejected.back().line, kk::kListedRejections);
+
+    // One endless line is refused without being split into fields.
+    const kk::CsvDraws huge = kk::parseDrawCsv("1" + QByteArray(5'000'000, ','));
+    ASSERT_EQ(huge.rejected.size(), 1u);
+    EXPECT_TRUE(huge.rejected[0].reason.startsWith(QLatin1String("line too long")));
+}
+
+TEST(DrawCsvWrite, WritesTheHeaderAndOneLinePerDraw) {
+    const QByteArray text = kk::drawCsv({draw(QDate(2017, 1, 4), {1, 2, 4, 8, 16}, 9, 4),
+                                         draw(QDate(2017, 1, 7), {3, 11, 37, 52, 69}, 26, 0)});
+    EXPECT_EQ(text.toStdString(), "date,n1,n2,n3,n4,n5,bonus,multiplier\n"
+                                  "2017-01-04,1,2,4,8,16,9,4\n"
+                                  "2017-01-07,3,11,37,52,69,26,0\n");
+    EXPECT_EQ(kk::drawCsv({}), QByteArray("date,n1,n2,n3,n4,n5,bonus,multiplier\n"));
+}
+
+class DrawCsvImportTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    QString csv(const QByteArray& text) const {
+        const QString file = path(QStringLiteral("draws.csv"));
+        kk::test::writeBytes(file, text);
+        return file;
+    }
+
+    QString database(const std::vector<kk::TZiehung>& records) const {
+        const QString db = path(QStringLiteral("Kronkugel.dat"));
+        kk::test::writeDatabase(db, records);
+        return db;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(DrawCsvImportTest, MergesNewReplacedAndUnchangedDrawsInDateOrder) {
+    kk::TZiehung kept = draw(QDate(2017, 1, 7), {3, 11, 37, 52, 69}, 5, 2);
+    kept.Spiel77 = {1, 2, 3, 4, 5, 6, 7}; // reserved bytes of an unchanged draw stay
+    const kk::TZiehung twiceA = draw(QDate(2017, 1, 11), {1, 2, 3, 4, 5}, 1, 2);
+    const kk::TZiehung twiceB = draw(QDate(2017, 1, 11), {6, 7, 8, 9, 10}, 2, 2);
+    const QString db = database({draw(QDate(2017, 1, 4), {1, 2, 4, 8, 16}, 9, 4), kept, twiceA, twiceB,
+                                 draw(QDate(2017, 1, 18), {20, 21, 22, 23, 24}, 7, 3)});
+    const QString file = csv("date,n1,n2,n3,n4,n5,bonus,multiplier\n"
+                             "2017-01-21,5,4,3,2,1,1,1\n"     // new, after the last
+                             "2017-01-07,3,11,37,52,69,5,2\n" // unchanged
+                             "2017-01-04,1,2,4,8,16,9,5\n"    // replaced: another multiplier
+                             "2017-01-14,9,8,7,6,5,4,3\n"     // new, between two
+                             "2017-01-11,1,2,3,4,5,1,2\n"     // one of two stored: replaces both
+                             "2017-01-14,9,8,7,6,5,4,3\n"     // given twice
+                             "2017-01-02,70,1,2,3,4,1,1\n");  // refused
+    const kk::ImportSummary summary = kk::importDrawCsv(db, file);
+    EXPECT_EQ(summary.imported, 2);
+    EXPECT_EQ(summary.replaced, 2);
+    EXPECT_EQ(summary.unchanged, 1);
+    ASSERT_EQ(summary.refused(), 2);
+    EXPECT_EQ(summary.rejected[0].line, 7);
+    EXPECT_EQ(summary.rejected[0].reason, QStringLiteral("date 2017-01-14 already given on line 5"));
+    EXPECT_EQ(summary.rejected[1].line, 8);
+
+    const std::vector<kk::TZiehung> expected = {
+        draw(QDate(2017, 1, 4), {1, 2, 4, 8, 16}, 9, 5),
+        kept,
+        twiceA,
+        draw(QDate(2017, 1, 14), {5, 6, 7, 8, 9}, 4, 3),
+        draw(QDate(2017, 1, 18), {20, 21, 22, 23, 24}, 7, 3),
+        draw(QDate(2017, 1, 21), {1, 2, 3, 4, 5}, 1, 1),
+    };
+    EXPECT_EQ(kk::readAllDraws(db).draws, expected);
+
+    EXPECT_EQ(kk::importSummaryText(summary),
+              QStringLiteral("2 imported, 2 replaced, 1 unchanged, 2 refused\n"
+                             "line 7: date 2017-01-14 already given on line 5\n"
+                             "line 8: main number 70 is outside 1..69"));
+}
+
+TEST_F(DrawCsvImportTest, ExportThenImportChangesNothing) {
+    const QString db = database({draw(QDate(2017, 1, 4), {1, 2, 4, 8, 16}, 9, 4),
+                                 draw(QDate(2017, 1, 7), {3, 11, 37, 52, 69}, 26, 0),
+                                 draw(QDate(2017, 1, 11), {20, 21, 22, 23, 24}, 7, 255)});
+    const QByteArray before = fileBytes(db);
+    const QString out = path(QStringLiteral("export.csv"));
+    EXPECT_EQ(kk::exportDrawCsv(db, out), 3);
+    EXPECT_EQ(fileBytes(out), kk::drawCsv(kk::readAllDraws(db).draws));
+
+    const ino_t inode = inodeOf(db);
+    const kk::ImportSummary summary = kk::importDrawCsv(db, out);
+    EXPECT_EQ(summary.imported + summary.replaced + summary.refused(), 0);
+    EXPECT_EQ(summary.unchanged, 3);
+    EXPECT_EQ(fileBytes(db), before);
+    EXPECT_EQ(inodeOf(db), inode);
+
+    // Into a missing database the same file brings every draw.
+    const QString fresh = path(QStringLiteral("fresh.dat"));
+    EXPECT_EQ(kk::importDrawCsv(fresh, out).imported, 3);
+    EXPECT_EQ(fileBytes(fresh), before);
+}
+
+TEST_F(DrawCsvImportTest, LeavesTheDatabaseAloneWhenNothingIsAccepted) {
+    kk::TZiehung damaged = draw(QDate(2017, 1, 9), {1, 2, 3, 4, 5}, 1);
+    damaged.Datum = std::numeric_limits<double>::quiet_NaN();
+    const QString db = database({draw(QDate(2017, 1, 7), {3, 11, 37, 52, 69}, 5, 2), damaged});
+    const QByteArray before = fileBytes(db);
+    const ino_t inode = inodeOf(db);
+    const kk::ImportSummary summary = kk::importDrawCsv(db, csv("2017-01-07,3,11,37,52,69,5,2\n"
+                                                                "2017-01-08,3,11,37,52,69,99,2\n"));
+    EXPECT_EQ(summary.unchanged, 1);
+    EXPECT_EQ(summary.refused(), 1);
+    EXPECT_EQ(summary.skippedRecords, 0);
+    EXPECT_EQ(fileBytes(db), before);
+    EXPECT_EQ(inodeOf(db), inode);
+
+    // A missing database stays missing when nothing goes in.
+    const QString missing = path(QStringLiteral("missing.dat"));
+    EXPECT_EQ(kk::importDrawCsv(missing, csv("date\n")).refused(), 0);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+
+    // A rewrite leaves the damaged record out and says so.
+    const kk::ImportSummary rewrite = kk::importDrawCsv(db, csv("2017-01-10,1,2,3,4,5,6,7\n"));
+    EXPECT_EQ(rewrite.imported, 1);
+    EXPECT_EQ(rewrite.skippedRecords, 1);
+    EXPECT_EQ(kk::readAllDraws(db).skippedRecords, 0);
+    EXPECT_TRUE(kk::importSummaryText(rewrite).contains(QLatin1String("1 damaged record(s)")));
+}
+
+TEST_F(DrawCsvImportTest, RefusesFilesItCannotUseAndKeepsTheDatabase) {
+    const QString db = database({draw(QDate(2017, 1, 7), {3, 11, 37, 52, 69}, 5, 2)});
+    const QByteArray before = fileBytes(db);
+    const QString good = csv("2017-01-10,1,2,3,4,5,6,7\n");
+
+    const QString big = path(QStringLiteral("big.csv"));
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(kk::kMaxCsvFileSize + 1)); // sparse: no disk space used
+    }
+    const QString pipe = path(QStringLiteral("pipe.csv"));
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    const QString folder = path(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    struct Case {
+        QString db;
+        QString csv;
+        const char* message;
+    };
+    const Case cases[] = {
+        {db, path(QStringLiteral("none.csv")), "does not exist"},
+        {db, big, "larger than 64 MiB"},
+        {db, pipe, "not a regular file"},
+        {db, folder, "not a regular file"},
+        {folder, good, "not a regular file"},
+        {path(QStringLiteral("no/such/folder/x.dat")), good, "cannot be created"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            kk::importDrawCsv(c.db, c.csv);
+            ADD_FAILURE() << "the import must fail";
+        } catch (const kk::DrawFileError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_EQ(fileBytes(db), before);
+
+    EXPECT_THROW(kk::exportDrawCsv(path(QStringLiteral("missing.dat")), path(QStringLiteral("x.csv"))),
+                 kk::DrawFileError);
+    EXPECT_THROW(kk::exportDrawCsv(db, path(QStringLiteral("no/such/folder/x.csv"))), kk::DrawFileError);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("x.csv"))));
+}
+
+} // namespace
