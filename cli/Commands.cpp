@@ -4,6 +4,7 @@
 #include "base/DayNumber.h"
 #include "base/MessageTable.h"
 #include "check/HitCheck.h"
+#include "draws/DrawCsv.h"
 #include "draws/DrawFile.h"
 #include "draws/DrawNavigation.h"
 #include "draws/SyntheticHistory.h"
@@ -283,6 +284,50 @@ void simulateCommand(const CommandContext& context) {
     context.out << '\n';
 }
 
+// ---- import / export ----------------------------------------------------------------------
+
+void importCommand(const CommandContext& context) {
+    const ImportSummary summary = importDrawCsv(context.options.value(QStringLiteral("db")),
+                                                context.options.value(QStringLiteral("csv")));
+    if (context.json) {
+        QJsonArray rejected;
+        for (const CsvRejection& rejection : summary.rejected) {
+            rejected.append(QJsonObject{{QStringLiteral("line"), rejection.line},
+                                        {QStringLiteral("reason"), rejection.reason}});
+        }
+        printJson(context, QJsonObject{
+                               {QStringLiteral("imported"), summary.imported},
+                               {QStringLiteral("replaced"), summary.replaced},
+                               {QStringLiteral("unchanged"), summary.unchanged},
+                               {QStringLiteral("refused"), summary.refused()},
+                               {QStringLiteral("rejected"), rejected},
+                               {QStringLiteral("skippedRecords"), summary.skippedRecords},
+                           });
+        return;
+    }
+    context.out << importSummaryText(summary) << '\n';
+}
+
+void exportCommand(const CommandContext& context) {
+    const QString out = context.options.value(QStringLiteral("out"));
+    if (context.json && out.isEmpty()) {
+        usageError(QStringLiteral("'--json' needs '--out': without it the CSV itself is printed"));
+    }
+    const DrawList list = readAllDraws(context.options.value(QStringLiteral("db")));
+    warnAboutDamagedRecords(context, list.skippedRecords);
+    if (out.isEmpty()) {
+        context.out << QString::fromLatin1(drawCsv(list.draws));
+        return;
+    }
+    writeDrawCsv(out, list.draws);
+    if (context.json) {
+        printJson(context, QJsonObject{{QStringLiteral("draws"), static_cast<qint64>(list.draws.size())},
+                                       {QStringLiteral("file"), out}});
+        return;
+    }
+    context.out << "wrote " << list.draws.size() << " draws to " << out << '\n';
+}
+
 // ---- usage ---------------------------------------------------------------------------------
 
 const OptionInfo kJsonOption{QStringLiteral("json"), {}, QStringLiteral("print JSON instead of plain text")};
@@ -379,6 +424,18 @@ const std::vector<Command>& commands() {
           {QStringLiteral("out"), QStringLiteral("FILE"), QStringLiteral("database to write (replaced)"),
            true}},
          simulateCommand},
+        {QStringLiteral("import"),
+         QStringLiteral("Merge the draws of a CSV file into the database"),
+         {{QStringLiteral("db"), QStringLiteral("FILE"),
+           QStringLiteral("draw database (created when missing)"), true},
+          {QStringLiteral("csv"), QStringLiteral("FILE"),
+           QStringLiteral("lines of date,n1,n2,n3,n4,n5,bonus,multiplier"), true}},
+         importCommand},
+        {QStringLiteral("export"),
+         QStringLiteral("Write every draw of the database as CSV"),
+         {dbOption(),
+          {QStringLiteral("out"), QStringLiteral("FILE"), QStringLiteral("CSV file to write (replaced)")}},
+         exportCommand},
     };
     return table;
 }

@@ -434,6 +434,89 @@ TEST_F(CliTest, ProgramReportsThroughItsExitStatusAndStreams) {
     EXPECT_FALSE(QFile::exists(missing));
 }
 
+// ---- import and export ---------------------------------------------------------------------
+
+TEST_F(CliTest, ImportMergesACsvFileAndReportsEveryRefusedLine) {
+    const QString db = smallDatabase();
+    const QString csv = writeFile(QStringLiteral("draws.csv"), "date,n1,n2,n3,n4,n5,bonus,multiplier\n"
+                                                               "2017-01-14,1,2,3,4,5,6,2\n"
+                                                               "2017-01-07,3,11,37,52,69,5,2\n"
+                                                               "2017-01-04,1,2,4,8,16,9,5\n"
+                                                               "2017-01-18,1,2,3,4,70,6,2\n");
+    const CliResult text = cli({"import", "--db", db, "--csv", csv});
+    EXPECT_EQ(text.status, 0) << text.err.toStdString();
+    EXPECT_EQ(text.out, QStringLiteral("1 imported, 1 replaced, 1 unchanged, 1 refused\n"
+                                       "line 5: main number 70 is outside 1..69\n"));
+    EXPECT_TRUE(text.err.isEmpty());
+    EXPECT_EQ(json({"draws", "--db", db}).array().size(), 4);
+
+    // Again, as JSON: everything is there now, the refused line is still refused.
+    const QJsonObject again = json({"import", "--db", db, "--csv", csv}).object();
+    EXPECT_EQ(again[QStringLiteral("imported")].toInt(), 0);
+    EXPECT_EQ(again[QStringLiteral("replaced")].toInt(), 0);
+    EXPECT_EQ(again[QStringLiteral("unchanged")].toInt(), 3);
+    const QJsonArray rejected = again[QStringLiteral("rejected")].toArray();
+    ASSERT_EQ(rejected.size(), 1);
+    EXPECT_EQ(rejected[0][QStringLiteral("line")].toInt(), 5);
+    EXPECT_EQ(rejected[0][QStringLiteral("reason")].toString(),
+              QStringLiteral("main number 70 is outside 1..69"));
+}
+
+TEST_F(CliTest, ExportWritesCsvThatImportsUnchanged) {
+    const QString db = smallDatabase();
+    const QString expected = QStringLiteral("date,n1,n2,n3,n4,n5,bonus,multiplier\n"
+                                            "2017-01-04,1,2,4,8,16,9,4\n"
+                                            "2017-01-07,3,11,37,52,69,5,2\n"
+                                            "2017-01-11,20,21,22,23,24,7,3\n");
+    const CliResult printed = cli({"export", "--db", db});
+    EXPECT_EQ(printed.status, 0);
+    EXPECT_EQ(printed.out, expected);
+
+    const QString out = path(QStringLiteral("out.csv"));
+    const QJsonObject written = json({"export", "--db", db, "--out", out}).object();
+    EXPECT_EQ(written[QStringLiteral("draws")].toInt(), 3);
+    EXPECT_EQ(written[QStringLiteral("file")].toString(), out);
+    EXPECT_EQ(QString::fromLatin1(fileBytes(out)), expected);
+    EXPECT_EQ(cli({"export", "--db", db, "--out", out}).out, "wrote 3 draws to " + out + "\n");
+
+    const QByteArray before = fileBytes(db);
+    EXPECT_EQ(cli({"import", "--db", db, "--csv", out}).out,
+              QStringLiteral("0 imported, 0 replaced, 3 unchanged, 0 refused\n"));
+    EXPECT_EQ(fileBytes(db), before);
+}
+
+TEST_F(CliTest, ImportAndExportFailWithTheirStatus) {
+    const QString db = smallDatabase();
+    const QByteArray before = fileBytes(db);
+    const QString csv = writeFile(QStringLiteral("draws.csv"), "2017-01-14,1,2,3,4,5,6,2\n");
+    const QString missing = path(QStringLiteral("missing"));
+    struct Case {
+        QStringList arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {{"import", "--db", db}, 2},
+        {{"import", "--csv", csv}, 2},
+        {{"export", "--db", db, "--json"}, 2},
+        {{"import", "--db", db, "--csv", missing}, 1},
+        {{"import", "--db", db, "--csv", m_dir.path()}, 1},
+        {{"import", "--db", m_dir.path(), "--csv", csv}, 1},
+        {{"import", "--db", path(QStringLiteral("no/such/folder/x.dat")), "--csv", csv}, 1},
+        {{"export", "--db", missing}, 1},
+        {{"export", "--db", db, "--out", m_dir.path()}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const CliResult result = cli(c.arguments);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        EXPECT_TRUE(result.err.startsWith(QLatin1String("kronkugel-cli: ")));
+        EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
+    }
+    EXPECT_EQ(fileBytes(db), before);
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
