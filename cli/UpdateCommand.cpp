@@ -1,0 +1,114 @@
+#include "UpdateCommand.h"
+
+#include "app/Settings.h"
+#include "draws/DrawUpdate.h"
+
+#include <QEventLoop>
+#include <QJsonObject>
+#include <QJsonDocument>
+
+namespace kk::cli {
+
+namespace {
+
+const char* endName(UpdateEnd end) {
+    switch (end) {
+    case UpdateEnd::Completed:
+        return "completed";
+    case UpdateEnd::Stopped:
+        return "stopped";
+    case UpdateEnd::NonConforming:
+        return "non-conforming";
+    case UpdateEnd::Unreachable:
+        return "unreachable";
+    case UpdateEnd::BadProxyPort:
+        return "bad-proxy-port";
+    case UpdateEnd::FileError:
+        return "file-error";
+    }
+    return "unknown";
+}
+
+// "HOST:PORT"; the port text goes to the update as it is, which refuses one that is no number.
+ProxySetting parseProxy(const QString& text) {
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    if (text.isEmpty() || colon <= 0) {
+        usageError(QStringLiteral("--proxy expects HOST:PORT, got '%1'").arg(text));
+    }
+    return {text.left(colon), text.mid(colon + 1)};
+}
+
+void updateCommand(const CommandContext& context) {
+    const Options& options = context.options;
+    UpdateOptions update;
+    update.databasePath = options.value(QStringLiteral("db"));
+    // Without --service the command asks the service the window is set to.
+    update.serviceAddress = options.isSet(QStringLiteral("service")) ? options.value(QStringLiteral("service"))
+                                                                      : Settings().serviceAddress();
+    if (options.isSet(QStringLiteral("proxy"))) {
+        const ProxySetting proxy = parseProxy(options.value(QStringLiteral("proxy")));
+        update.proxy = [proxy] { return proxy; };
+    }
+    update.today = QDate::currentDate();
+
+    DrawUpdate run(update);
+    QTextStream& err = context.err;
+    int reported = 0;
+    QObject::connect(&run, &DrawUpdate::answered, [&](const QDate& day, const QString& status) {
+        // A line every hundred days and for every day without data keeps a long run readable.
+        const int done = run.daysDone();
+        if (done - reported >= 100 || done == run.daysTotal() || !status.startsWith(QLatin1Char('2'))) {
+            reported = done;
+            err << "update: " << day.toString(Qt::ISODate) << ' ' << status << " (" << done << " of "
+                << run.daysTotal() << " draw days)\n";
+            err.flush();
+        }
+    });
+    UpdateSummary summary;
+    QEventLoop loop;
+    QObject::connect(&run, &DrawUpdate::finished, [&](const UpdateSummary& s) {
+        summary = s;
+        loop.quit();
+    });
+    try {
+        run.start();
+    } catch (const UpdateStartError& error) {
+        usageError(QString::fromUtf8(error.what()));
+    }
+    loop.exec();
+
+    const QString next = summary.nextDay.isValid() ? summary.nextDay.toString(Qt::ISODate) : QString();
+    if (context.json) {
+        QJsonObject object{{QStringLiteral("end"), QString::fromLatin1(endName(summary.end))},
+                           {QStringLiteral("appended"), summary.appended},
+                           {QStringLiteral("answers"), summary.requests},
+                           {QStringLiteral("daysWithoutData"), summary.daysWithoutData},
+                           {QStringLiteral("nextDay"), next}};
+        if (!summary.reason.isEmpty()) {
+            object.insert(QStringLiteral("reason"), summary.reason);
+        }
+        context.out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << '\n';
+    } else {
+        context.out << "Appended " << summary.appended << " draw(s) from " << summary.requests
+                    << " answer(s), " << summary.daysWithoutData << " day(s) without data; next draw day "
+                    << next << '\n';
+    }
+    if (summary.end != UpdateEnd::Completed && summary.end != UpdateEnd::Stopped) {
+        dataError(summary.reason);
+    }
+}
+
+} // namespace
+
+Command updateCommandInfo() {
+    return {QStringLiteral("update"),
+            QStringLiteral("Append the draws of every draw day since the last stored draw, from the draw service"),
+            {{QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("draw database to append to (created when missing)"),
+              true},
+             {QStringLiteral("service"), QStringLiteral("URL"),
+              QStringLiteral("base address of the draw service (default: the window's setting)")},
+             {QStringLiteral("proxy"), QStringLiteral("HOST:PORT"), QStringLiteral("HTTP proxy to use")}},
+            updateCommand};
+}
+
+} // namespace kk::cli

@@ -1,0 +1,121 @@
+// The draw update of the main window: the buttons and the menu item that start it, the stop
+// button, and what the window shows while it runs and when it ends.
+#include "ui/MainWindow.h"
+
+#include "app/Settings.h"
+#include "base/DayNumber.h"
+#include "draws/DrawFile.h"
+#include "draws/DrawNavigation.h"
+#include "draws/DrawUpdate.h"
+#include "platform/Platform.h"
+#include "ui/TipPage.h"
+
+#include <QAbstractButton>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+
+namespace {
+
+constexpr int kNoWarrantyRow = 45; // "Keine Gewähr für die Richtigkeit der Zahlen!"
+
+} // namespace
+
+bool TForm1::updateRunning() const {
+    return m_update && m_update->running();
+}
+
+void TForm1::showUpdateRunning(bool running) {
+    findChild<QAbstractButton*>(QStringLiteral("BitBtn1"))->setEnabled(!running);
+    m_tipPage->updateButton()->setEnabled(!running);
+    findChild<QAbstractButton*>(QStringLiteral("SpeedButton8"))->setVisible(running);
+    m_updateProgress->setVisible(running);
+}
+
+void TForm1::LottoRurarerClick() {
+    // One update at a time; a start while one runs is ignored.
+    if (m_update) {
+        return;
+    }
+    const QString address = m_settings.serviceAddress().trimmed();
+    if (address.isEmpty()) {
+        m_statusPanel2->setText(QStringLiteral("Kein Ziehungsdienst eingestellt (Internet-Optionen)"));
+        return;
+    }
+    m_guard.run([this, &address] {
+        kk::UpdateOptions options;
+        options.databasePath = m_state.drawFilePath();
+        options.serviceAddress = address;
+        options.proxy = [this] { return kk::ProxySetting{m_proxyHost->text(), m_proxyPort->text()}; };
+        options.today = m_platform.today();
+        auto update = std::make_unique<kk::DrawUpdate>(std::move(options));
+        update->start();
+
+        const std::optional<QDate> last = update->lastStoredDay();
+        m_targetDate->setDate(last.value_or(m_targetDate->minimumDate()));
+        m_state.aktDatum = kk::dayNumberFromDate(kk::nextUpdateDay(m_targetDate->date()));
+        m_updateProgress->setRange(0, std::max(1, update->daysTotal()));
+        m_updateProgress->setValue(0);
+
+        connect(update.get(), &kk::DrawUpdate::requestStarted, this, [this](const QDate& day) {
+            m_targetDate->setDate(day);
+            m_statusPanel1->setText(QStringLiteral("Loading"));
+        });
+        connect(update.get(), &kk::DrawUpdate::answered, this, [this](const QDate&, const QString& statusLine) {
+            m_statusPanel1->setText(statusLine);
+            m_statusPanel2->setText(message(kNoWarrantyRow));
+            m_updateProgress->setValue(m_update->daysDone());
+        });
+        connect(update.get(), &kk::DrawUpdate::drawAppended, this, [this](const kk::TZiehung& record) {
+            m_state.Datum1 = record.Datum;
+            m_state.aktDatum = record.Datum;
+            m_drawLine->setText(
+                kk::drawLine(record.Datum, kk::drawNumbers(record), kk::DrawLineStyle::Update, QLocale()));
+        });
+        connect(update.get(), &kk::DrawUpdate::finished, this, &TForm1::updateEnded);
+        m_update = std::move(update);
+        showUpdateRunning(true);
+    });
+}
+
+void TForm1::SpeedButton8Click() {
+    findChild<QAbstractButton*>(QStringLiteral("SpeedButton8"))->setVisible(false);
+    if (m_update) {
+        m_update->stop();
+    }
+}
+
+void TForm1::updateEnded(const kk::UpdateSummary& summary) {
+    m_update.reset();
+    showUpdateRunning(false);
+    m_tipPage->drawLineLabel()->setText(m_drawLine->text());
+    // The picker stands on the first day not asked, after the last stored draw, so go to date
+    // shows the most recent one.
+    if (summary.nextDay.isValid() && summary.nextDay >= m_targetDate->minimumDate()) {
+        m_targetDate->setDate(summary.nextDay);
+    }
+    switch (summary.end) {
+    case kk::UpdateEnd::NonConforming:
+        if (!summary.detail.isEmpty()) {
+            m_reporter.message(summary.detail);
+        }
+        break;
+    case kk::UpdateEnd::BadProxyPort:
+    case kk::UpdateEnd::FileError:
+        m_reporter.error(summary.detail);
+        break;
+    case kk::UpdateEnd::Unreachable:
+    case kk::UpdateEnd::Completed:
+    case kk::UpdateEnd::Stopped:
+        m_guard.run([this] {
+            goToDate();
+            Komplettcheck();
+        });
+        if (summary.end == kk::UpdateEnd::Unreachable) {
+            m_statusPanel2->setText(QStringLiteral("Ziehungsdienst nicht erreichbar: %1").arg(summary.detail));
+        }
+        break;
+    }
+    Q_EMIT drawUpdateFinished(summary);
+}

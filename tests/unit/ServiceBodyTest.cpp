@@ -1,0 +1,87 @@
+#include "draws/DrawUpdate.h"
+
+#include <gtest/gtest.h>
+
+namespace kk {
+namespace {
+
+std::vector<ServiceDraw> draws(QByteArrayView body) {
+    auto parsed = parseServiceBody(body);
+    EXPECT_TRUE(std::holds_alternative<std::vector<ServiceDraw>>(parsed))
+        << std::string(body.data(), static_cast<std::size_t>(body.size()));
+    return std::holds_alternative<std::vector<ServiceDraw>>(parsed) ? std::get<std::vector<ServiceDraw>>(parsed)
+                                                                    : std::vector<ServiceDraw>{};
+}
+
+TEST(ServiceBody, ReadsDrawLines) {
+    const ServiceDraw first{{3, 11, 37, 52, 69}, 5, 2};
+    struct Case {
+        const char* body;
+        std::vector<ServiceDraw> expected;
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"3,11,37,52,69,5,2", {first}},
+        {"3,11,37,52,69,5,2\n", {first}},
+        {"3,11,37,52,69,5,2\r\n", {first}},
+        {" 3 ,\t11,37 , 52,69,  5,2 \r\n", {first}},
+        // Main numbers keep the order the service gave.
+        {"69,3,52,11,37,26,0\n", {{{69, 3, 52, 11, 37}, 26, 0}}},
+        {"3,11,37,52,69,5,2\r\n1,2,3,4,5,1,255\r\n", {first, {{1, 2, 3, 4, 5}, 1, 255}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(draws(c.body), c.expected) << c.body;
+    }
+}
+
+TEST(ServiceBody, RefusesAnythingElse) {
+    struct Case {
+        const char* body;
+        int line;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"Keine Ziehung an diesem Tag", 1, "1 fields, expected 7"},
+        {"3,11,37,52,69,5", 1, "6 fields, expected 7"},
+        {"3,11,37,52,69,5,2,9", 1, "field 7 is not an integer"},
+        {"3,11,37,52,69,5,2\n\n1,2,3,4,5,1,2\n", 2, "1 fields, expected 7"},
+        {"\n", 1, "1 fields, expected 7"},
+        {"3,11,37,52,70,5,2", 1, "main number 70 is outside 1..69"},
+        {"0,11,37,52,69,5,2", 1, "main number 0 is outside 1..69"},
+        {"3,11,37,11,69,5,2", 1, "main number 11 is repeated"},
+        {"3,11,37,52,69,27,2", 1, "bonus ball 27 is outside 1..26"},
+        {"3,11,37,52,69,0,2", 1, "bonus ball 0 is outside 1..26"},
+        {"3,11,37,52,69,5,256", 1, "multiplier 256 is outside 0..255"},
+        {"3,11,37,52,69,5,-1", 1, "multiplier -1 is outside 0..255"},
+        {"3,11,37,52,x,5,2", 1, "field 5 is not an integer"},
+        {"3,11,37,52,99999999999999999999,5,2", 1, "field 5 is not an integer"},
+    };
+    for (const Case& c : cases) {
+        auto parsed = parseServiceBody(c.body);
+        ASSERT_TRUE(std::holds_alternative<BodyError>(parsed)) << c.body;
+        EXPECT_EQ(std::get<BodyError>(parsed).line, c.line) << c.body;
+        EXPECT_EQ(std::get<BodyError>(parsed).reason.toStdString(), c.reason) << c.body;
+    }
+    const QByteArray huge(kMaxServiceBody + 1, '1');
+    EXPECT_TRUE(std::holds_alternative<BodyError>(parseServiceBody(huge)));
+}
+
+TEST(DrawUpdateDays, StepsFromDrawDayToDrawDay) {
+    EXPECT_EQ(nextUpdateDay(QDate(1997, 11, 5)), QDate(1997, 11, 8));   // Wednesday to Saturday
+    EXPECT_EQ(nextUpdateDay(QDate(2017, 1, 7)), QDate(2017, 1, 11));    // Saturday to Wednesday
+    EXPECT_EQ(nextUpdateDay(QDate(2017, 1, 9)), QDate(2017, 1, 13));    // any other day: four later
+    EXPECT_EQ(drawDayAddress(QUrl(QStringLiteral("http://127.0.0.1:8490/")), QDate(1997, 11, 8)).toString(),
+              QStringLiteral("http://127.0.0.1:8490/lotto/uslotto.asp?Programm=Kronkugel&Datum=19971108"));
+}
+
+TEST(DrawUpdateDays, AcceptsOnlyWebServiceAddresses) {
+    EXPECT_EQ(serviceBaseAddress(QStringLiteral(" http://example.org/draws ")),
+              QUrl(QStringLiteral("http://example.org/draws/")));
+    EXPECT_EQ(serviceBaseAddress(QStringLiteral("https://example.org")), QUrl(QStringLiteral("https://example.org/")));
+    for (const char* bad : {"", "example.org", "file:///etc/passwd", "ftp://example.org/", "http://"}) {
+        EXPECT_FALSE(serviceBaseAddress(QString::fromLatin1(bad))) << bad;
+    }
+}
+
+} // namespace
+} // namespace kk
