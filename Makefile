@@ -47,7 +47,7 @@ asan: deps
 
 # Every reader of outside input under libFuzzer (clang), each for FUZZ_SECONDS; found crashes are
 # written to $(FUZZ_BUILD)/crashes/.
-FUZZERS := fuzz_draw_database fuzz_tips_file
+FUZZERS := fuzz_draw_database fuzz_tips_file fuzz_draw_csv
 fuzz:
 	@scripts/install-deps --fuzz
 	@test -f $(FUZZ_BUILD)/build.ninja || \
