@@ -218,7 +218,9 @@ void refuse(std::vector<CsvRejection>& listed, int& unlisted, int line, const QS
     }
 }
 
-QByteArray readCsvFile(const QString& csvPath) {
+} // namespace
+
+QByteArray readDrawCsvFile(const QString& csvPath) {
     const QFileInfo info(csvPath);
     if (!info.exists()) {
         fail(QStringLiteral("The CSV file \"%1\" does not exist.").arg(csvPath));
@@ -244,8 +246,6 @@ QByteArray readCsvFile(const QString& csvPath) {
     }
     return bytes;
 }
-
-} // namespace
 
 CsvDraws parseDrawCsv(QByteArrayView text) {
     CsvDraws result;
@@ -324,7 +324,7 @@ void writeDrawCsv(const QString& csvPath, const std::vector<TZiehung>& draws) {
 
 ImportSummary importDrawCsv(const QString& dbPath, const QString& csvPath) {
     // Both files are read completely before anything is written.
-    const CsvDraws csv = parseDrawCsv(readCsvFile(csvPath));
+    const CsvDraws csv = parseDrawCsv(readDrawCsvFile(csvPath));
     DrawList stored;
     if (QFileInfo::exists(dbPath)) {
         stored = readAllDraws(dbPath);

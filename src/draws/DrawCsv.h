@@ -66,6 +66,11 @@ struct ImportSummary {
     int refused() const { return static_cast<int>(rejected.size()) + unlistedRejections; }
 };
 
+/// The bytes of the draw CSV file at `csvPath`, read with the guards of an import. Throws
+/// DrawFileError naming the file when it is missing, no regular file, unreadable or larger than
+/// kMaxCsvFileSize.
+QByteArray readDrawCsvFile(const QString& csvPath);
+
 /// Merges the draws of the CSV file at `csvPath` into the database at `dbPath` (created when
 /// missing) the way hand-entered draws go in, and rewrites it atomically, only when a draw was
 /// imported or replaced. A second line of a date already given earlier in the file is refused.

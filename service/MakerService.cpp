@@ -1,0 +1,336 @@
+#include "MakerService.h"
+
+#include "base/DayNumber.h"
+#include "draws/SyntheticHistory.h"
+
+#include <QAbstractHttpServer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QHttpServerResponse>
+#include <QLocale>
+#include <QTcpServer>
+#include <QUrlQuery>
+
+#include <algorithm>
+
+namespace kk::service {
+
+namespace {
+
+const QString kProgramm = QStringLiteral("Kronkugel");
+const QString kSpiel = QStringLiteral("Kronkugel");
+constexpr int kMostTips = 12;
+constexpr int kCartRows = 6;
+const QByteArray kHtml = QByteArrayLiteral("text/html; charset=utf-8");
+
+MakerService::Reply text(int status, const QByteArray& body) {
+    MakerService::Reply reply;
+    reply.status = status;
+    reply.body = body;
+    return reply;
+}
+
+MakerService::Reply html(int status, const QString& title, const QString& content) {
+    MakerService::Reply reply;
+    reply.status = status;
+    reply.contentType = kHtml;
+    reply.body =
+        QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title></head>\n"
+                       "<body>\n<h1>%1</h1>\n%2</body></html>\n")
+            .arg(title.toHtmlEscaped(), content)
+            .toUtf8();
+    return reply;
+}
+
+// The page a client shows its user when the service refuses a request.
+MakerService::Reply message(const QString& text) {
+    return html(400, QStringLiteral("Mitteilung"), QStringLiteral("<p>%1</p>\n").arg(text.toHtmlEscaped()));
+}
+
+// The first value of `key`, percent-decoded; a null string when the key is missing.
+QString queryValue(const QUrlQuery& query, const QString& key) {
+    if (!query.hasQueryItem(key)) {
+        return {};
+    }
+    return query.queryItemValue(key, QUrl::FullyDecoded);
+}
+
+bool allDigits(const QString& text) {
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+}
+
+// RFC 7231 IMF-fixdate: "Sun, 06 Nov 1994 08:49:37 GMT", always in English.
+QByteArray httpDate(const QDateTime& time) {
+    return QLocale::c().toString(time.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'")).toLatin1();
+}
+
+// A script name may hold letters, digits, '-', '_', ' ' and '.', and must not start with a dot:
+// no separator, no "..", no hidden file, nothing percent-encoded twice.
+bool isScriptName(const QString& name) {
+    if (name.isEmpty() || name.size() > 255 || name.startsWith(QLatin1Char('.')) ||
+        !name.endsWith(QLatin1String(".txt"))) {
+        return false;
+    }
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') ||
+               c == QLatin1Char(' ') || c == QLatin1Char('.');
+    });
+}
+
+QString remoteName(const QHostAddress& address) {
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4).toString() : address.toString();
+}
+
+QByteArray methodName(QHttpServerRequest::Method method) {
+    switch (method) {
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    case QHttpServerRequest::Method::Connect:
+        return "CONNECT";
+    case QHttpServerRequest::Method::Trace:
+        return "TRACE";
+    default:
+        return "UNKNOWN";
+    }
+}
+
+} // namespace
+
+// Qt HTTP Server's front end: every request comes to MakerService::reply, whose answer goes back
+// with its status, content type and headers, and one log line.
+class HttpFrontEnd : public QAbstractHttpServer {
+public:
+    explicit HttpFrontEnd(MakerService& service) : m_service(service) {}
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
+        const QUrl url = request.url();
+        const QString path = url.path(QUrl::FullyEncoded);
+        const QString query = url.query(QUrl::FullyEncoded);
+        const QByteArray method = methodName(request.method());
+        const MakerService::Reply reply = m_service.reply(method, path, query);
+
+        QHttpServerResponse response(reply.contentType, reply.body,
+                                     static_cast<QHttpServerResponse::StatusCode>(reply.status));
+        for (const auto& [name, value] : reply.headers) {
+            response.addHeader(name, value);
+        }
+        response.write(makeResponder(request, socket));
+
+        const QString target = query.isEmpty() ? path : path + QLatin1Char('?') + query;
+        // One arg() call: a '%' of the target must not be taken for a placeholder.
+        m_service.served(QStringLiteral("%1 %2 %3 %4")
+                             .arg(remoteName(request.remoteAddress()), QString::fromLatin1(method), target,
+                                  QString::number(reply.status)));
+        return true;
+    }
+
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override {
+        // handleRequest answers every request; this only keeps the interface complete.
+        makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+    }
+
+private:
+    MakerService& m_service;
+};
+
+MakerService::MakerService(ServiceOptions options, QObject* parent)
+    : QObject(parent), m_options(std::move(options)) {
+    std::vector<TZiehung> draws;
+    if (m_options.archive.isEmpty()) {
+        draws = syntheticHistory(m_options.seed, m_options.today);
+    } else {
+        CsvDraws archive = parseDrawCsv(readDrawCsvFile(m_options.archive));
+        m_rejections = std::move(archive.rejected);
+        m_unlistedRejections = archive.unlistedRejections;
+        for (const CsvDraw& line : archive.draws) {
+            draws.push_back(line.draw);
+        }
+    }
+    // Several draws of one day are served together, in the order they came.
+    for (const TZiehung& draw : draws) {
+        const QDate day = dateFromDayNumber(draw.Datum);
+        if (!day.isValid() || day > m_options.today) {
+            continue;
+        }
+        QByteArray& body = m_days[day.toJulianDay()];
+        for (std::size_t i : {0, 1, 2, 3, 4, 6, 7}) {
+            if (i != 0) {
+                body += ',';
+            }
+            body += QByteArray::number(draw.Zahlen[i]);
+        }
+        body += "\r\n";
+    }
+}
+
+MakerService::~MakerService() = default;
+
+quint16 MakerService::listen() {
+    if (m_http) {
+        return m_port;
+    }
+    auto tcp = std::make_unique<QTcpServer>();
+    if (!tcp->listen(m_options.bind, m_options.port)) {
+        m_error = QStringLiteral("cannot listen on %1 port %2: %3")
+                      .arg(m_options.bind.toString())
+                      .arg(m_options.port)
+                      .arg(tcp->errorString());
+        return 0;
+    }
+    m_boundAddress = tcp->serverAddress();
+    m_port = tcp->serverPort();
+    m_http = std::make_unique<HttpFrontEnd>(*this);
+    tcp->setParent(m_http.get());
+    m_http->bind(tcp.release());
+    return m_port;
+}
+
+QUrl MakerService::baseAddress() const {
+    QHostAddress host = m_boundAddress.isNull() ? m_options.bind : m_boundAddress;
+    if (host == QHostAddress::Any || host == QHostAddress::AnyIPv4) {
+        host = QHostAddress(QHostAddress::LocalHost);
+    } else if (host == QHostAddress::AnyIPv6) {
+        host = QHostAddress(QHostAddress::LocalHostIPv6);
+    }
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(host.toString());
+    url.setPort(m_port);
+    url.setPath(QStringLiteral("/"));
+    return url;
+}
+
+void MakerService::setDayAnswer(const QDate& day, int status, const QByteArray& body) {
+    m_dayAnswers.insert(day.toJulianDay(), {status, body});
+}
+
+void MakerService::served(const QString& logLine) {
+    ++m_requests;
+    Q_EMIT requestServed(logLine);
+}
+
+MakerService::Reply MakerService::reply(const QByteArray& method, const QString& path,
+                                        const QString& query) const {
+    if (method != "GET") {
+        return text(404, "not found\n");
+    }
+    const QString decoded = QUrl::fromPercentEncoding(path.toUtf8());
+    if (decoded == QLatin1String("/lotto/uslotto.asp")) {
+        return drawsOfDay(query);
+    }
+    if (decoded == QLatin1String("/lotto/lotto.asp")) {
+        return cartAddress(query);
+    }
+    if (decoded == QLatin1String("/lotto/warenkorb2.asp")) {
+        return cartPage(query);
+    }
+    static const QString scripts = QStringLiteral("/scripts/");
+    if (decoded.startsWith(scripts)) {
+        return script(decoded.mid(scripts.size()));
+    }
+    return text(404, "not found\n");
+}
+
+MakerService::Reply MakerService::drawsOfDay(const QString& query) const {
+    const QUrlQuery items(query);
+    if (queryValue(items, QStringLiteral("Programm")) != kProgramm) {
+        return text(400, "Programm must be Kronkugel\n");
+    }
+    const QString datum = queryValue(items, QStringLiteral("Datum"));
+    const QDate day = QDate::fromString(datum, QStringLiteral("yyyyMMdd"));
+    if (datum.size() != 8 || !allDigits(datum) || !day.isValid()) {
+        return text(400, "Datum must be a day written yyyymmdd\n");
+    }
+    if (const auto answer = m_dayAnswers.constFind(day.toJulianDay()); answer != m_dayAnswers.cend()) {
+        return text(answer->first, answer->second);
+    }
+    if (day > m_options.today) {
+        return text(404, "no draw yet on " + day.toString(Qt::ISODate).toLatin1() + "\n");
+    }
+    const auto lines = m_days.constFind(day.toJulianDay());
+    if (lines == m_days.cend()) {
+        return text(404, "no draw on " + day.toString(Qt::ISODate).toLatin1() + "\n");
+    }
+    return text(200, *lines);
+}
+
+MakerService::Reply MakerService::cartAddress(const QString& query) const {
+    const QUrlQuery items(query);
+    if (queryValue(items, QStringLiteral("Spiel")) != kSpiel) {
+        return message(QStringLiteral("Dieses Spiel wird hier nicht angeboten."));
+    }
+    const QString tipps = queryValue(items, QStringLiteral("Tipps"));
+    const int count = allDigits(tipps) && tipps.size() <= 2 ? tipps.toInt() : 0;
+    if (count < 1 || count > kMostTips) {
+        return message(QStringLiteral("Bitte geben Sie 1 bis %1 Tipps ab.").arg(kMostTips));
+    }
+    return text(200, baseAddress().resolved(QUrl(QStringLiteral("lotto/warenkorb2.asp?"))).toEncoded());
+}
+
+MakerService::Reply MakerService::cartPage(const QString& query) const {
+    const QUrlQuery items(query);
+    QString rows;
+    for (int k = 1; k <= kCartRows; ++k) {
+        const QString key = QStringLiteral("kasten%1").arg(k);
+        if (!items.hasQueryItem(key)) {
+            continue;
+        }
+        const QString row = queryValue(items, key);
+        const QString shown =
+            row == QLatin1String(",,,,,,") || row.isEmpty() ? QStringLiteral("(leer)") : row;
+        rows += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>\n").arg(k).arg(shown.toHtmlEscaped());
+    }
+    QString content;
+    if (rows.isEmpty()) {
+        content = QStringLiteral("<p>Der Warenkorb ist leer.</p>\n");
+    } else {
+        content = QStringLiteral("<table>\n<tr><th>Kasten</th><th>Tipp</th></tr>\n%1</table>\n").arg(rows);
+    }
+    if (items.hasQueryItem(QStringLiteral("Tipps"))) {
+        content += QStringLiteral("<p>Tipps: %1</p>\n")
+                       .arg(queryValue(items, QStringLiteral("Tipps")).toHtmlEscaped());
+    }
+    return html(200, QStringLiteral("Warenkorb"), content);
+}
+
+MakerService::Reply MakerService::script(const QString& name) const {
+    if (m_options.scripts.isEmpty() || !isScriptName(name)) {
+        return text(404, "not found\n");
+    }
+    // The name cannot leave the folder; a link inside it that points elsewhere is refused too.
+    const QString root = QFileInfo(m_options.scripts).canonicalFilePath();
+    const QFileInfo file(QFileInfo(QDir(m_options.scripts).filePath(name)).canonicalFilePath());
+    if (root.isEmpty() || !file.filePath().startsWith(root + QLatin1Char('/')) || !file.isFile()) {
+        return text(404, "not found\n");
+    }
+    QFile content(file.filePath());
+    if (!content.open(QIODevice::ReadOnly)) {
+        return text(404, "not found\n");
+    }
+    Reply reply = text(200, content.readAll());
+    reply.headers.emplace_back("Last-Modified", httpDate(file.lastModified()));
+    return reply;
+}
+
+} // namespace kk::service

@@ -1,0 +1,382 @@
+#include "MakerService.h"
+
+#include "DrawFixtures.h"
+#include "base/DayNumber.h"
+#include "draws/SyntheticHistory.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using kk::service::MakerService;
+using kk::service::ServiceOptions;
+
+struct Answer {
+    int status = 0;
+    QByteArray contentType;
+    QByteArray lastModified;
+    QByteArray body;
+};
+
+// Runs the event loop until `done` says so; the service answers on this very thread. The guard
+// only keeps a broken service from hanging the test run.
+template <typename Done> void runUntil(Done done) {
+    QEventLoop loop;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    guard.start(20000);
+    while (!done() && guard.isActive()) {
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+// A GET through Qt's HTTP client, the way the program asks.
+Answer get(const QUrl& url) {
+    QNetworkAccessManager manager;
+    manager.setProxy(QNetworkProxy::NoProxy);
+    std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(url)));
+    runUntil([&] { return reply->isFinished(); });
+    EXPECT_TRUE(reply->isFinished()) << url.toString().toStdString();
+    return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+            reply->rawHeader("Content-Type"), reply->rawHeader("Last-Modified"), reply->readAll()};
+}
+
+// A request sent byte for byte as given, so no client can tidy the target on the way.
+Answer rawGet(quint16 port, const QByteArray& target, const QByteArray& method = "GET") {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    socket.write(method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray received;
+    bool closed = false;
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
+    QObject::connect(&socket, &QTcpSocket::disconnected, [&] { closed = true; });
+    // Read until the whole body is there: the header says how long it is.
+    const auto complete = [&] {
+        const qsizetype end = received.indexOf("\r\n\r\n");
+        if (end < 0) {
+            return closed;
+        }
+        const QByteArray head = received.left(end).toLower();
+        const qsizetype at = head.indexOf("content-length:");
+        const qsizetype length =
+            at < 0 ? 0 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
+        return closed || received.size() >= end + 4 + length;
+    };
+    runUntil(complete);
+    Answer answer;
+    const qsizetype end = received.indexOf("\r\n\r\n");
+    EXPECT_GE(end, 0) << "no complete answer to " << target.toStdString();
+    const QList<QByteArray> statusLine = received.left(received.indexOf("\r\n")).split(' ');
+    answer.status = statusLine.size() > 1 ? statusLine[1].toInt() : 0;
+    answer.body = end < 0 ? QByteArray() : received.mid(end + 4);
+    return answer;
+}
+
+class MakerServiceTest : public ::testing::Test {
+protected:
+    // A service on a free port of the loopback address.
+    std::unique_ptr<MakerService> start(ServiceOptions options) {
+        options.port = 0;
+        auto service = std::make_unique<MakerService>(std::move(options));
+        EXPECT_NE(service->listen(), 0) << service->errorString().toStdString();
+        return service;
+    }
+
+    static QUrl at(const MakerService& service, const QString& pathAndQuery) {
+        return service.baseAddress().resolved(QUrl(pathAndQuery));
+    }
+
+    static QString drawsOf(const QDate& day) {
+        return QStringLiteral("lotto/uslotto.asp?Programm=Kronkugel&Datum=") +
+               day.toString(QStringLiteral("yyyyMMdd"));
+    }
+
+    QString writeFile(const QString& name, const QByteArray& bytes) const {
+        const QString path = m_dir.filePath(name);
+        kk::test::writeBytes(path, bytes);
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(MakerServiceTest, ServesTheSyntheticHistoryDayByDayUpToToday) {
+    ServiceOptions options;
+    options.seed = 7;
+    options.today = QDate(2001, 12, 31); // a Monday
+    const auto service = start(options);
+    EXPECT_EQ(service->baseAddress(),
+              QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(service->baseAddress().port())));
+
+    const std::vector<kk::TZiehung> history = kk::syntheticHistory(7, options.today);
+    ASSERT_GT(history.size(), 100u);
+    for (const std::size_t index : {std::size_t(0), history.size() / 2, history.size() - 1}) {
+        const kk::TZiehung& draw = history[index];
+        const QDate day = kk::dateFromDayNumber(draw.Datum);
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        const Answer answer = get(at(*service, drawsOf(day)));
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_TRUE(answer.contentType.startsWith("text/plain")) << answer.contentType.toStdString();
+        EXPECT_EQ(answer.body, QStringLiteral("%1,%2,%3,%4,%5,%6,%7\r\n")
+                                   .arg(draw.Zahlen[0])
+                                   .arg(draw.Zahlen[1])
+                                   .arg(draw.Zahlen[2])
+                                   .arg(draw.Zahlen[3])
+                                   .arg(draw.Zahlen[4])
+                                   .arg(draw.Zahlen[6])
+                                   .arg(draw.Zahlen[7])
+                                   .toLatin1());
+    }
+
+    // No draw on a Thursday, before the history, or after today (the next draw day).
+    for (const QDate& day : {QDate(2001, 12, 27), QDate(1997, 11, 5), QDate(2002, 1, 2), QDate(2030, 1, 5)}) {
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        const Answer answer = get(at(*service, drawsOf(day)));
+        EXPECT_EQ(answer.status, 404);
+        EXPECT_FALSE(answer.body.isEmpty());
+    }
+}
+
+TEST_F(MakerServiceTest, RefusesAMissingOrBadProgrammOrDatum) {
+    const auto service = start({});
+    for (const char* query : {
+             "", "Datum=20170107", "Programm=Lotto&Datum=20170107", "Programm=kronkugel&Datum=20170107",
+             "Programm=Kronkugel", "Programm=Kronkugel&Datum=", "Programm=Kronkugel&Datum=2017-01-07",
+             "Programm=Kronkugel&Datum=20170230", "Programm=Kronkugel&Datum=2017017",
+             "Programm=Kronkugel&Datum=201701071", "Programm=Kronkugel&Datum=+2017010",
+             "Programm=Kronkugel&Datum=%EF%BC%92%EF%BC%90170107", // full-width digits
+         }) {
+        SCOPED_TRACE(query);
+        EXPECT_EQ(get(at(*service, QStringLiteral("lotto/uslotto.asp?") + QLatin1String(query))).status, 400);
+    }
+}
+
+TEST_F(MakerServiceTest, ServesEveryArchiveLineOfADayInFileOrder) {
+    ServiceOptions options;
+    options.today = QDate(2017, 1, 14);
+    options.archive = writeFile(QStringLiteral("archive.csv"), "date,n1,n2,n3,n4,n5,bonus,multiplier\n"
+                                                               "2017-01-07,3,11,37,52,69,5,2\n"
+                                                               "2017-01-11,70,1,2,3,4,5,6\n"
+                                                               "2017-01-11,40,3,69,12,7,26,0\n"
+                                                               "2017-01-11,1,2,3,4,5,1,10\n"
+                                                               "2017-01-18,1,2,3,4,5,1,10\n");
+    const auto service = start(options);
+    ASSERT_EQ(service->archiveRejections().size(), 1u);
+    EXPECT_EQ(service->archiveRejections()[0].line, 3);
+
+    EXPECT_EQ(get(at(*service, drawsOf(QDate(2017, 1, 7)))).body, QByteArray("3,11,37,52,69,5,2\r\n"));
+    EXPECT_EQ(get(at(*service, drawsOf(QDate(2017, 1, 11)))).body,
+              QByteArray("3,7,12,40,69,26,0\r\n1,2,3,4,5,1,10\r\n"));
+    EXPECT_EQ(get(at(*service, drawsOf(QDate(2017, 1, 18)))).status, 404); // after today
+    EXPECT_EQ(get(at(*service, drawsOf(QDate(2017, 1, 4)))).status, 404);  // not in the archive
+
+    // The test hook replaces a day's answer, whatever the archive holds.
+    service->setDayAnswer(QDate(2017, 1, 7), 200, "Keine Daten vorhanden");
+    service->setDayAnswer(QDate(2017, 1, 11), 503, "busy");
+    EXPECT_EQ(get(at(*service, drawsOf(QDate(2017, 1, 7)))).body, QByteArray("Keine Daten vorhanden"));
+    const Answer busy = get(at(*service, drawsOf(QDate(2017, 1, 11))));
+    EXPECT_EQ(busy.status, 503);
+    EXPECT_EQ(busy.body, QByteArray("busy"));
+
+    // An archive that cannot be read is named in the error.
+    ServiceOptions missing;
+    missing.archive = m_dir.filePath(QStringLiteral("missing.csv"));
+    try {
+        MakerService broken(missing);
+        ADD_FAILURE() << "a missing archive must be refused";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("missing.csv"), std::string::npos) << error.what();
+    }
+}
+
+TEST_F(MakerServiceTest, GivesTheCartAddressOrAMessagePage) {
+    const auto service = start({});
+    const Answer cart =
+        get(at(*service, QStringLiteral("lotto/lotto.asp?Spiel=Kronkugel&Wo=Lottoland&Tipps=12")));
+    EXPECT_EQ(cart.status, 200);
+    EXPECT_EQ(cart.body, service->baseAddress().toEncoded() + "lotto/warenkorb2.asp?");
+
+    for (const char* query : {"Spiel=Lotto&Wo=Lottoland&Tipps=2", "Wo=Lottoland&Tipps=2",
+                              "Spiel=Kronkugel&Wo=Lottoland&Tipps=0", "Spiel=Kronkugel&Wo=Lottoland&Tipps=13",
+                              "Spiel=Kronkugel&Wo=Lottoland&Tipps=x", "Spiel=Kronkugel&Wo=Lottoland"}) {
+        SCOPED_TRACE(query);
+        const Answer refused = get(at(*service, QStringLiteral("lotto/lotto.asp?") + QLatin1String(query)));
+        EXPECT_EQ(refused.status, 400);
+        EXPECT_TRUE(refused.contentType.startsWith("text/html"));
+        EXPECT_TRUE(refused.body.contains("Mitteilung"));
+    }
+}
+
+TEST_F(MakerServiceTest, CartPageListsTheRowsAndEscapesThem) {
+    const auto service = start({});
+    const Answer page = get(
+        at(*service, QStringLiteral("lotto/warenkorb2.asp?kasten1=1,2,3,4,5,6,&kasten2=,,,,,,"
+                                    "&kasten3=%3Cscript%3Ealert(1)%3C/script%3E&kasten4=a%22b%26c&Tipps=3")));
+    EXPECT_EQ(page.status, 200);
+    EXPECT_TRUE(page.contentType.startsWith("text/html"));
+    const QString body = QString::fromUtf8(page.body);
+    EXPECT_TRUE(body.contains(QLatin1String("Warenkorb")));
+    EXPECT_TRUE(body.contains(QLatin1String("<td>1,2,3,4,5,6,</td>"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QLatin1String("(leer)")));
+    EXPECT_TRUE(body.contains(QLatin1String("&lt;script&gt;alert(1)&lt;/script&gt;")));
+    EXPECT_TRUE(body.contains(QLatin1String("a&quot;b&amp;c")));
+    EXPECT_FALSE(body.contains(QLatin1String("<script")));
+    EXPECT_TRUE(body.contains(QLatin1String("Tipps: 3")));
+}
+
+TEST_F(MakerServiceTest, ServesScriptsWithTheirDateAndNothingOutsideTheirFolder) {
+    const QString scripts = m_dir.filePath(QStringLiteral("Script"));
+    ASSERT_TRUE(QDir().mkpath(scripts + QStringLiteral("/sub")));
+    writeFile(QStringLiteral("secret.txt"), "SECRET outside");
+    writeFile(QStringLiteral("Script/.hidden.txt"), "SECRET hidden");
+    writeFile(QStringLiteral("Script/sub/inner.txt"), "SECRET inner");
+    writeFile(QStringLiteral("Script/Lottoland.vks"), "SECRET not txt");
+    ASSERT_TRUE(
+        QFile::link(m_dir.filePath(QStringLiteral("secret.txt")), scripts + QStringLiteral("/link.txt")));
+    const QString script = writeFile(QStringLiteral("Script/Lotto land-1_a.vks.txt"), "START [Z1_1]\r\n");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7), Qt::UTC),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+
+    ServiceOptions options;
+    options.scripts = scripts;
+    const auto service = start(options);
+    const Answer answer = get(at(*service, QStringLiteral("scripts/Lotto%20land-1_a.vks.txt")));
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, QByteArray("START [Z1_1]\r\n"));
+    EXPECT_EQ(answer.lastModified, QByteArray("Thu, 04 Mar 2021 05:06:07 GMT"));
+
+    const quint16 port = service->baseAddress().port();
+    for (const char* target : {
+             "/scripts/..%2Fsecret.txt",
+             "/scripts/../secret.txt",
+             "/scripts/%2e%2e/secret.txt",
+             "/scripts/%2e%2e%2fsecret.txt",
+             "/scripts/%252e%252e%252fsecret.txt",
+             "/scripts//"
+             "etc/passwd",
+             "/scripts/%2Fetc%2Fpasswd",
+             "/scripts/.hidden.txt",
+             "/scripts/%2ehidden.txt",
+             "/scripts/sub/inner.txt",
+             "/scripts/sub%2Finner.txt",
+             "/scripts/link.txt",
+             "/scripts/Lottoland.vks",
+             "/scripts/missing.txt",
+             "/scripts/",
+             "/Script/Lottoland.vks",
+         }) {
+        SCOPED_TRACE(target);
+        const Answer refused = rawGet(port, target);
+        EXPECT_EQ(refused.status, 404);
+        EXPECT_FALSE(refused.body.contains("SECRET"));
+    }
+
+    // Without a scripts folder nothing is served there.
+    const auto bare = start({});
+    EXPECT_EQ(get(at(*bare, QStringLiteral("scripts/Lotto%20land-1_a.vks.txt"))).status, 404);
+}
+
+TEST_F(MakerServiceTest, LogsEveryRequestOnOneLine) {
+    const auto service = start({});
+    QStringList served;
+    QObject::connect(service.get(), &MakerService::requestServed,
+                     [&served](const QString& line) { served.append(line); });
+    const quint16 port = service->baseAddress().port();
+    EXPECT_EQ(rawGet(port, "/lotto/uslotto.asp?Programm=Kronkugel&Datum=19971108").status, 200);
+    EXPECT_EQ(rawGet(port, "/lotto/uslotto.asp?Programm=Kronkugel&Datum=19971109").status, 404);
+    EXPECT_EQ(rawGet(port, "/lotto/uslotto.asp?Programm=Kronkugel&Datum=19971108", "POST").status, 404);
+    EXPECT_EQ(rawGet(port, "/index.html?a=%251%0D%0Ax").status, 404);
+    EXPECT_EQ(rawGet(port, "/lotto/uslotto%2Easp?Programm=Kronkugel&Datum=19971108").status, 200);
+
+    EXPECT_EQ(service->requestCount(), 5);
+    ASSERT_EQ(served.size(), 5);
+    EXPECT_EQ(served[0].toStdString(),
+              "127.0.0.1 GET /lotto/uslotto.asp?Programm=Kronkugel&Datum=19971108 200");
+    EXPECT_EQ(served[1].toStdString(),
+              "127.0.0.1 GET /lotto/uslotto.asp?Programm=Kronkugel&Datum=19971109 404");
+    EXPECT_EQ(served[2].toStdString(),
+              "127.0.0.1 POST /lotto/uslotto.asp?Programm=Kronkugel&Datum=19971108 404");
+    // A percent sign or a line break in the target stays encoded, on the same line.
+    EXPECT_EQ(served[3].toStdString(), "127.0.0.1 GET /index.html?a=%251%0D%0Ax 404");
+}
+
+// The program: it names its address on one line, logs on standard error and refuses bad calls.
+TEST_F(MakerServiceTest, ProgramAnnouncesItsAddressAndReportsFailures) {
+    QProcess process;
+    process.start(QStringLiteral(KK_SERVICE_PROGRAM), {"--port", "0", "--seed", "7"});
+    ASSERT_TRUE(process.waitForStarted(30000));
+    runUntil([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; });
+    const QString line = QString::fromUtf8(process.readLine()).trimmed();
+    const QString prefix = QStringLiteral("kronkugel-service listening on ");
+    ASSERT_TRUE(line.startsWith(prefix)) << line.toStdString();
+    const QUrl base(line.mid(prefix.size()));
+    EXPECT_EQ(base.host(), QStringLiteral("127.0.0.1"));
+    ASSERT_GT(base.port(), 0);
+
+    const QDate first = kk::firstSyntheticDrawDay();
+    const Answer answer = get(base.resolved(QUrl(drawsOf(first))));
+    EXPECT_EQ(answer.status, 200);
+    const kk::TZiehung draw = kk::syntheticHistory(7, first).front();
+    EXPECT_TRUE(answer.body.startsWith(QByteArray::number(draw.Zahlen[0]) + ','));
+    QByteArray log;
+    runUntil([&] {
+        log += process.readAllStandardError();
+        return log.contains('\n') || process.state() == QProcess::NotRunning;
+    });
+    EXPECT_EQ(log, "127.0.0.1 GET /" + drawsOf(first).toLatin1() + " 200\n");
+    process.kill();
+    process.waitForFinished(30000);
+
+    // A taken port, a missing archive, bad arguments.
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress(QHostAddress::LocalHost)));
+    struct Case {
+        QStringList arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {{"--port", QString::number(taken.serverPort())}, 1},
+        {{"--port", "0", "--archive", m_dir.filePath(QStringLiteral("missing.csv"))}, 1},
+        {{"--port", "0", "--scripts", m_dir.filePath(QStringLiteral("none"))}, 1},
+        {{"--port", "65536"}, 2},
+        {{"--seed", "-1"}, 2},
+        {{"--bind", "example"}, 2},
+        {{"--colour"}, 2},
+        {{"stray"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        process.start(QStringLiteral(KK_SERVICE_PROGRAM), c.arguments);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), c.status);
+        EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+        EXPECT_TRUE(process.readAllStandardError().startsWith("kronkugel-service: "));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
