@@ -1,4 +1,138 @@
 // The database page's commands that change stored draws: entry, deletion, CSV import and export.
 #include "ui/MainWindow.h"
 
-void TForm1::connectDrawEditing() {}
+#include "base/DayNumber.h"
+#include "draws/DrawCsv.h"
+#include "draws/DrawEdit.h"
+#include "platform/Platform.h"
+#include "ui/DrawEntryDialog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+
+namespace {
+
+// The hourglass for the length of a command; restored however the command ends.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The commands that write the database wait for the update's end: both would write the file at
+// once. True (with a note in the status bar) when the command must not run now.
+bool refusedWhileUpdating(const TForm1& window) {
+    if (!window.updateRunning()) {
+        return false;
+    }
+    window.statusPanel2()->setText(QStringLiteral("Bitte warten Sie das Ende der Aktualisierung ab"));
+    return true;
+}
+
+const QString kCsvFilter = QStringLiteral("CSV-Dateien (*.csv)");
+
+} // namespace
+
+void TForm1::connectDrawEditing() {
+    const auto bind = [this](const char* name, void (TForm1::*slot)()) {
+        auto* button = findChild<QAbstractButton*>(QLatin1String(name));
+        Q_ASSERT(button != nullptr);
+        connect(button, &QAbstractButton::clicked, this, slot);
+    };
+    bind("BitBtn8", &TForm1::BitBtn8Click);
+    bind("BitBtn6", &TForm1::BitBtn4Click);
+    bind("ImportCsvButton", &TForm1::ImportCsvClick);
+    bind("ExportCsvButton", &TForm1::ExportCsvClick);
+}
+
+void TForm1::BitBtn8Click() {
+    m_guard.run([this] {
+        if (refusedWhileUpdating(*this)) {
+            return;
+        }
+        const QString path = m_state.drawFilePath();
+        const kk::TZiehung base = kk::entryBaseRecord(path, kk::dayNumberFromDate(m_targetDate->date()),
+                                                      kk::dayNumberFromDate(m_targetDate->minimumDate()));
+        // Kept here as well: an activation while the dialog closes runs go to date, which moves
+        // aktDatum on.
+        const double baseDate = base.Datum;
+        m_state.aktDatum = baseDate;
+        {
+            TForm3 dialog(this, fontScale());
+            dialog.setDraw(base, m_targetDate->date());
+            if (dialog.exec() == QDialog::Accepted) {
+                kk::storeEnteredDraw(path, path + QLatin1Char('~'), dialog.enteredDraw(base));
+            }
+        }
+        // A date the picker cannot hold leaves it where it is.
+        const QDate date = kk::dateFromDayNumber(baseDate);
+        if (date.isValid() && date >= m_targetDate->minimumDate() && date <= m_targetDate->maximumDate()) {
+            m_targetDate->setDate(date);
+        }
+        goToDate();
+    });
+}
+
+void TForm1::BitBtn4Click() {
+    m_guard.run([this] {
+        if (refusedWhileUpdating(*this)) {
+            return;
+        }
+        {
+            const WaitCursor wait;
+            kk::deleteDrawsOn(m_state.drawFilePath(), m_state.Home + QStringLiteral("Zahlen.da~"),
+                              m_state.Datum1);
+        }
+        // The picker still names the deleted date: the next later draw is shown, or the last.
+        goToDate();
+    });
+}
+
+void TForm1::ImportCsvClick() {
+    m_guard.run([this] {
+        if (refusedWhileUpdating(*this)) {
+            return;
+        }
+        kk::FileDialogOptions options;
+        options.title = QStringLiteral("Ziehungen aus CSV-Datei importieren");
+        options.folder = m_state.Home;
+        options.filter = kCsvFilter;
+        const QString csvPath = m_platform.openFileName(options);
+        // The update may have started while the dialog was open.
+        if (csvPath.isEmpty() || refusedWhileUpdating(*this)) {
+            return;
+        }
+        kk::ImportSummary summary;
+        {
+            const WaitCursor wait;
+            summary = kk::importDrawCsv(m_state.drawFilePath(), csvPath);
+        }
+        m_reporter.message(kk::importSummaryText(summary));
+        goToDate();
+    });
+}
+
+void TForm1::ExportCsvClick() {
+    m_guard.run([this] {
+        kk::FileDialogOptions options;
+        options.title = QStringLiteral("Ziehungen als CSV-Datei exportieren");
+        options.folder = m_state.Home;
+        options.fileName = QStringLiteral("Kronkugel.csv");
+        options.defaultExtension = QStringLiteral("csv");
+        options.filter = kCsvFilter;
+        const QString csvPath = m_platform.saveFileName(options);
+        if (csvPath.isEmpty()) {
+            return;
+        }
+        int written = 0;
+        {
+            const WaitCursor wait;
+            written = kk::exportDrawCsv(m_state.drawFilePath(), csvPath);
+        }
+        m_statusPanel2->setText(QStringLiteral("%1 Ziehungen exportiert").arg(written));
+    });
+}

@@ -80,6 +80,14 @@ public Q_SLOTS:
     void Edit1Exit();
     void Label43Click();
     void Label52Click(QLabel* label);
+    /// Enters a draw by hand, or corrects a stored one, in the entry dialog (BitBtn8).
+    void BitBtn8Click();
+    /// Deletes every record dated on the shown draw's day, without asking (BitBtn6).
+    void BitBtn4Click();
+    /// Merges the draws of a chosen CSV file into the database and shows what happened.
+    void ImportCsvClick();
+    /// Writes every draw of the database to a chosen CSV file.
+    void ExportCsvClick();
 
 protected:
     bool event(QEvent* event) override;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "draws/DrawRecord.h"
+
+#include <QDate>
+#include <QDialog>
+
+#include <array>
+
+class QDateEdit;
+class QPushButton;
+class QSpinBox;
+
+/// The dialog that takes one draw typed in by hand: its date, the five main numbers, the bonus
+/// ball (KK) and the multiplier (KF). It is filled from a stored record and builds the record to
+/// store from the user's input; it never touches the database itself.
+class TForm3 : public QDialog {
+    Q_OBJECT
+public:
+    /// `fontScale` is the main window's font scale; the dialog's Arial follows it.
+    explicit TForm3(QWidget* parent = nullptr, double fontScale = 1.0);
+
+    /// Fills the date and the spinners from `base`. A date that is no calendar date gives
+    /// `fallbackDate` instead; a number outside a spinner's range is held to that range.
+    void setDraw(const kk::TZiehung& base, const QDate& fallbackDate);
+
+    QDate date() const;
+    /// The five main numbers in the order of their spinners.
+    std::array<int, 5> mainNumbers() const;
+    int bonus() const;
+    int multiplier() const;
+
+    /// The record to store: `base` with the date and numbers of the dialog, main numbers sorted.
+    kk::TZiehung enteredDraw(const kk::TZiehung& base) const;
+
+private:
+    QDateEdit* m_date = nullptr;
+    std::array<QSpinBox*, 8> m_spinners{}; ///< UpDown1..UpDown8, one per number of the record
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_ok = nullptr;
+};

@@ -1,0 +1,311 @@
+#include "draws/DrawEdit.h"
+#include "DrawFixtures.h"
+#include "base/DayNumber.h"
+#include "draws/DrawFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+namespace {
+
+using kk::TZiehung;
+using kk::test::draw;
+
+double day(int y, int m, int d) {
+    return kk::dayNumberFromDate(QDate(y, m, d));
+}
+
+// A record with its reserved bytes filled, so a test sees whether they are carried along.
+TZiehung stamped(const QDate& date, std::array<int, 5> main, int kk, int kf, std::uint8_t stamp) {
+    TZiehung record = draw(date, main, kk, kf);
+    record.Spiel77.fill(stamp);
+    record.Super6.fill(static_cast<std::uint8_t>(stamp + 1));
+    record.padding.fill(static_cast<std::uint8_t>(stamp + 2));
+    return record;
+}
+
+// A record whose date is no calendar date; rewrites must keep it as it is.
+TZiehung damaged() {
+    TZiehung record = draw(QDate(2017, 1, 1), {9, 9, 9, 9, 9}, 9, 9);
+    record.Datum = std::numeric_limits<double>::quiet_NaN();
+    return record;
+}
+
+QByteArray bytesOf(const std::vector<TZiehung>& records) {
+    QByteArray bytes;
+    for (const TZiehung& record : records) {
+        const kk::RecordBytes b = kk::encodeRecord(record);
+        bytes.append(b.data(), static_cast<qsizetype>(b.size()));
+    }
+    return bytes;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+class DrawEditTest : public ::testing::Test {
+protected:
+    const TZiehung kJan7 = stamped(QDate(2017, 1, 7), {3, 11, 37, 52, 69}, 5, 2, 10);
+    const TZiehung kJan11 = stamped(QDate(2017, 1, 11), {3, 9, 17, 50, 61}, 7, 3, 20);
+    const TZiehung kJan14 = stamped(QDate(2017, 1, 14), {1, 2, 4, 8, 16}, 26, 10, 30);
+
+    QString db() const { return dir.filePath(QStringLiteral("Kronkugel.dat")); }
+    QString temp() const { return dir.filePath(QStringLiteral("Kronkugel.dat~")); }
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(DrawEditTest, BaseRecordIsTheFirstOfTheDayElseTheLast) {
+    TZiehung second = kJan11;
+    second.Zahlen[0] = 1;
+    kk::test::writeDatabase(db(), {kJan7, kJan11, second, kJan14});
+    EXPECT_EQ(kk::entryBaseRecord(db(), kJan11.Datum, 0), kJan11);
+    EXPECT_EQ(kk::entryBaseRecord(db(), kJan7.Datum, 0), kJan7);
+    EXPECT_EQ(kk::entryBaseRecord(db(), day(2017, 1, 9), 0), kJan14) << "no draw that day";
+    EXPECT_EQ(kk::entryBaseRecord(db(), day(2030, 1, 1), 0), kJan14);
+
+    // Read as stored: a damaged last record is the base of a day without draws.
+    kk::test::writeDatabase(db(), {kJan7, damaged()});
+    EXPECT_TRUE(std::isnan(kk::entryBaseRecord(db(), day(2017, 1, 9), 0).Datum));
+
+    kk::test::writeBytes(db(), {});
+    TZiehung empty;
+    empty.Datum = day(1997, 11, 5);
+    EXPECT_EQ(kk::entryBaseRecord(db(), day(2017, 1, 9), day(1997, 11, 5)), empty);
+
+    QFile::remove(db());
+    EXPECT_THROW(kk::entryBaseRecord(db(), day(2017, 1, 9), 0), kk::DrawFileError);
+}
+
+TEST_F(DrawEditTest, EnteredDrawSortsTheMainNumbersAndKeepsTheBaseRecordsReservedBytes) {
+    TZiehung base = kJan11;
+    base.Zahlen[5] = 4;
+    const TZiehung entered = kk::enteredDraw(base, day(2017, 2, 1), {40, 3, 69, 12, 7}, 19, 11);
+    EXPECT_EQ(entered.Datum, day(2017, 2, 1));
+    EXPECT_EQ(entered.Zahlen, (std::array<std::uint8_t, 8>{3, 7, 12, 40, 69, 0, 19, 11}));
+    EXPECT_EQ(entered.Spiel77, base.Spiel77);
+    EXPECT_EQ(entered.Super6, base.Super6);
+    EXPECT_EQ(entered.padding, base.padding);
+}
+
+TEST_F(DrawEditTest, StoresAnEnteredDrawInItsPlace) {
+    const TZiehung jan11Twice = stamped(QDate(2017, 1, 11), {1, 2, 3, 4, 5}, 1, 1, 40);
+    const TZiehung newJan11 = stamped(QDate(2017, 1, 11), {5, 6, 7, 8, 9}, 12, 4, 50);
+    const TZiehung jan9 = stamped(QDate(2017, 1, 9), {5, 6, 7, 8, 9}, 12, 4, 50);
+    const TZiehung jan1 = stamped(QDate(2017, 1, 1), {5, 6, 7, 8, 9}, 12, 4, 50);
+    const TZiehung jan18 = stamped(QDate(2017, 1, 18), {5, 6, 7, 8, 9}, 12, 4, 50);
+    struct Case {
+        const char* name;
+        std::vector<TZiehung> before;
+        TZiehung entered;
+        std::vector<TZiehung> after;
+    };
+    const std::vector<Case> cases = {
+        {"same date replaces", {kJan7, kJan11, kJan14}, newJan11, {kJan7, newJan11, kJan14}},
+        {"every record of the date goes",
+         {kJan7, kJan11, jan11Twice, kJan14},
+         newJan11,
+         {kJan7, newJan11, kJan14}},
+        {"between two draws", {kJan7, kJan11, kJan14}, jan9, {kJan7, jan9, kJan11, kJan14}},
+        {"before the first", {kJan7, kJan11, kJan14}, jan1, {jan1, kJan7, kJan11, kJan14}},
+        {"after the last", {kJan7, kJan11, kJan14}, jan18, {kJan7, kJan11, kJan14, jan18}},
+        {"damaged record kept", {kJan7, damaged(), kJan14}, jan9, {kJan7, damaged(), jan9, kJan14}},
+        {"after a damaged last record", {kJan7, damaged()}, jan18, {kJan7, damaged(), jan18}},
+        {"empty database", {}, jan9, {jan9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kk::test::writeDatabase(db(), c.before);
+        kk::storeEnteredDraw(db(), temp(), c.entered);
+        // Compared as bytes: NaN dates compare unequal as records.
+        EXPECT_EQ(fileBytes(db()).toHex().toStdString(), bytesOf(c.after).toHex().toStdString());
+        EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
+    }
+}
+
+TEST_F(DrawEditTest, EnteringIntoAMissingDatabaseCreatesIt) {
+    kk::storeEnteredDraw(db(), temp(), kJan11);
+    EXPECT_EQ(fileBytes(db()), bytesOf({kJan11}));
+    EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
+}
+
+TEST_F(DrawEditTest, EntryAndDeletionRefuseADamagedFile) {
+    // A torn last record: nothing is appended behind it, nothing rewritten without it.
+    kk::test::writeBytes(db(), bytesOf({kJan7}) + QByteArray(5, 'x'));
+    const QByteArray before = fileBytes(db());
+    EXPECT_THROW(kk::storeEnteredDraw(db(), temp(), kJan14), kk::DrawFileError);
+    EXPECT_THROW(kk::storeEnteredDraw(db(), temp(), kJan7), kk::DrawFileError);
+    EXPECT_THROW(kk::deleteDrawsOn(db(), temp(), kJan7.Datum), kk::DrawFileError);
+    EXPECT_EQ(fileBytes(db()), before);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.dat")));
+    const QString folder = dir.filePath(QStringLiteral("folder.dat"));
+    EXPECT_THROW(kk::storeEnteredDraw(folder, folder + "~", kJan7), kk::DrawFileError);
+    EXPECT_THROW(kk::deleteDrawsOn(folder, folder + "~", kJan7.Datum), kk::DrawFileError);
+    EXPECT_THROW(kk::deleteDrawsOn(dir.filePath(QStringLiteral("missing.dat")), temp(), kJan7.Datum),
+                 kk::DrawFileError);
+}
+
+TEST_F(DrawEditTest, DeletesEveryRecordOfTheDayAndNothingElse) {
+    const QString deletionTemp = dir.filePath(QStringLiteral("Zahlen.da~"));
+    TZiehung jan11Again = kJan11;
+    jan11Again.Zahlen[0] = 1;
+    kk::test::writeDatabase(db(), {kJan7, kJan11, damaged(), jan11Again, kJan14});
+    EXPECT_EQ(kk::deleteDrawsOn(db(), deletionTemp, kJan11.Datum), 2);
+    EXPECT_EQ(fileBytes(db()), bytesOf({kJan7, damaged(), kJan14}));
+    EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
+
+    EXPECT_EQ(kk::deleteDrawsOn(db(), deletionTemp, day(2017, 1, 9)), 0);
+    EXPECT_EQ(fileBytes(db()), bytesOf({kJan7, damaged(), kJan14}));
+
+    EXPECT_EQ(kk::deleteDrawsOn(db(), deletionTemp, kJan14.Datum), 1);
+    EXPECT_EQ(kk::deleteDrawsOn(db(), deletionTemp, kJan7.Datum), 1);
+    EXPECT_EQ(fileBytes(db()), bytesOf({damaged()}));
+    EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
+}
+
+TEST_F(DrawEditTest, ReplaceWritesTheRecordsOverAStaleTemporaryFile) {
+    kk::test::writeDatabase(db(), {kJan7});
+    const auto groupReadable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(db(), groupReadable));
+    kk::test::writeBytes(temp(), QByteArray(100, 'x'));
+    kk::replaceDrawFile(db(), temp(), {kJan7, kJan11});
+    EXPECT_EQ(fileBytes(db()), bytesOf({kJan7, kJan11}));
+    const auto permissions = QFile::permissions(db());
+    EXPECT_TRUE(permissions.testFlag(QFile::ReadGroup));
+    EXPECT_FALSE(permissions.testFlag(QFile::ReadOther)) << "the old file's permissions are kept";
+    EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
+}
+
+TEST_F(DrawEditTest, ReplaceNamesTheCauseWhenTheRenameFails) {
+    // A folder in the database's place cannot be replaced by a file.
+    const QString folder = dir.filePath(QStringLiteral("folder.dat"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("folder.dat/inside")));
+    try {
+        kk::replaceDrawFile(folder, temp(), {kJan7});
+        ADD_FAILURE() << "no error";
+    } catch (const kk::DrawFileError& error) {
+        const std::string text = error.what();
+        EXPECT_NE(text.find("folder.dat\""), std::string::npos) << text;
+        EXPECT_NE(text.find("cannot take its name: Is a directory"), std::string::npos) << text;
+    }
+    EXPECT_FALSE(QFile::exists(temp()));
+}
+
+// A file that takes `budget` bytes and then fails, like a full disk: what it took reaches the file.
+class FailingFile : public QFile {
+public:
+    FailingFile(const QString& path, qint64 budget) : QFile(path), m_budget(budget) {}
+
+protected:
+    qint64 writeData(const char* data, qint64 len) override {
+        if (len <= m_budget) {
+            m_budget -= len;
+            return QFile::writeData(data, len);
+        }
+        if (m_budget > 0) {
+            QFile::writeData(data, m_budget);
+            m_budget = 0;
+        }
+        setErrorString(QStringLiteral("simulated full disk"));
+        return -1;
+    }
+
+private:
+    qint64 m_budget;
+};
+
+enum class Fault { Open, Write, Sync, Rename };
+
+class FaultyOps : public kk::RewriteFileOps {
+public:
+    explicit FaultyOps(Fault fault) : m_fault(fault) {}
+
+    std::unique_ptr<QIODevice> create(const QString& path) override {
+        return open(path, QIODevice::Truncate);
+    }
+    std::unique_ptr<QIODevice> append(const QString& path) override { return open(path, QIODevice::Append); }
+    bool sync(QIODevice& device) override { return RewriteFileOps::sync(device) && m_fault != Fault::Sync; }
+    bool renameOver(const QString& from, const QString& to) override {
+        return m_fault != Fault::Rename && RewriteFileOps::renameOver(from, to);
+    }
+
+private:
+    std::unique_ptr<QIODevice> open(const QString& path, QIODevice::OpenMode mode) {
+        if (m_fault == Fault::Open) {
+            return nullptr;
+        }
+        // Fails inside a record after a part of it has been written: the appended one, or the
+        // second of a rewrite.
+        const qint64 budget = mode == QIODevice::Append ? 10 : 40;
+        auto file = std::make_unique<FailingFile>(path, m_fault == Fault::Write ? budget : 1 << 20);
+        file->open(QIODevice::WriteOnly | mode);
+        return file;
+    }
+
+    Fault m_fault;
+};
+
+TEST_F(DrawEditTest, AFailingWriteLeavesTheDatabaseAsItWasAndNoTemporaryFile) {
+    const std::vector<TZiehung> stored = {kJan7, kJan11, damaged(), kJan14};
+    const TZiehung jan9 = draw(QDate(2017, 1, 9), {1, 2, 3, 4, 5}, 6, 7);
+    const TZiehung jan18 = draw(QDate(2017, 1, 18), {1, 2, 3, 4, 5}, 6, 7);
+    struct Command {
+        const char* name;
+        std::function<void(kk::RewriteFileOps&)> run;
+        std::vector<Fault> faults;
+    };
+    const std::vector<Command> commands = {
+        {"replace",
+         [&](kk::RewriteFileOps& ops) {
+             kk::replaceDrawFile(db(), temp(), {kJan7, jan9, kJan11}, ops);
+         },
+         {Fault::Open, Fault::Write, Fault::Sync, Fault::Rename}},
+        {"insert",
+         [&](kk::RewriteFileOps& ops) { kk::storeEnteredDraw(db(), temp(), jan9, ops); },
+         {Fault::Open, Fault::Write, Fault::Sync, Fault::Rename}},
+        {"append",
+         [&](kk::RewriteFileOps& ops) { kk::storeEnteredDraw(db(), temp(), jan18, ops); },
+         {Fault::Open, Fault::Write, Fault::Sync}},
+        {"delete",
+         [&](kk::RewriteFileOps& ops) { kk::deleteDrawsOn(db(), temp(), kJan11.Datum, ops); },
+         {Fault::Open, Fault::Write, Fault::Sync, Fault::Rename}},
+    };
+    const QByteArray before = bytesOf(stored);
+    for (const Command& command : commands) {
+        for (const Fault fault : command.faults) {
+            SCOPED_TRACE(std::string(command.name) + " fault " + std::to_string(static_cast<int>(fault)));
+            kk::test::writeBytes(db(), before);
+            FaultyOps ops(fault);
+            try {
+                command.run(ops);
+                ADD_FAILURE() << "no error";
+            } catch (const kk::DrawFileError& error) {
+                EXPECT_NE(std::string(error.what()).find("Kronkugel.dat"), std::string::npos) << error.what();
+            }
+            EXPECT_EQ(fileBytes(db()).toHex().toStdString(), before.toHex().toStdString());
+            EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
+        }
+    }
+}
+
+TEST_F(DrawEditTest, AFailedCreationOfAMissingDatabaseLeavesNothing) {
+    FaultyOps ops(Fault::Rename);
+    EXPECT_THROW(kk::storeEnteredDraw(db(), temp(), kJan7, ops), kk::DrawFileError);
+    EXPECT_TRUE(files().isEmpty());
+}
+
+} // namespace
