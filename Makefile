@@ -1,13 +1,14 @@
 # The front door: `make run` builds and starts the program, `make test` builds and runs every test.
+SHELL := /bin/bash
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
-# Seconds each fuzzer runs for.
-FUZZ_SECONDS ?= 60
+# Inputs each fuzzer runs.
+FUZZ_RUNS  ?= 1000000
 JOBS       ?= $(shell nproc)
 CTEST_ENV  := QT_QPA_PLATFORM=offscreen
 
-.PHONY: all deps configure build run demo test bench asan fuzz format clean
+.PHONY: all deps configure build service stop-service run test bench asan fuzz format clean
 
 all: build
 
@@ -20,13 +21,28 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-# A new build folder gets a made-up draw history, so the window has draws to show at once.
-demo: build
-	@test -f $(BUILD)/bin/Kronkugel.dat || { \
-		echo "Writing a demo draw database to $(BUILD)/bin/Kronkugel.dat"; \
-		$(BUILD)/bin/kronkugel-cli simulate --seed 1 --until $$(date +%F) --out $(BUILD)/bin/Kronkugel.dat; }
+# The draw service for `make run`: kronkugel-service in the background on loopback, unless
+# something already answers on its port. `make stop-service` stops the one started here.
+SERVICE_PORT ?= 8490
+service: build
+	@if (exec 3<>/dev/tcp/127.0.0.1/$(SERVICE_PORT)) 2>/dev/null; then \
+		echo "A draw service already answers on port $(SERVICE_PORT)."; \
+	else \
+		echo "Starting kronkugel-service on http://127.0.0.1:$(SERVICE_PORT)/ (log: $(BUILD)/service.log; stop it with: make stop-service)"; \
+		nohup $(BUILD)/bin/kronkugel-service --port $(SERVICE_PORT) >$(BUILD)/service.log 2>&1 & \
+		echo $$! >$(BUILD)/service.pid; \
+		for i in $$(seq 50); do (exec 3<>/dev/tcp/127.0.0.1/$(SERVICE_PORT)) 2>/dev/null && break; sleep 0.1; done; \
+	fi
 
-run: demo
+stop-service:
+	@if [ -f $(BUILD)/service.pid ]; then \
+		kill $$(cat $(BUILD)/service.pid) 2>/dev/null && echo "kronkugel-service stopped." || true; \
+		rm -f $(BUILD)/service.pid; \
+	else \
+		echo "No kronkugel-service was started by make run."; \
+	fi
+
+run: service
 	$(BUILD)/bin/kronkugel
 
 test: build
@@ -34,8 +50,9 @@ test: build
 
 bench: configure
 	cmake -S . -B $(BUILD) -DKK_BUILD_BENCH=ON > /dev/null
-	cmake --build $(BUILD) -j$(JOBS) --target kk_bench
+	cmake --build $(BUILD) -j$(JOBS) --target kk_bench kk_update_bench
 	$(BUILD)/bin/kk_bench
+	$(BUILD)/bin/kk_update_bench
 
 # The tests again under AddressSanitizer and UndefinedBehaviorSanitizer, in a folder of their own.
 asan: deps
@@ -45,9 +62,9 @@ asan: deps
 	cd $(ASAN_BUILD) && $(CTEST_ENV) ASAN_OPTIONS=$(ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j$(JOBS)
 
-# Every reader of outside input under libFuzzer (clang), each for FUZZ_SECONDS; found crashes are
-# written to $(FUZZ_BUILD)/crashes/.
-FUZZERS := fuzz_draw_database fuzz_tips_file fuzz_draw_csv
+# Every reader of outside input under libFuzzer (clang), each for FUZZ_RUNS inputs; found crashes
+# are written to $(FUZZ_BUILD)/crashes/.
+FUZZERS := fuzz_draw_database fuzz_tips_file fuzz_draw_csv fuzz_service_body
 fuzz:
 	@scripts/install-deps --fuzz
 	@test -f $(FUZZ_BUILD)/build.ninja || \
@@ -56,8 +73,8 @@ fuzz:
 	@mkdir -p $(FUZZ_BUILD)/crashes
 	@for f in $(FUZZERS); do \
 		mkdir -p $(FUZZ_BUILD)/corpus/$$f; \
-		echo "== $$f ($(FUZZ_SECONDS) s)"; \
-		$(FUZZ_BUILD)/bin/$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+		echo "== $$f ($(FUZZ_RUNS) inputs)"; \
+		$(FUZZ_BUILD)/bin/$$f -runs=$(FUZZ_RUNS) -print_final_stats=1 \
 			-artifact_prefix=$(FUZZ_BUILD)/crashes/$$f- $(FUZZ_BUILD)/corpus/$$f || exit 1; \
 	done
 

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "TipsFile.h"
+#include "UpdateCommand.h"
 #include "base/DayNumber.h"
 #include "base/MessageTable.h"
 #include "check/HitCheck.h"
@@ -436,6 +437,7 @@ const std::vector<Command>& commands() {
          {dbOption(),
           {QStringLiteral("out"), QStringLiteral("FILE"), QStringLiteral("CSV file to write (replaced)")}},
          exportCommand},
+        updateCommandInfo(),
     };
     return table;
 }

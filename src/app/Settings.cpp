@@ -7,10 +7,13 @@ namespace kk {
 
 namespace {
 
-const std::array<SettingSpec, 1> kSchema = {{
+const std::array<SettingSpec, 2> kSchema = {{
     // The page the side panels of the tip page open. A setting rather than a constant, so a
     // distributor can point it elsewhere without a new build.
     {"ProductPage", QMetaType::QString, QStringLiteral("https://kronkugel.velmar.example/")},
+    // Base address of the maker's draw service (the update asks it for the draws of each day).
+    // Empty switches the update off.
+    {"ServiceAddress", QMetaType::QString, QStringLiteral("http://127.0.0.1:8490/")},
 }};
 
 const SettingSpec& schemaEntry(const char* name) {

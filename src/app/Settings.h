@@ -33,6 +33,8 @@ public:
 
     /// Address of the product page that the side panels of the tip page open.
     QString productPage() const { return value("ProductPage").toString(); }
+    /// Base address of the draw service; empty when the update is switched off.
+    QString serviceAddress() const { return value("ServiceAddress").toString(); }
 
 private:
     std::unique_ptr<QSettings> m_store;

@@ -20,7 +20,9 @@ namespace {
 
 // Blanks and control characters around a field do not count.
 QByteArrayView trimmedField(QByteArrayView field) {
-    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    const auto blank = [](char c) {
+        return static_cast<unsigned char>(c) <= ' ';
+    };
     while (!field.isEmpty() && blank(field.front())) {
         field = field.sliced(1);
     }
@@ -147,9 +149,9 @@ DrawUpdate::~DrawUpdate() {
 void DrawUpdate::start() {
     const std::optional<QUrl> base = serviceBaseAddress(m_options.serviceAddress);
     if (!base) {
-        throw UpdateStartError(
-            QStringLiteral("The draw service address \"%1\" is no http or https address").arg(m_options.serviceAddress)
-                .toStdString());
+        throw UpdateStartError(QStringLiteral("The draw service address \"%1\" is no http or https address")
+                                   .arg(m_options.serviceAddress)
+                                   .toStdString());
     }
     m_base = *base;
 
@@ -213,20 +215,26 @@ void DrawUpdate::requestDay() {
         finish(UpdateEnd::Completed);
         return;
     }
-    // The proxy is read anew for every request, as the internet page shows it at that moment.
-    const ProxySetting proxy = m_options.proxy ? m_options.proxy() : ProxySetting{};
-    const std::optional<int> port = strToInt(proxy.port);
-    if (!port || *port < 0 || *port > 65535) {
-        const QString text = QStringLiteral("'%1' is not a valid proxy port").arg(proxy.port);
-        finish(UpdateEnd::BadProxyPort, text, text);
-        return;
+    // The proxy is read anew for every request, as the internet page shows it at that moment;
+    // its port is converted even when no proxy host is set.
+    QNetworkProxy networkProxy(QNetworkProxy::NoProxy);
+    if (m_options.proxy) {
+        const ProxySetting proxy = m_options.proxy();
+        const std::optional<int> port = strToInt(proxy.port);
+        if (!port || *port < 0 || *port > 65535) {
+            const QString text = QStringLiteral("'%1' is not a valid proxy port").arg(proxy.port);
+            finish(UpdateEnd::BadProxyPort, text, text);
+            return;
+        }
+        if (!proxy.host.isEmpty()) {
+            networkProxy = QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host, static_cast<quint16>(*port));
+        }
     }
-    m_network->setProxy(proxy.host.isEmpty()
-                            ? QNetworkProxy(QNetworkProxy::NoProxy)
-                            : QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host, static_cast<quint16>(*port)));
+    m_network->setProxy(networkProxy);
 
     QNetworkRequest request(drawDayAddress(m_base, m_day));
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Mozilla/3.0 (compatible; Indy Library)"));
+    request.setHeader(QNetworkRequest::UserAgentHeader,
+                      QStringLiteral("Mozilla/3.0 (compatible; Indy Library)"));
     request.setRawHeader("Accept", "text/html, */*");
     request.setTransferTimeout(5000);
     request.setMaximumRedirectsAllowed(15);

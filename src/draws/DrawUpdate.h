@@ -64,8 +64,8 @@ struct ProxySetting {
 
 struct UpdateOptions {
     QString databasePath;
-    QString serviceAddress; ///< base address of the draw service, as the setting holds it
-    std::function<ProxySetting()> proxy;
+    QString serviceAddress;              ///< base address of the draw service, as the setting holds it
+    std::function<ProxySetting()> proxy; ///< none: no proxy
     QDate today;
 };
 

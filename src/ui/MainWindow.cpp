@@ -6,6 +6,7 @@
 #include "base/MessageTable.h"
 #include "check/HitCheck.h"
 #include "draws/DrawFile.h"
+#include "draws/DrawUpdate.h"
 #include "platform/Platform.h"
 #include "platform/WebAddress.h"
 #include "ui/ClickableWidgets.h"
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStatusBar>
@@ -84,6 +86,7 @@ TForm1::TForm1(kk::Platform& platform, kk::Settings& settings, const QString& pr
 
     connect(m_tipPage->previousButton(), &QAbstractButton::clicked, this, &TForm1::SpeedButton6Click);
     connect(m_tipPage->nextButton(), &QAbstractButton::clicked, this, &TForm1::SpeedButton7Click);
+    connect(m_tipPage->updateButton(), &QAbstractButton::clicked, this, &TForm1::LottoRurarerClick);
     connect(m_tipPage, &kk::TipPage::boxLeft, this, &TForm1::Edit1Exit);
     connect(m_tipPage, &kk::TipPage::sidePanelClicked, this, &TForm1::Label43Click);
 
@@ -141,11 +144,11 @@ void TForm1::buildMenu() {
         bar->addAction(action);
         return action;
     };
-    // Update, calculation, languages and submission are built by later pieces of work; their
-    // items are in place so the menu keeps its order and shortcuts, but cannot run yet.
-    addItem(QStringLiteral("Aktualisieren1"), QStringLiteral("&Ziehungsdaten laden"),
-            QKeySequence(Qt::CTRL | Qt::Key_A))
-        ->setEnabled(false);
+    QAction* update = addItem(QStringLiteral("Aktualisieren1"), QStringLiteral("&Ziehungsdaten laden"),
+                              QKeySequence(Qt::CTRL | Qt::Key_A));
+    connect(update, &QAction::triggered, this, &TForm1::LottoRurarerClick);
+    // Calculation, languages and submission are built by later pieces of work; their items are
+    // in place so the menu keeps its order and shortcuts, but cannot run yet.
     addItem(QStringLiteral("Berechnen1"), QStringLiteral("&Berechnen"), QKeySequence(Qt::CTRL | Qt::Key_R))
         ->setEnabled(false);
     auto* languages = new QMenu(QStringLiteral("Sprache/&Language"), bar);
@@ -169,8 +172,15 @@ void TForm1::buildStatusBar() {
     m_statusPanel1->setFixedWidth(150);
     m_statusPanel2 = new QLabel(bar);
     m_statusPanel2->setObjectName(QStringLiteral("StatusBar1Panel2"));
+    // Draw days done of draw days to ask, while the update runs.
+    m_updateProgress = new QProgressBar(bar);
+    m_updateProgress->setObjectName(QStringLiteral("UpdateProgress"));
+    m_updateProgress->setMaximumWidth(160);
+    m_updateProgress->setFormat(QStringLiteral("%v / %m"));
+    m_updateProgress->setVisible(false);
     bar->addWidget(m_statusPanel1);
     bar->addWidget(m_statusPanel2, 1);
+    bar->addPermanentWidget(m_updateProgress);
     setStatusBar(bar);
 }
 
@@ -238,13 +248,14 @@ QWidget* TForm1::buildDatabasePage() {
 
     auto* update = new QPushButton(QStringLiteral("&Datenbank aktualisieren"), page);
     update->setObjectName(QStringLiteral("BitBtn1"));
-    update->setEnabled(false);
+    connect(update, &QPushButton::clicked, this, &TForm1::LottoRurarerClick);
 
     auto* stop = new QToolButton(page);
     stop->setObjectName(QStringLiteral("SpeedButton8"));
     stop->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
     stop->setToolTip(QStringLiteral("Stoppt das Einlesen"));
     stop->setVisible(false);
+    connect(stop, &QToolButton::clicked, this, &TForm1::SpeedButton8Click);
 
     auto* enter = new QPushButton(QStringLiteral("Eingeben"), page);
     enter->setObjectName(QStringLiteral("BitBtn8"));
@@ -303,9 +314,17 @@ QWidget* TForm1::buildInternetPage() {
     link->setForegroundRole(QPalette::Link);
     connect(link, &kk::ClickableLabel::clicked, this, [this, link] { Label52Click(link); });
 
+    m_serviceAddress = new QLineEdit(m_settings.serviceAddress(), page);
+    m_serviceAddress->setObjectName(QStringLiteral("ServiceAddressEdit"));
+    m_serviceAddress->setToolTip(QStringLiteral(
+        "Adresse des Ziehungsdienstes (http oder https); leer schaltet die Aktualisierung ab"));
+    connect(m_serviceAddress, &QLineEdit::editingFinished, this,
+            [this] { m_settings.setValue("ServiceAddress", m_serviceAddress->text().trimmed()); });
+
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Proxy-Server:"), m_proxyHost);
     form->addRow(QStringLiteral("Port:"), m_proxyPort);
+    form->addRow(QStringLiteral("Ziehungsdienst:"), m_serviceAddress);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(form);
     layout->addSpacing(12);
@@ -316,10 +335,6 @@ QWidget* TForm1::buildInternetPage() {
 
 QString TForm1::message(int row) const {
     return m_messages->document()->findBlockByNumber(row).text();
-}
-
-bool TForm1::updateRunning() const {
-    return false;
 }
 
 bool TForm1::isRowLocked(int row) const {
@@ -420,6 +435,19 @@ void TForm1::Label52Click(QLabel* label) {
     if (const auto url = kk::webAddress(label->text())) {
         m_platform.openUrl(*url);
     }
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TForm1::FormShow() {
+    // The number-frequency chart follows once the chart page exists.
+    LottoRurarerClick();
 }
 
 bool TForm1::event(QEvent* event) {

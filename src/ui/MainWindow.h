@@ -9,15 +9,19 @@
 
 #include <QMainWindow>
 
+#include <memory>
 #include <optional>
 
 class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QTabWidget;
 
 namespace kk {
+class DrawUpdate;
+struct UpdateSummary;
 class Platform;
 class Settings;
 class TipPage;
@@ -73,7 +77,15 @@ public:
     /// True while the draw update runs; the commands that rewrite the database wait for its end.
     bool updateRunning() const;
 
+Q_SIGNALS:
+    /// The draw update has ended and its closing steps (go to date, the sheet check) have run.
+    void drawUpdateFinished(const kk::UpdateSummary& summary);
+
 public Q_SLOTS:
+    /// The draw update: asks the draw service for every draw day after the last stored draw.
+    void LottoRurarerClick();
+    /// The stop button of the update: hides itself, and the update stops asking.
+    void SpeedButton8Click();
     void SpeedButton5Click();
     void SpeedButton6Click();
     void SpeedButton7Click();
@@ -91,11 +103,13 @@ public Q_SLOTS:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
+    void FormShow();
     void FormActivate();
     void FormResize();
 
@@ -114,6 +128,9 @@ private:
     /// Shows the state's shown draw in the draw lines, the sum line and DateTimePicker1.
     void displayShownDraw();
     void playHitSound();
+    /// Enables the update buttons and shows the stop button while an update runs, and back.
+    void showUpdateRunning(bool running);
+    void updateEnded(const kk::UpdateSummary& summary);
 
     kk::Platform& m_platform;
     kk::Settings& m_settings;
@@ -121,6 +138,8 @@ private:
     kk::MainState m_state;
     int m_designHeight = 0;
     bool m_activating = false;
+    bool m_shown = false;
+    std::unique_ptr<kk::DrawUpdate> m_update;
     kk::Reporter m_reporter;
     kk::ActionGuard m_guard;
     std::optional<kk::FontScaler> m_fontScaler;
@@ -133,6 +152,8 @@ private:
     QDateEdit* m_statisticsStart = nullptr;
     QLineEdit* m_proxyHost = nullptr;
     QLineEdit* m_proxyPort = nullptr;
+    QLineEdit* m_serviceAddress = nullptr;
+    QProgressBar* m_updateProgress = nullptr;
     QLabel* m_statusPanel1 = nullptr;
     QLabel* m_statusPanel2 = nullptr;
 };

@@ -113,7 +113,7 @@ QPushButton* pushButton(QWidget* parent, const QString& name, const QString& cap
 } // namespace
 
 TipPage::TipPage(const QString& sideAddress, const QString& productCaption, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), m_site(sideAddress) {
     setObjectName(QStringLiteral("TabSheet1"));
 
     auto* centre = new QVBoxLayout;
@@ -164,10 +164,9 @@ QWidget* TipPage::makeTopBar() {
     bar->setObjectName(QStringLiteral("Panel4"));
     bar->setFrameShape(QFrame::StyledPanel);
 
-    auto* update =
-        toolButton(bar, QStringLiteral("SpeedButton10"), style()->standardIcon(QStyle::SP_BrowserReload), {});
-    // The draw update arrives with its own piece of work; until then the button cannot run.
-    update->setEnabled(false);
+    m_update =
+        toolButton(bar, QStringLiteral("SpeedButton10"), style()->standardIcon(QStyle::SP_BrowserReload),
+                   QStringLiteral("Ziehungsdaten von %1 laden").arg(m_site));
     m_previous = toolButton(bar, QStringLiteral("SpeedButton6"), style()->standardIcon(QStyle::SP_ArrowLeft),
                             QStringLiteral("vorhergehende Ziehung anzeigen"));
     m_next = toolButton(bar, QStringLiteral("SpeedButton7"), style()->standardIcon(QStyle::SP_ArrowRight),
@@ -192,7 +191,7 @@ QWidget* TipPage::makeTopBar() {
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
-    layout->addWidget(update);
+    layout->addWidget(m_update);
     layout->addWidget(m_previous);
     layout->addWidget(m_drawLine, 1);
     layout->addWidget(m_next);
@@ -380,6 +379,10 @@ QAbstractButton* TipPage::previousButton() const {
 
 QAbstractButton* TipPage::nextButton() const {
     return m_next;
+}
+
+QAbstractButton* TipPage::updateButton() const {
+    return m_update;
 }
 
 bool TipPage::isRowLocked(int row) const {

@@ -38,6 +38,8 @@ public:
     QLabel* ticketLabel() const { return m_ticket; }
     QAbstractButton* previousButton() const;
     QAbstractButton* nextButton() const;
+    /// The update button of the top bar (SpeedButton10).
+    QAbstractButton* updateButton() const;
     QSpinBox* rowCountSpinner() const { return m_rowCount; }
 
     /// A row is locked while its label is red: generation keeps it and clearing skips it.
@@ -93,6 +95,8 @@ private:
     QLabel* m_ticket = nullptr;
     QToolButton* m_previous = nullptr;
     QToolButton* m_next = nullptr;
+    QToolButton* m_update = nullptr;
+    QString m_site; ///< the maker's web site, named by the update button's hint
     QSpinBox* m_rowCount = nullptr;
 };
 

@@ -38,6 +38,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         settings = std::make_unique<Settings>(folder.filePath(QStringLiteral("settings.ini")));
+        // The window runs the draw update when it is first shown; no test talks to a service
+        // unless it sets an address of its own.
+        settings->setValue("ServiceAddress", QString());
     }
 
     TForm1& open() {

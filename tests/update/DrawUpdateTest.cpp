@@ -1,0 +1,303 @@
+// The draw update against the stand-in draw service on a free loopback port.
+#include "DrawFixtures.h"
+#include "MakerService.h"
+
+#include "Commands.h"
+#include "base/DayNumber.h"
+#include "draws/DrawFile.h"
+#include "draws/DrawUpdate.h"
+#include "draws/SyntheticHistory.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace kk {
+namespace {
+
+using test::draw;
+using test::writeDatabase;
+
+// A Wednesday; the service and the update both take it as today.
+const QDate kToday(2026, 12, 9);
+constexpr std::uint32_t kSeed = 7;
+
+class DrawUpdateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        service::ServiceOptions options;
+        options.port = 0;
+        options.seed = kSeed;
+        options.today = kToday;
+        service = std::make_unique<service::MakerService>(options);
+        ASSERT_NE(service->listen(), 0) << service->errorString().toStdString();
+    }
+
+    UpdateOptions options(const QString& address = {}) const {
+        UpdateOptions o;
+        o.databasePath = db();
+        o.serviceAddress = address.isEmpty() ? service->baseAddress().toString() : address;
+        o.today = kToday;
+        return o;
+    }
+
+    /// Runs one update to its end; `prepare` may connect to it before it starts.
+    UpdateSummary run(UpdateOptions o, const std::function<void(DrawUpdate&)>& prepare = {}) {
+        DrawUpdate update(std::move(o));
+        UpdateSummary summary;
+        bool ended = false;
+        QEventLoop loop;
+        QObject::connect(&update, &DrawUpdate::finished, [&](const UpdateSummary& s) {
+            summary = s;
+            ended = true;
+            loop.quit();
+        });
+        if (prepare) {
+            prepare(update);
+        }
+        update.start();
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_TRUE(ended) << "the update did not end";
+        return summary;
+    }
+
+    QString db() const { return folder.filePath(QStringLiteral("Kronkugel.dat")); }
+    std::vector<TZiehung> stored() const { return readAllDraws(db()).draws; }
+    static std::vector<TZiehung> history() { return syntheticHistory(kSeed, kToday); }
+    static int countUntil(const std::vector<TZiehung>& records, const QDate& day) {
+        return static_cast<int>(std::count_if(records.begin(), records.end(), [&](const TZiehung& r) {
+            return r.Datum < dayNumberFromDate(day);
+        }));
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<service::MakerService> service;
+};
+
+TEST_F(DrawUpdateTest, FillsAnEmptyDatabaseWithTheHistoryTheSimulationWrites) {
+    const UpdateSummary summary = run(options());
+    EXPECT_EQ(summary.end, UpdateEnd::Completed)
+        << summary.reason.toStdString() << summary.detail.toStdString();
+    const std::vector<TZiehung> expected = history();
+    EXPECT_EQ(stored(), expected);
+    EXPECT_EQ(summary.appended, static_cast<int>(expected.size()));
+    EXPECT_EQ(summary.requests, static_cast<int>(expected.size()));
+    EXPECT_EQ(summary.nextDay, QDate(2026, 12, 12));
+
+    // Byte for byte what "kronkugel-cli simulate" writes for the same seed.
+    const QString simulated = folder.filePath(QStringLiteral("simulated.dat"));
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    ASSERT_EQ(cli::run({QStringLiteral("simulate"), QStringLiteral("--seed"), QString::number(kSeed),
+                        QStringLiteral("--until"), kToday.toString(Qt::ISODate), QStringLiteral("--out"),
+                        simulated},
+                       out, err),
+              0);
+    QFile a(db()), b(simulated);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+}
+
+TEST_F(DrawUpdateTest, AsksFromTheDrawDayAfterTheLastStoredDrawAndCarriesItsReservedBytes) {
+    std::vector<TZiehung> start = history();
+    start.resize(10);
+    start.back().Spiel77 = {1, 2, 3, 4, 5, 6, 7};
+    start.back().Super6 = {9, 8, 7, 6, 5, 4};
+    writeDatabase(db(), start);
+
+    std::vector<QDate> asked;
+    const UpdateSummary summary = run(options(), [&](DrawUpdate& update) {
+        QObject::connect(&update, &DrawUpdate::requestStarted,
+                         [&](const QDate& day) { asked.push_back(day); });
+    });
+    ASSERT_EQ(summary.end, UpdateEnd::Completed);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), nextUpdateDay(dateFromDayNumber(start.back().Datum)));
+    const std::vector<TZiehung> after = stored();
+    ASSERT_EQ(after.size(), history().size());
+    for (std::size_t i = 10; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].Spiel77, start.back().Spiel77);
+        EXPECT_EQ(after[i].Super6, start.back().Super6);
+        EXPECT_EQ(after[i].Zahlen, history()[i].Zahlen);
+    }
+}
+
+TEST_F(DrawUpdateTest, StartsOnTheFirstDrawDayForAnEmptyOrUndatedDatabase) {
+    // A last record dated before the first draw day is not a start the date picker accepts.
+    for (const std::vector<TZiehung>& records :
+         {std::vector<TZiehung>{}, std::vector<TZiehung>{draw(QDate(1990, 1, 3), {1, 2, 3, 4, 5}, 1)}}) {
+        writeDatabase(db(), records);
+        QDate first;
+        run(options(), [&](DrawUpdate& update) {
+            QObject::connect(&update, &DrawUpdate::requestStarted, [&](const QDate& day) {
+                if (!first.isValid()) {
+                    first = day;
+                }
+                update.stop();
+            });
+        });
+        EXPECT_EQ(first, QDate(1997, 11, 8));
+    }
+}
+
+TEST_F(DrawUpdateTest, StoresEveryLineOfADayAndSkipsADayWithoutData) {
+    const QDate twice(2001, 3, 3), missing(2001, 3, 7);
+    service->setDayAnswer(twice, 200, "3,11,37,52,69,5,2\r\n 69 ,1,2,3,4, 26 ,0\r\n");
+    service->setDayAnswer(missing, 404, "Keine Daten");
+    const UpdateSummary summary = run(options());
+    ASSERT_EQ(summary.end, UpdateEnd::Completed);
+    EXPECT_EQ(summary.daysWithoutData, 1);
+
+    const std::vector<TZiehung> records = stored();
+    const int before = countUntil(history(), twice);
+    ASSERT_EQ(records.size(), history().size()); // one more on the doubled day, one less on the missing day
+    EXPECT_EQ(records[before], draw(twice, {3, 11, 37, 52, 69}, 5, 2));
+    const TZiehung second = records[static_cast<std::size_t>(before) + 1];
+    EXPECT_EQ(second.Datum, dayNumberFromDate(twice));
+    EXPECT_EQ(second.Zahlen, (std::array<std::uint8_t, 8>{69, 1, 2, 3, 4, 0, 26, 0})) << "in the order given";
+    EXPECT_EQ(records[static_cast<std::size_t>(before) + 2].Datum, dayNumberFromDate(QDate(2001, 3, 10)));
+}
+
+TEST_F(DrawUpdateTest, ANonConformingAnswerEndsTheUpdateAndKeepsWhatCameBefore) {
+    const QDate day(2003, 6, 14);
+    const QByteArray bodies[] = {
+        "Heute keine Ziehung",
+        "3,11,37,52,70,5,2",     // main number out of range
+        "3,11,37,52,69,27,2",    // bonus ball out of range
+        "3,11,37,52,69,5,300",   // multiplier out of range: never stored modulo 256
+        "3,3,37,52,69,5,2",      // a main number twice
+        "3,11,37,52,69,5,2\n\n", // an empty line
+        "3,11,37,52,69,5",       // six fields
+        QByteArray(kMaxServiceBody + 10, '7'),
+    };
+    for (const QByteArray& body : bodies) {
+        QFile::remove(db());
+        service->setDayAnswer(day, 200, body);
+        const UpdateSummary summary = run(options());
+        EXPECT_EQ(summary.end, UpdateEnd::NonConforming) << body.left(40).toStdString();
+        if (body.size() <= kMaxServiceBody) {
+            EXPECT_EQ(summary.detail, QString::fromUtf8(body)) << "shown as it came";
+        }
+        const std::vector<TZiehung> records = stored();
+        const int before = countUntil(history(), day);
+        ASSERT_EQ(static_cast<int>(records.size()), before) << body.left(40).toStdString();
+        EXPECT_TRUE(std::equal(records.begin(), records.end(), history().begin()));
+        EXPECT_EQ(summary.nextDay, day);
+    }
+}
+
+TEST_F(DrawUpdateTest, StopEndsAfterTheDayBeingAppended) {
+    int appended = 0;
+    const UpdateSummary summary = run(options(), [&](DrawUpdate& update) {
+        QObject::connect(&update, &DrawUpdate::drawAppended, [&] {
+            if (++appended == 5) {
+                update.stop();
+            }
+        });
+    });
+    EXPECT_EQ(summary.end, UpdateEnd::Stopped);
+    const std::vector<TZiehung> records = stored();
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_TRUE(std::equal(records.begin(), records.end(), history().begin()));
+}
+
+TEST_F(DrawUpdateTest, AnUnreachableServiceEndsAtTheFirstRequest) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    const UpdateSummary summary = run(options(QStringLiteral("http://127.0.0.1:%1/").arg(port)));
+    EXPECT_EQ(summary.end, UpdateEnd::Unreachable);
+    EXPECT_EQ(summary.requests, 0);
+    EXPECT_FALSE(summary.reason.isEmpty());
+    EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(DrawUpdateTest, AServiceThatNeverAnswersTimesOut) {
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    QObject::connect(&silent, &QTcpServer::newConnection,
+                     [&] { held.emplace_back(silent.nextPendingConnection()); });
+    const UpdateSummary summary =
+        run(options(QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort())));
+    EXPECT_EQ(summary.end, UpdateEnd::Unreachable);
+    EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(DrawUpdateTest, AProxyPortThatIsNoNumberEndsTheUpdateBeforeAnyRequest) {
+    UpdateOptions o = options();
+    o.proxy = [] {
+        return ProxySetting{QString(), QStringLiteral("8o")};
+    };
+    const UpdateSummary summary = run(o);
+    EXPECT_EQ(summary.end, UpdateEnd::BadProxyPort);
+    EXPECT_EQ(summary.detail, QStringLiteral("'8o' is not a valid proxy port"));
+    EXPECT_EQ(service->requestCount(), 0);
+}
+
+TEST_F(DrawUpdateTest, NothingIsAskedWhenTheNextDrawDayIsAfterToday) {
+    writeDatabase(db(), history());
+    const UpdateSummary summary = run(options());
+    EXPECT_EQ(summary.end, UpdateEnd::Completed);
+    EXPECT_EQ(service->requestCount(), 0);
+    EXPECT_EQ(stored(), history());
+}
+
+TEST_F(DrawUpdateTest, RefusesAnAddressThatIsNoWebAddress) {
+    EXPECT_THROW(run(options(QStringLiteral("file:///etc/"))), UpdateStartError);
+    EXPECT_FALSE(QFile::exists(db())) << "nothing is touched before the address is known to be usable";
+}
+
+TEST_F(DrawUpdateTest, CommandLineUpdateReportsItsEnd) {
+    struct Case {
+        QByteArray body;
+        int status;
+        const char* end;
+    };
+    const QDate day(2020, 2, 1);
+    for (const Case& c : {Case{"1,2,3,4,5,6,7", 0, "completed"}, Case{"Wartung", 1, "non-conforming"}}) {
+        QFile::remove(db());
+        service->setDayAnswer(day, 200, c.body);
+        QString outText, errText;
+        QTextStream out(&outText), err(&errText);
+        // The command line asks the real clock for today, and the service serves nothing after
+        // its own today; both agree on the history up to the service's day.
+        const int status =
+            cli::run({QStringLiteral("update"), QStringLiteral("--db"), db(), QStringLiteral("--service"),
+                      service->baseAddress().toString(), QStringLiteral("--json")},
+                     out, err);
+        EXPECT_EQ(status, c.status) << errText.toStdString();
+        EXPECT_TRUE(outText.contains(QStringLiteral("\"end\":\"%1\"").arg(QLatin1String(c.end))))
+            << outText.toStdString();
+    }
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    EXPECT_EQ(
+        cli::run({QStringLiteral("update"), QStringLiteral("--db"), db(), QStringLiteral("--service"),
+                  service->baseAddress().toString(), QStringLiteral("--proxy"), QStringLiteral("proxy:http")},
+                 out, err),
+        1);
+    EXPECT_TRUE(errText.contains(QStringLiteral("'http' is not a valid proxy port")))
+        << errText.toStdString();
+}
+
+} // namespace
+} // namespace kk
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
