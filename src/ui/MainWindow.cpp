@@ -177,6 +177,7 @@ void TForm1::buildStatusBar() {
     m_updateProgress->setObjectName(QStringLiteral("UpdateProgress"));
     m_updateProgress->setMaximumWidth(160);
     m_updateProgress->setFormat(QStringLiteral("%v / %m"));
+    m_updateProgress->setAlignment(Qt::AlignCenter);
     m_updateProgress->setVisible(false);
     bar->addWidget(m_statusPanel1);
     bar->addWidget(m_statusPanel2, 1);

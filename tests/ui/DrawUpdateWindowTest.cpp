@@ -9,6 +9,8 @@
 
 #include <QProgressBar>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 
 namespace kk::test {
 namespace {
@@ -155,6 +157,45 @@ TEST_F(DrawUpdateWindowTest, AStartWhileAnUpdateRunsIsIgnored) {
     EXPECT_EQ(ends.size(), 1u);
     EXPECT_EQ(service->requestCount(), 7);
     EXPECT_EQ(readAllDraws(databasePath()).draws, history());
+}
+
+TEST_F(DrawUpdateWindowTest, CommandsThatRewriteTheDatabaseWaitForTheUpdatesEnd) {
+    // A service that takes the request and never answers keeps the update running.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    QObject::connect(&silent, &QTcpServer::newConnection,
+                     [&] { held.emplace_back(silent.nextPendingConnection()); });
+    settings->setValue("ServiceAddress", QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()));
+    QFile file(databasePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    openAndShow();
+    ASSERT_TRUE(window->updateRunning());
+    // Should a dialog open after all, it is closed again rather than hanging the test.
+    QTimer::singleShot(500, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialog->close();
+        }
+    });
+    for (const char* button : {"BitBtn8", "BitBtn6", "ImportCsvButton"}) {
+        find<QLabel>(QStringLiteral("StatusBar1Panel2"))->clear();
+        click(QString::fromLatin1(button));
+        EXPECT_EQ(text(QStringLiteral("StatusBar1Panel2")),
+                  QStringLiteral("Bitte warten Sie das Ende der Aktualisierung ab"))
+            << button;
+    }
+    EXPECT_TRUE(platform.openDialogs.empty());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+
+    click(QStringLiteral("SpeedButton8"));
+    ASSERT_TRUE(waitForEnds(1));
+    EXPECT_EQ(ends[0].end, UpdateEnd::Stopped);
+    EXPECT_FALSE(window->updateRunning());
 }
 
 TEST_F(DrawUpdateWindowTest, WithoutAServiceAddressTheUpdateDoesNothing) {
