@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/DayNumber.h"
 #include "draws/DrawRecord.h"
 
 #include <QString>
@@ -52,10 +53,15 @@ struct StatsPeriod {
 /// The numbers 2..47 that are prime are drawn red in the number charts; every other number green.
 BarColour numberColour(int number);
 
-/// Round half to even, as the titles' averages are rounded.
-long long roundHalfEven(double value);
+// The titles' averages are rounded half to even with kk::roundHalfEven (base/DayNumber.h).
 
-/// `messages` is the message table (row 0 first) the titles are built from.
+/// `messages` is the message table (row 0 first) the titles are built from; a row it lacks reads
+/// as an empty text.
+///
+/// Records are taken in the order given (file order). A main number outside 1..69 or a bonus ball
+/// outside 1..26 adds to no bar and to no counter, but its draw is still counted where the period
+/// admits it (and its five main numbers still add to the sum total behind the average); a draw
+/// holding such a main number has no bar of the sum distribution.
 
 /// Number frequency: 69 bars, start day inclusive; left axis from the smallest to the largest
 /// count; title "Zahlenverteilung     Ziehungen: N    Quersumme: avg".
@@ -103,6 +109,17 @@ struct ChanceBand {
     int outside = 0;              ///< bars whose count lies outside the band
     double expectedOutside = 0;   ///< bars chance alone would put outside it
 };
+
+/// The central 95 % of a binomial distribution of `trials` trials with probability `p`: `low` is
+/// its 2.5 % quantile (the smallest k with P(X <= k) >= 0.025), `high` its 97.5 % quantile, and
+/// `outsideProbability` = P(X < low) + P(X > high).
+struct BinomialBand {
+    int low = 0;
+    int high = 0;
+    double outsideProbability = 0;
+    bool operator==(const BinomialBand&) const = default;
+};
+BinomialBand binomialBand(int trials, double p);
 
 /// The number of ways five different numbers of 1..69 give each sum 0..345 (11,238,513 in all).
 const std::array<long long, 346>& fiveOf69SumWays();
