@@ -3,7 +3,9 @@
 #include "base/BoxValue.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 namespace kk {
@@ -66,6 +68,14 @@ void fixedBars(BarSeries& series, const std::array<int, N>& counters, int count,
         series.bars.push_back({x, y, numberColours ? numberColour(x) : BarColour::Series});
     }
     series.left = AxisRange{false, smallest, largest};
+}
+
+// One bit for each of the numbers 0..69.
+using GroupMask = unsigned __int128;
+
+int lowestBit(GroupMask mask) {
+    const auto low = static_cast<std::uint64_t>(mask);
+    return low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(static_cast<std::uint64_t>(mask >> 64));
 }
 
 } // namespace
@@ -178,40 +188,23 @@ GroupStatistic groupStatistic(std::span<const TZiehung> draws, StatsPeriod perio
         ++counted;
         last = &draw;
 
-        // The distinct numbers 1..69 of the draw in ascending order.
-        std::array<int, 5> numbers{};
-        int distinct = 0;
+        // Bit n stands for the number n; a group starts at n when the bits n .. n + size - 1
+        // are all set.
+        GroupMask drawn = 0;
         for (int i = 0; i < 5; ++i) {
             const int n = draw.Zahlen[static_cast<std::size_t>(i)];
-            if (!inMain(n)) {
-                continue;
+            if (inMain(n)) {
+                drawn |= GroupMask{1} << n;
             }
-            if (std::find(numbers.begin(), numbers.begin() + distinct, n) != numbers.begin() + distinct) {
-                continue;
-            }
-            int j = distinct;
-            while (j > 0 && numbers[static_cast<std::size_t>(j - 1)] > n) {
-                numbers[static_cast<std::size_t>(j)] = numbers[static_cast<std::size_t>(j - 1)];
-                --j;
-            }
-            numbers[static_cast<std::size_t>(j)] = n;
-            ++distinct;
         }
-
-        // A run of `length` consecutive numbers from `first` holds the groups starting at
-        // first .. first + length - size.
-        int first = 0;
-        for (int i = 0; i < distinct; ++i) {
-            const int n = numbers[static_cast<std::size_t>(i)];
-            if (i == 0 || n != numbers[static_cast<std::size_t>(i - 1)] + 1) {
-                first = n;
-            }
-            // `n` closes a group that starts at n - size + 1 when the run reaches back that far.
-            const int start = n - size + 1;
-            if (start >= first) {
-                ++counts[static_cast<std::size_t>(start)];
-                ++found;
-            }
+        GroupMask starts = drawn;
+        for (int member = 1; member < size; ++member) {
+            starts &= drawn >> member;
+        }
+        while (starts != 0) {
+            ++counts[static_cast<std::size_t>(lowestBit(starts))];
+            ++found;
+            starts &= starts - 1;
         }
     }
 
@@ -374,8 +367,11 @@ BinomialBand binomialBand(int trials, double p) {
     const double odds = p / (1 - p);
     constexpr double kNegligible = 1e-300;
 
+    // Only the terms from `from` to `to` are written and read.
     thread_local std::vector<double> pmf;
-    pmf.assign(static_cast<std::size_t>(trials) + 1, 0.0);
+    if (pmf.size() < static_cast<std::size_t>(trials) + 1) {
+        pmf.resize(static_cast<std::size_t>(trials) + 1);
+    }
     const double top = std::exp(logMode);
     pmf[static_cast<std::size_t>(mode)] = top;
     int from = mode;
