@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "StatsCommand.h"
 #include "TipsFile.h"
 #include "UpdateCommand.h"
 #include "base/DayNumber.h"
@@ -360,7 +361,8 @@ void printCommandUsage(QTextStream& out, const Command& command) {
     const std::vector<OptionInfo> options = allOptions(command);
     out << "Usage: " << kProgram << ' ' << command.name;
     for (const OptionInfo& option : options) {
-        out << ' ' << (option.required ? optionText(option) : QStringLiteral("[%1]").arg(optionText(option)));
+        const QString text = option.name == command.positional ? option.valueName : optionText(option);
+        out << ' ' << (option.required ? text : QStringLiteral("[%1]").arg(text));
     }
     out << "\n\n" << command.summary << ".\n\nOptions:\n";
     for (const OptionInfo& option : options) {
@@ -388,7 +390,11 @@ int runCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
         usageError(QStringLiteral("unknown command '%1'; try '%2 --help'").arg(name, kProgram));
     }
     const std::vector<OptionInfo> known = allOptions(*command);
-    const Options options = parseOptions(arguments.mid(1), known);
+    QStringList rest = arguments.mid(1);
+    if (!command->positional.isEmpty() && !rest.isEmpty() && !rest.first().startsWith(QLatin1Char('-'))) {
+        rest.first() = QStringLiteral("--%1=%2").arg(command->positional, rest.first());
+    }
+    const Options options = parseOptions(rest, known);
     if (options.isSet(QStringLiteral("help"))) {
         printCommandUsage(out, *command);
         return 0;
@@ -438,6 +444,7 @@ const std::vector<Command>& commands() {
           {QStringLiteral("out"), QStringLiteral("FILE"), QStringLiteral("CSV file to write (replaced)")}},
          exportCommand},
         updateCommandInfo(),
+        statsCommandInfo(),
     };
     return table;
 }

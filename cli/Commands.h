@@ -25,6 +25,9 @@ struct Command {
     QString summary;
     std::vector<OptionInfo> options;
     void (*run)(const CommandContext& context);
+    /// When not empty: the option a first argument that is no option fills ("stats frequency" is
+    /// "stats --kind frequency").
+    QString positional{};
 };
 
 /// Every command, in the order the usage lists them.

@@ -1,6 +1,7 @@
 #include "Commands.h"
 #include "DrawFixtures.h"
 
+#include "base/MessageTable.h"
 #include "draws/DrawFile.h"
 
 #include <QCoreApplication>
@@ -515,6 +516,106 @@ TEST_F(CliTest, ImportAndExportFailWithTheirStatus) {
     }
     EXPECT_EQ(fileBytes(db), before);
     EXPECT_FALSE(QFile::exists(missing));
+}
+
+// ---- stats ---------------------------------------------------------------------------------
+
+TEST_F(CliTest, StatsPrintsTitleAxisAndBarsAsJson) {
+    const QString db = smallDatabase();
+    const QStringList period = {"--db", db, "--from", "2017-01-04", "--to", "2017-01-07"};
+
+    // The number frequency counts the draw on the start day: sums 31 and 172, average 101.5 -> 102.
+    const QJsonObject frequency = json(QStringList{"stats", "frequency"} + period).object();
+    EXPECT_EQ(frequency.value("title").toString(),
+              QStringLiteral("Zahlenverteilung     Ziehungen: 2    Quersumme: 102"));
+    EXPECT_EQ(frequency.value("axis").toObject(), (QJsonObject{{"min", 0}, {"max", 1}, {"auto", false}}));
+    const QJsonArray bars = frequency.value("bars").toArray();
+    ASSERT_EQ(bars.size(), 69);
+    EXPECT_EQ(bars[1].toObject(), (QJsonObject{{"x", 2}, {"y", 1}, {"colour", "red"}}));
+    EXPECT_EQ(bars[0].toObject(), (QJsonObject{{"x", 1}, {"y", 1}, {"colour", "green"}}));
+    EXPECT_EQ(bars[4].toObject(), (QJsonObject{{"x", 5}, {"y", 0}, {"colour", "red"}}));
+
+    // The sum distribution does not; "--kind" names the statistic as well.
+    const QJsonObject sums = json(QStringList{"stats", "--kind", "sums"} + period).object();
+    EXPECT_EQ(sums.value("title").toString(),
+              QStringLiteral("Quersummenverteilung     Ziehungen1    Quersumme: 172"));
+    EXPECT_EQ(sums.value("axis").toObject(),
+              (QJsonObject{{"min", QJsonValue::Null}, {"max", QJsonValue::Null}, {"auto", true}}));
+    EXPECT_EQ(sums.value("bars").toArray(),
+              (QJsonArray{QJsonObject{{"x", 172}, {"y", 1}, {"colour", "series"}}}));
+
+    // An empty period keeps the old title.
+    const QJsonObject empty =
+        json({"stats", "sums", "--db", db, "--from", "2018-01-01", "--to", "2018-02-01"}).object();
+    EXPECT_TRUE(empty.value("title").isNull());
+    EXPECT_TRUE(empty.value("bars").toArray().isEmpty());
+}
+
+TEST_F(CliTest, StatsPrintsOneLinePerBar) {
+    const QString db = smallDatabase();
+    const CliResult pairs = cli({"stats", "pairs", "--db", db, "--from", "2017-01-07", "--to", "2017-01-11"});
+    ASSERT_EQ(pairs.status, 0) << pairs.err.toStdString();
+    const QStringList lines = pairs.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2 + 68);
+    EXPECT_EQ(lines[0], QStringLiteral("Ziehungen: 1   Paare gefunden:4"));
+    EXPECT_EQ(lines[1], QStringLiteral("axis: 0..1"));
+    EXPECT_EQ(lines[2], QStringLiteral("1 0 series"));
+    EXPECT_EQ(lines[2 + 19], QStringLiteral("20 1 series"));
+
+    const CliResult kept =
+        cli({"stats", "frequency", "--db", db, "--from", "2018-01-01", "--to", "2018-02-01"});
+    EXPECT_TRUE(kept.out.startsWith(QLatin1String("(title kept)\naxis: 0..0\n1 0 green\n2 0 red\n")))
+        << kept.out.toStdString();
+
+    const CliResult overdue =
+        cli({"stats", "bonus-overdue", "--db", db, "--from", "2017-01-01", "--to", "2017-01-11"});
+    EXPECT_TRUE(overdue.out.startsWith(
+        QStringLiteral("%1\naxis: 1..3\n1 3 series\n").arg(kk::defaultMessageTable()[10])))
+        << overdue.out.toStdString();
+}
+
+TEST_F(CliTest, StatsOfTheTipsReadsTheTipsFileOnly) {
+    const QString tips = writeFile(QStringLiteral("rows.txt"), "1,2,3,4,5,6\n1,7,8,9,10\n\n11,12,13,14,15\n");
+    const QJsonObject result = json({"stats", "tips", "--tips", tips}).object();
+    EXPECT_EQ(result.value("title").toString(), kk::defaultMessageTable()[25]);
+    EXPECT_EQ(result.value("axis").toObject(), (QJsonObject{{"min", 0}, {"max", 2}, {"auto", false}}));
+    const QJsonArray bars = result.value("bars").toArray();
+    EXPECT_EQ(bars[0].toObject().value("y").toInt(), 2);
+    EXPECT_EQ(bars[9].toObject().value("y").toInt(), 1);
+    EXPECT_EQ(bars[10].toObject().value("y").toInt(), 0); // after the empty third row
+}
+
+TEST_F(CliTest, StatsRefusesBadArgumentsAndBadDatabases) {
+    const QString db = smallDatabase();
+    const QString tips = writeFile(QStringLiteral("tips.txt"), "1,2,3,4,5,6\n");
+    const QString broken = writeFile(QStringLiteral("broken.dat"), QByteArray(31, '\1'));
+    const QStringList period = {"--from", "2017-01-01", "--to", "2017-12-31"};
+    struct Case {
+        QStringList arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {{"stats"}, 2},
+        {QStringList{"stats", "--db", db} + period, 2},
+        {QStringList{"stats", "hot", "--db", db} + period, 2},
+        {QStringList{"stats", "sums", "--kind", "sums", "--db", db} + period, 2},
+        {{"stats", "sums", "--db", db, "--from", "2017-01-01"}, 2},
+        {{"stats", "sums", "--from", "2017-01-01", "--to", "2017-12-31"}, 2},
+        {{"stats", "sums", "--db", db, "--from", "1.1.2017", "--to", "2017-12-31"}, 2},
+        {QStringList{"stats", "frequency", "--db", db, "--tips", tips} + period, 2},
+        {{"stats", "tips"}, 2},
+        {{"stats", "tips", "--tips", path(QStringLiteral("none.txt"))}, 2},
+        {QStringList{"stats", "overdue", "--db", path(QStringLiteral("missing.dat"))} + period, 1},
+        {QStringList{"stats", "bonus", "--db", broken} + period, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const CliResult result = cli(c.arguments);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        EXPECT_TRUE(result.err.startsWith(QLatin1String("kronkugel-cli: ")));
+        EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
+    }
 }
 
 } // namespace
