@@ -2,6 +2,7 @@
 
 #include "check/HitCheck.h"
 #include "draws/DrawNavigation.h"
+#include "stats/Statistics.h"
 
 #include <QString>
 
@@ -28,6 +29,14 @@ struct MainState : ShownDraw {
     QString LosNr;                 ///< ticket number shown in the top bar
     QString Tippsberechnen;        ///< remembered caption of the generate button
     int Groesse = 0;               ///< window height at the last scaling
+
+    /// The chart page's current statistic: its bars (point 0 first), left axis and title as the
+    /// last statistic left them. Later work reads the bars back by index.
+    BarSeries Series2;
+    bool Series2Active = true; ///< every statistic draws into Series2 ...
+    bool Series1Active = true; ///< ... and switches Series1 off
+    /// The bottom axis's title; a statistic that cannot build one (no draw in its period) keeps it.
+    QString BottomAxisTitle;
 
     /// Full path of the draw database.
     QString drawFilePath() const { return Home + ZahlenFile; }

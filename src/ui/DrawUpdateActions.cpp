@@ -110,6 +110,7 @@ void TForm1::updateEnded(const kk::UpdateSummary& summary) {
     case kk::UpdateEnd::Stopped:
         m_guard.run([this] {
             goToDate();
+            drawNumberFrequency();
             Komplettcheck();
         });
         if (summary.end == kk::UpdateEnd::Unreachable) {

@@ -9,12 +9,14 @@
 #include "draws/DrawUpdate.h"
 #include "platform/Platform.h"
 #include "platform/WebAddress.h"
+#include "ui/ChartPage.h"
 #include "ui/ClickableWidgets.h"
 #include "ui/FittedLabel.h"
 #include "ui/TipPage.h"
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,6 +85,7 @@ TForm1::TForm1(kk::Platform& platform, kk::Settings& settings, const QString& pr
     buildMenu();
     buildStatusBar();
     connectDrawEditing();
+    connectStatistics();
 
     connect(m_tipPage->previousButton(), &QAbstractButton::clicked, this, &TForm1::SpeedButton6Click);
     connect(m_tipPage->nextButton(), &QAbstractButton::clicked, this, &TForm1::SpeedButton7Click);
@@ -215,20 +218,9 @@ QWidget* TForm1::buildCalculationPage() {
 }
 
 QWidget* TForm1::buildChartPage() {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("TabSheet5"));
-    m_statisticsStart = datePicker(QStringLiteral("DateTimePicker2"), page);
-    m_statisticsStart->setDate(QDate(2015, 10, 10));
-    m_statisticsStart->setToolTip(QStringLiteral(
-        "Dieses Datum gilt als ENddatum für die Berechnung, Ziehungen danach werden nicht berücksichtigt"));
-
-    auto* layout = new QVBoxLayout(page);
-    auto* top = new QHBoxLayout;
-    top->addWidget(m_statisticsStart);
-    top->addStretch(1);
-    layout->addLayout(top);
-    layout->addStretch(1);
-    return page;
+    m_chartPage = new kk::ChartPage;
+    m_statisticsStart = m_chartPage->startPicker();
+    return m_chartPage;
 }
 
 QWidget* TForm1::buildDatabasePage() {
@@ -271,6 +263,29 @@ QWidget* TForm1::buildDatabasePage() {
     exportCsv->setObjectName(QStringLiteral("ExportCsvButton"));
     exportCsv->setToolTip(QStringLiteral("Alle Ziehungen der Datenbank als CSV-Datei speichern"));
 
+    // The statistics that the chart page shows as well; StatisticsActions.cpp wires them.
+    auto* statistics = new QHBoxLayout;
+    struct Statistic {
+        const char* name;
+        const char* caption;
+        const char* hint;
+    };
+    for (const Statistic& statistic : {
+             Statistic{"Button2", "Paare suchen", "Erzeugen der Grafik für die Paarbildung der Zahlen"},
+             Statistic{"Button3", "Dreier suchen",
+                       "Erzeugen der Grafik für die Bildung von Dreiergruppen der Zahlen"},
+             Statistic{"Button4", "Vierer suchen",
+                       "Erzeugen der Grafik für die Bildung von Viergruppen der Zahlen"},
+             Statistic{"Button5", "Ausstehende", "Erzeugt die Grafik für die Ausstehenden Zahlen"},
+             Statistic{"Button8", "Sternzahl ausstehende", "Welche Sternzahl ist am länsten überfällig"},
+         }) {
+        auto* button = new QPushButton(QString::fromUtf8(statistic.caption), page);
+        button->setObjectName(QLatin1String(statistic.name));
+        button->setToolTip(QString::fromUtf8(statistic.hint));
+        statistics->addWidget(button);
+    }
+    statistics->addStretch(1);
+
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(m_drawLine);
     auto* pick = new QHBoxLayout;
@@ -291,6 +306,7 @@ QWidget* TForm1::buildDatabasePage() {
     editing->addWidget(exportCsv);
     editing->addStretch(1);
     layout->addLayout(editing);
+    layout->addLayout(statistics);
     layout->addStretch(1);
     return page;
 }
@@ -447,8 +463,13 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FormShow() {
-    // The number-frequency chart follows once the chart page exists.
     LottoRurarerClick();
+    // The update runs on in the background and draws the chart again when it ends. A missing
+    // database is left to the go to date of the activation that follows, which reports it once
+    // and creates the empty one.
+    if (QFileInfo::exists(m_state.drawFilePath())) {
+        SpeedButton2Click();
+    }
 }
 
 bool TForm1::event(QEvent* event) {
@@ -466,7 +487,10 @@ void TForm1::FormActivate() {
     }
     m_activating = true;
     const kk::Reporter::Activation activation(m_reporter);
-    m_guard.run([this] { goToDate(); });
+    m_guard.run([this] {
+        goToDate();
+        drawNumberFrequency();
+    });
     m_activating = false;
 }
 

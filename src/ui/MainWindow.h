@@ -20,6 +20,8 @@ class QProgressBar;
 class QTabWidget;
 
 namespace kk {
+class ChartPage;
+enum class ChanceKind;
 class DrawUpdate;
 struct UpdateSummary;
 class Platform;
@@ -41,6 +43,7 @@ public:
     kk::MainState& state() { return m_state; }
     const kk::MainState& state() const { return m_state; }
     kk::TipPage* tipPage() const { return m_tipPage; }
+    kk::ChartPage* chartPage() const { return m_chartPage; }
 
     /// Row `row` of the message table (the lines of `Memo2`); empty for a row it does not have.
     QString message(int row) const;
@@ -101,6 +104,38 @@ public Q_SLOTS:
     /// Writes every draw of the database to a chosen CSV file.
     void ExportCsvClick();
 
+    // The statistics of the chart page (StatisticsActions.cpp). Each counts the draws of the
+    // period from DateTimePicker2 to DateTimePicker1 and draws its bars into Series2.
+    /// Number frequency; aktDatum and dfb become the period.
+    void SpeedButton2Click();
+    /// Sum distribution; aktDatum and dfb become the period.
+    void SpeedButton9Click();
+    /// Pairs, triples and quadruples of consecutive numbers; Zahl is left holding the last
+    /// counted draw, and the chart page comes to the front.
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    /// Overdue main numbers; the chart page comes to the front.
+    void Button5Click();
+    /// Bonus-ball frequency; the page stays as it is.
+    void SpeedButton3Click();
+    /// Overdue bonus balls; an unreadable database counts no draw. The chart page comes to the
+    /// front unless the tip calculation runs.
+    void Button8Click();
+    /// The chart page, then the bonus-ball frequency.
+    void SuperseltenClick();
+    void SuperAusClick();
+    /// The chart page, then the number frequency, sums, pairs, quadruples or triples.
+    void SpeedButton26Click();
+    void Label88Click();
+    void Label89Click();
+    void Label90Click();
+    void Label91Click();
+    /// Distribution of the sheet's main numbers, on the chart page.
+    void Button6Click();
+    /// Saves the chart as a PNG picture (its context menu).
+    void SaveChartPictureClick();
+
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -115,6 +150,16 @@ private:
 
     /// Wires the buttons that enter, delete, import and export draws (database page).
     void connectDrawEditing();
+    /// Wires the statistics buttons of the chart, database and tip pages and the chart itself.
+    void connectStatistics();
+    kk::StatsPeriod statisticsPeriod() const;
+    /// Draws the number-frequency chart; throws kk::DrawFileError (larger actions call it).
+    void drawNumberFrequency();
+    /// Pairs (2), triples (3) or quadruples (4).
+    void drawGroupStatistic(int size);
+    /// Makes `series` the current statistic and draws it.
+    void showStatistic(const kk::BarSeries& series, kk::ChanceKind chance);
+    void showChartPage();
 
     void buildMenu();
     void buildStatusBar();
@@ -146,6 +191,7 @@ private:
 
     QTabWidget* m_pages = nullptr;
     kk::TipPage* m_tipPage = nullptr;
+    kk::ChartPage* m_chartPage = nullptr;
     QPlainTextEdit* m_messages = nullptr;
     QLabel* m_drawLine = nullptr;
     QDateEdit* m_targetDate = nullptr;

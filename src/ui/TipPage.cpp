@@ -297,11 +297,13 @@ QWidget* TipPage::makeButtons() {
         toolButton(area, QStringLiteral("SpeedButton16"), style()->standardIcon(QStyle::SP_DialogOpenButton),
                    QStringLiteral("Tipp laden aus Datei"));
 
-    // Search, distribution, printing and submission come with their own pieces of work; their
-    // buttons are in place but cannot run yet.
+    // The distribution of the tips runs on the chart page (the window wires it). Search, printing
+    // and submission come with their own pieces of work; their buttons are in place but cannot
+    // run yet.
     const std::array<QPushButton*, 5> later = {
         pushButton(area, QStringLiteral("SpeedButton4"), QStringLiteral("Tipps in DB suchen")),
-        pushButton(area, QStringLiteral("Button6"), QStringLiteral("Verteilung der Tipps")),
+        pushButton(area, QStringLiteral("Button6"), QStringLiteral("Verteilung der Tipps"),
+                   QStringLiteral("Hier sehen Sie im Diagramm welche Zahlen wie oft gezogen wurden")),
         pushButton(area, QStringLiteral("BitBtn7"), QStringLiteral("Tipp ausdrucken")),
         pushButton(area, QStringLiteral("Warenkorb"), QStringLiteral("Warenkorb / Cart")),
         pushButton(area, QStringLiteral("OnlineTipp"), QStringLiteral("Tipp &abgeben")),
@@ -309,7 +311,7 @@ QWidget* TipPage::makeButtons() {
     save->setEnabled(false);
     load->setEnabled(false);
     for (QPushButton* button : later) {
-        button->setEnabled(false);
+        button->setEnabled(button->objectName() == QStringLiteral("Button6"));
     }
 
     auto* grid = new QGridLayout(area);

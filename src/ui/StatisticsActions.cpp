@@ -1,0 +1,275 @@
+// The statistics of the chart page: the handlers that count the draws of the statistics period
+// (or the sheet's numbers), keep the bars in Series2 and draw them, and saving the chart.
+#include "ui/MainWindow.h"
+
+#include "base/DayNumber.h"
+#include "draws/DrawFile.h"
+#include "platform/Platform.h"
+#include "stats/Statistics.h"
+#include "ui/ChartPage.h"
+#include "ui/TipPage.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QTabWidget>
+
+#include <stdexcept>
+
+namespace {
+
+// The hourglass for the length of a statistic; restored however it ends.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The draws of the database; damaged records count against the running action. Throws
+// kk::DrawFileError before anything is changed, so a failure leaves the chart as it was.
+std::vector<kk::TZiehung> readDraws(const QString& path, kk::ActionGuard& guard) {
+    kk::DrawList list = kk::readAllDraws(path);
+    guard.noteDamagedRecords(list.skippedRecords);
+    return std::move(list.draws);
+}
+
+// The message table as the titles are built from it, row 0 first.
+QStringList messageLines(const QPlainTextEdit* memo) {
+    return memo->toPlainText().split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void TForm1::connectStatistics() {
+    const auto bind = [this](const char* name, void (TForm1::*slot)()) {
+        auto* button = findChild<QAbstractButton*>(QLatin1String(name));
+        Q_ASSERT(button != nullptr);
+        connect(button, &QAbstractButton::clicked, this, slot);
+    };
+    // The chart page's tool bar: "3er" is the triples; the bonus-ball frequency has no button
+    // of its own and runs from "Kronkugel".
+    bind("SpeedButton2", &TForm1::SpeedButton2Click);
+    bind("SpeedButton9", &TForm1::SpeedButton9Click);
+    bind("SpeedButton1", &TForm1::Button2Click);
+    bind("SpeedButton3", &TForm1::Button3Click);
+    bind("SpeedButton12", &TForm1::Button4Click);
+    bind("SpeedButton19", &TForm1::Button5Click);
+    bind("SpeedButton20", &TForm1::SuperseltenClick);
+    bind("SpeedButton21", &TForm1::Button8Click);
+    // The database page and the tip page.
+    bind("Button2", &TForm1::Button2Click);
+    bind("Button3", &TForm1::Button3Click);
+    bind("Button4", &TForm1::Button4Click);
+    bind("Button5", &TForm1::Button5Click);
+    bind("Button8", &TForm1::Button8Click);
+    bind("Button6", &TForm1::Button6Click);
+
+    connect(m_chartPage, &kk::ChartPage::barHovered, this, [this](const QString& text) {
+        if (!text.isEmpty()) {
+            m_statusPanel2->setText(text);
+        }
+    });
+    connect(m_chartPage, &kk::ChartPage::saveRequested, this, &TForm1::SaveChartPictureClick);
+}
+
+kk::StatsPeriod TForm1::statisticsPeriod() const {
+    return {kk::dayNumberFromDate(m_statisticsStart->date()), kk::dayNumberFromDate(m_targetDate->date())};
+}
+
+void TForm1::showStatistic(const kk::BarSeries& series, kk::ChanceKind chance) {
+    m_state.Series2 = series;
+    m_state.Series2Active = true;
+    m_state.Series1Active = false;
+    if (series.title) {
+        m_state.BottomAxisTitle = *series.title;
+    }
+    m_chartPage->showSeries(series, m_state.BottomAxisTitle, chance);
+}
+
+void TForm1::showChartPage() {
+    m_pages->setCurrentWidget(m_chartPage);
+}
+
+void TForm1::drawNumberFrequency() {
+    const kk::StatsPeriod period = statisticsPeriod();
+    const std::vector<kk::TZiehung> draws = readDraws(m_state.drawFilePath(), m_guard);
+    m_state.aktDatum = period.start;
+    m_state.dfb = period.end;
+    showStatistic(kk::numberFrequency(draws, period, messageLines(m_messages)),
+                  kk::ChanceKind::NumberFrequency);
+}
+
+void TForm1::drawGroupStatistic(int size) {
+    const kk::StatsPeriod period = statisticsPeriod();
+    const std::vector<kk::TZiehung> draws = readDraws(m_state.drawFilePath(), m_guard);
+    m_state.aktDatum = period.start;
+    // The pairs leave the end of the period as it was.
+    if (size > 2) {
+        m_state.dfb = period.end;
+    }
+    const kk::GroupStatistic result = kk::groupStatistic(draws, period, size, messageLines(m_messages));
+    // The groups are tested against the counted draws in Zahl, which keeps the last of them.
+    if (result.lastCounted) {
+        m_state.Zahl = kk::drawNumbers(*result.lastCounted);
+    }
+    showStatistic(result.series, kk::ChanceKind::None);
+    showChartPage();
+}
+
+void TForm1::SpeedButton2Click() {
+    m_guard.run([this] {
+        const WaitCursor wait;
+        drawNumberFrequency();
+    });
+}
+
+void TForm1::SpeedButton9Click() {
+    m_guard.run([this] {
+        const WaitCursor wait;
+        const kk::StatsPeriod period = statisticsPeriod();
+        const std::vector<kk::TZiehung> draws = readDraws(m_state.drawFilePath(), m_guard);
+        m_state.aktDatum = period.start;
+        m_state.dfb = period.end;
+        showStatistic(kk::sumDistribution(draws, period, messageLines(m_messages)),
+                      kk::ChanceKind::SumDistribution);
+    });
+}
+
+void TForm1::Button2Click() {
+    m_guard.run([this] {
+        const WaitCursor wait;
+        drawGroupStatistic(2);
+    });
+}
+
+void TForm1::Button3Click() {
+    m_guard.run([this] {
+        const WaitCursor wait;
+        drawGroupStatistic(3);
+    });
+}
+
+void TForm1::Button4Click() {
+    m_guard.run([this] {
+        const WaitCursor wait;
+        drawGroupStatistic(4);
+    });
+}
+
+void TForm1::Button5Click() {
+    m_guard.run([this] {
+        const WaitCursor wait;
+        const kk::StatsPeriod period = statisticsPeriod();
+        const std::vector<kk::TZiehung> draws = readDraws(m_state.drawFilePath(), m_guard);
+        m_state.aktDatum = period.start;
+        m_state.dfb = period.end;
+        showStatistic(kk::overdueNumbers(draws, period, messageLines(m_messages)), kk::ChanceKind::None);
+        // Also while the tip calculation runs.
+        showChartPage();
+    });
+}
+
+void TForm1::SpeedButton3Click() {
+    m_guard.run([this] {
+        const WaitCursor wait;
+        const kk::StatsPeriod period = statisticsPeriod();
+        const std::vector<kk::TZiehung> draws = readDraws(m_state.drawFilePath(), m_guard);
+        m_state.aktDatum = period.start;
+        showStatistic(kk::bonusFrequency(draws, period, messageLines(m_messages)),
+                      kk::ChanceKind::BonusFrequency);
+    });
+}
+
+void TForm1::Button8Click() {
+    m_guard.run([this] {
+        const WaitCursor wait;
+        const kk::StatsPeriod period = statisticsPeriod();
+        // This statistic reports no file error: a database that cannot be read has no draws.
+        std::vector<kk::TZiehung> draws;
+        try {
+            draws = readDraws(m_state.drawFilePath(), m_guard);
+        } catch (const kk::DrawFileError&) {
+            draws.clear();
+        }
+        m_state.aktDatum = period.start;
+        showStatistic(kk::overdueBonus(draws, period, messageLines(m_messages)), kk::ChanceKind::None);
+        // The bonus-ball choice of the tip calculation runs it without bringing the chart up.
+        if (!m_state.Berechnunglaeuft) {
+            showChartPage();
+        }
+    });
+}
+
+void TForm1::SuperseltenClick() {
+    showChartPage();
+    SpeedButton3Click();
+}
+
+void TForm1::SuperAusClick() {
+    Button8Click();
+}
+
+void TForm1::SpeedButton26Click() {
+    showChartPage();
+    SpeedButton2Click();
+}
+
+void TForm1::Label88Click() {
+    showChartPage();
+    SpeedButton9Click();
+}
+
+void TForm1::Label89Click() {
+    showChartPage();
+    Button2Click();
+}
+
+void TForm1::Label90Click() {
+    showChartPage();
+    Button4Click();
+}
+
+void TForm1::Label91Click() {
+    showChartPage();
+    Button3Click();
+}
+
+void TForm1::Button6Click() {
+    m_guard.run([this] {
+        const WaitCursor wait;
+        kk::MainBoxTexts boxes;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            boxes[i] = m_tipPage->box(static_cast<int>(i / 5), static_cast<int>(i % 5))->text();
+        }
+        showStatistic(kk::tipDistribution(boxes, messageLines(m_messages)), kk::ChanceKind::None);
+        showChartPage();
+    });
+}
+
+void TForm1::SaveChartPictureClick() {
+    m_guard.run([this] {
+        kk::FileDialogOptions options;
+        options.title = QStringLiteral("Diagramm als Bild speichern");
+        options.folder = m_state.Home;
+        options.fileName = QStringLiteral("Diagramm.png");
+        options.defaultExtension = QStringLiteral("png");
+        options.filter = QStringLiteral("PNG-Bilder (*.png)");
+        const QString path = m_platform.saveFileName(options);
+        if (path.isEmpty()) {
+            return;
+        }
+        // Written aside and renamed over the chosen file, so a failure leaves what was there.
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !m_chartPage->picture().save(&file, "PNG") ||
+            !file.commit()) {
+            throw std::runtime_error(
+                QStringLiteral("Das Bild konnte nicht gespeichert werden: %1").arg(path).toStdString());
+        }
+    });
+}
