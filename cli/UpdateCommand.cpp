@@ -4,8 +4,8 @@
 #include "draws/DrawUpdate.h"
 
 #include <QEventLoop>
-#include <QJsonObject>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace kk::cli {
 
@@ -43,11 +43,14 @@ void updateCommand(const CommandContext& context) {
     UpdateOptions update;
     update.databasePath = options.value(QStringLiteral("db"));
     // Without --service the command asks the service the window is set to.
-    update.serviceAddress = options.isSet(QStringLiteral("service")) ? options.value(QStringLiteral("service"))
-                                                                      : Settings().serviceAddress();
+    update.serviceAddress = options.isSet(QStringLiteral("service"))
+                                ? options.value(QStringLiteral("service"))
+                                : Settings().serviceAddress();
     if (options.isSet(QStringLiteral("proxy"))) {
         const ProxySetting proxy = parseProxy(options.value(QStringLiteral("proxy")));
-        update.proxy = [proxy] { return proxy; };
+        update.proxy = [proxy] {
+            return proxy;
+        };
     }
     update.today = QDate::currentDate();
 
@@ -102,9 +105,10 @@ void updateCommand(const CommandContext& context) {
 
 Command updateCommandInfo() {
     return {QStringLiteral("update"),
-            QStringLiteral("Append the draws of every draw day since the last stored draw, from the draw service"),
-            {{QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("draw database to append to (created when missing)"),
-              true},
+            QStringLiteral(
+                "Append the draws of every draw day since the last stored draw, from the draw service"),
+            {{QStringLiteral("db"), QStringLiteral("FILE"),
+              QStringLiteral("draw database to append to (created when missing)"), true},
              {QStringLiteral("service"), QStringLiteral("URL"),
               QStringLiteral("base address of the draw service (default: the window's setting)")},
              {QStringLiteral("proxy"), QStringLiteral("HOST:PORT"), QStringLiteral("HTTP proxy to use")}},

@@ -47,7 +47,9 @@ void TForm1::LottoRurarerClick() {
         kk::UpdateOptions options;
         options.databasePath = m_state.drawFilePath();
         options.serviceAddress = address;
-        options.proxy = [this] { return kk::ProxySetting{m_proxyHost->text(), m_proxyPort->text()}; };
+        options.proxy = [this] {
+            return kk::ProxySetting{m_proxyHost->text(), m_proxyPort->text()};
+        };
         options.today = m_platform.today();
         auto update = std::make_unique<kk::DrawUpdate>(std::move(options));
         update->start();
@@ -62,11 +64,12 @@ void TForm1::LottoRurarerClick() {
             m_targetDate->setDate(day);
             m_statusPanel1->setText(QStringLiteral("Loading"));
         });
-        connect(update.get(), &kk::DrawUpdate::answered, this, [this](const QDate&, const QString& statusLine) {
-            m_statusPanel1->setText(statusLine);
-            m_statusPanel2->setText(message(kNoWarrantyRow));
-            m_updateProgress->setValue(m_update->daysDone());
-        });
+        connect(update.get(), &kk::DrawUpdate::answered, this,
+                [this](const QDate&, const QString& statusLine) {
+                    m_statusPanel1->setText(statusLine);
+                    m_statusPanel2->setText(message(kNoWarrantyRow));
+                    m_updateProgress->setValue(m_update->daysDone());
+                });
         connect(update.get(), &kk::DrawUpdate::drawAppended, this, [this](const kk::TZiehung& record) {
             m_state.Datum1 = record.Datum;
             m_state.aktDatum = record.Datum;
@@ -114,7 +117,8 @@ void TForm1::updateEnded(const kk::UpdateSummary& summary) {
             Komplettcheck();
         });
         if (summary.end == kk::UpdateEnd::Unreachable) {
-            m_statusPanel2->setText(QStringLiteral("Ziehungsdienst nicht erreichbar: %1").arg(summary.detail));
+            m_statusPanel2->setText(
+                QStringLiteral("Ziehungsdienst nicht erreichbar: %1").arg(summary.detail));
         }
         break;
     }

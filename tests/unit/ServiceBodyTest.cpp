@@ -9,8 +9,9 @@ std::vector<ServiceDraw> draws(QByteArrayView body) {
     auto parsed = parseServiceBody(body);
     EXPECT_TRUE(std::holds_alternative<std::vector<ServiceDraw>>(parsed))
         << std::string(body.data(), static_cast<std::size_t>(body.size()));
-    return std::holds_alternative<std::vector<ServiceDraw>>(parsed) ? std::get<std::vector<ServiceDraw>>(parsed)
-                                                                    : std::vector<ServiceDraw>{};
+    return std::holds_alternative<std::vector<ServiceDraw>>(parsed)
+               ? std::get<std::vector<ServiceDraw>>(parsed)
+               : std::vector<ServiceDraw>{};
 }
 
 TEST(ServiceBody, ReadsDrawLines) {
@@ -67,9 +68,9 @@ TEST(ServiceBody, RefusesAnythingElse) {
 }
 
 TEST(DrawUpdateDays, StepsFromDrawDayToDrawDay) {
-    EXPECT_EQ(nextUpdateDay(QDate(1997, 11, 5)), QDate(1997, 11, 8));   // Wednesday to Saturday
-    EXPECT_EQ(nextUpdateDay(QDate(2017, 1, 7)), QDate(2017, 1, 11));    // Saturday to Wednesday
-    EXPECT_EQ(nextUpdateDay(QDate(2017, 1, 9)), QDate(2017, 1, 13));    // any other day: four later
+    EXPECT_EQ(nextUpdateDay(QDate(1997, 11, 5)), QDate(1997, 11, 8)); // Wednesday to Saturday
+    EXPECT_EQ(nextUpdateDay(QDate(2017, 1, 7)), QDate(2017, 1, 11));  // Saturday to Wednesday
+    EXPECT_EQ(nextUpdateDay(QDate(2017, 1, 9)), QDate(2017, 1, 13));  // any other day: four later
     EXPECT_EQ(drawDayAddress(QUrl(QStringLiteral("http://127.0.0.1:8490/")), QDate(1997, 11, 8)).toString(),
               QStringLiteral("http://127.0.0.1:8490/lotto/uslotto.asp?Programm=Kronkugel&Datum=19971108"));
 }
@@ -77,7 +78,8 @@ TEST(DrawUpdateDays, StepsFromDrawDayToDrawDay) {
 TEST(DrawUpdateDays, AcceptsOnlyWebServiceAddresses) {
     EXPECT_EQ(serviceBaseAddress(QStringLiteral(" http://example.org/draws ")),
               QUrl(QStringLiteral("http://example.org/draws/")));
-    EXPECT_EQ(serviceBaseAddress(QStringLiteral("https://example.org")), QUrl(QStringLiteral("https://example.org/")));
+    EXPECT_EQ(serviceBaseAddress(QStringLiteral("https://example.org")),
+              QUrl(QStringLiteral("https://example.org/")));
     for (const char* bad : {"", "example.org", "file:///etc/passwd", "ftp://example.org/", "http://"}) {
         EXPECT_FALSE(serviceBaseAddress(QString::fromLatin1(bad))) << bad;
     }
