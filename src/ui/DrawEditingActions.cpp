@@ -6,6 +6,7 @@
 #include "draws/DrawEdit.h"
 #include "platform/Platform.h"
 #include "ui/DrawEntryDialog.h"
+#include "ui/WaitCursor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,15 +14,6 @@
 #include <QLabel>
 
 namespace {
-
-// The hourglass for the length of a command; restored however the command ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The commands that write the database wait for the update's end: both would write the file at
 // once. True (with a note in the status bar) when the command must not run now.
@@ -83,7 +75,7 @@ void TForm1::BitBtn4Click() {
             return;
         }
         {
-            const WaitCursor wait;
+            const kk::WaitCursor wait;
             kk::deleteDrawsOn(m_state.drawFilePath(), m_state.Home + QStringLiteral("Zahlen.da~"),
                               m_state.Datum1);
         }
@@ -108,7 +100,7 @@ void TForm1::ImportCsvClick() {
         }
         kk::ImportSummary summary;
         {
-            const WaitCursor wait;
+            const kk::WaitCursor wait;
             summary = kk::importDrawCsv(m_state.drawFilePath(), csvPath);
         }
         m_reporter.message(kk::importSummaryText(summary));
@@ -130,7 +122,7 @@ void TForm1::ExportCsvClick() {
         }
         int written = 0;
         {
-            const WaitCursor wait;
+            const kk::WaitCursor wait;
             written = kk::exportDrawCsv(m_state.drawFilePath(), csvPath);
         }
         m_statusPanel2->setText(QStringLiteral("%1 Ziehungen exportiert").arg(written));

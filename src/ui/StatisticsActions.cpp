@@ -8,6 +8,7 @@
 #include "stats/Statistics.h"
 #include "ui/ChartPage.h"
 #include "ui/TipPage.h"
+#include "ui/WaitCursor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,15 +22,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The hourglass for the length of a statistic; restored however it ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The draws of the database; damaged records count against the running action. Throws
 // kk::DrawFileError before anything is changed, so a failure leaves the chart as it was.
@@ -124,14 +116,14 @@ void TForm1::drawGroupStatistic(int size) {
 
 void TForm1::SpeedButton2Click() {
     m_guard.run([this] {
-        const WaitCursor wait;
+        const kk::WaitCursor wait;
         drawNumberFrequency();
     });
 }
 
 void TForm1::SpeedButton9Click() {
     m_guard.run([this] {
-        const WaitCursor wait;
+        const kk::WaitCursor wait;
         const kk::StatsPeriod period = statisticsPeriod();
         const std::vector<kk::TZiehung> draws = readDraws(m_state.drawFilePath(), m_guard);
         m_state.aktDatum = period.start;
@@ -143,28 +135,28 @@ void TForm1::SpeedButton9Click() {
 
 void TForm1::Button2Click() {
     m_guard.run([this] {
-        const WaitCursor wait;
+        const kk::WaitCursor wait;
         drawGroupStatistic(2);
     });
 }
 
 void TForm1::Button3Click() {
     m_guard.run([this] {
-        const WaitCursor wait;
+        const kk::WaitCursor wait;
         drawGroupStatistic(3);
     });
 }
 
 void TForm1::Button4Click() {
     m_guard.run([this] {
-        const WaitCursor wait;
+        const kk::WaitCursor wait;
         drawGroupStatistic(4);
     });
 }
 
 void TForm1::Button5Click() {
     m_guard.run([this] {
-        const WaitCursor wait;
+        const kk::WaitCursor wait;
         const kk::StatsPeriod period = statisticsPeriod();
         const std::vector<kk::TZiehung> draws = readDraws(m_state.drawFilePath(), m_guard);
         m_state.aktDatum = period.start;
@@ -177,7 +169,7 @@ void TForm1::Button5Click() {
 
 void TForm1::SpeedButton3Click() {
     m_guard.run([this] {
-        const WaitCursor wait;
+        const kk::WaitCursor wait;
         const kk::StatsPeriod period = statisticsPeriod();
         const std::vector<kk::TZiehung> draws = readDraws(m_state.drawFilePath(), m_guard);
         m_state.aktDatum = period.start;
@@ -188,7 +180,7 @@ void TForm1::SpeedButton3Click() {
 
 void TForm1::Button8Click() {
     m_guard.run([this] {
-        const WaitCursor wait;
+        const kk::WaitCursor wait;
         const kk::StatsPeriod period = statisticsPeriod();
         // This statistic reports no file error: a database that cannot be read has no draws.
         std::vector<kk::TZiehung> draws;
@@ -242,7 +234,7 @@ void TForm1::Label91Click() {
 
 void TForm1::Button6Click() {
     m_guard.run([this] {
-        const WaitCursor wait;
+        const kk::WaitCursor wait;
         kk::MainBoxTexts boxes;
         for (std::size_t i = 0; i < boxes.size(); ++i) {
             boxes[i] = m_tipPage->box(static_cast<int>(i / 5), static_cast<int>(i % 5))->text();
