@@ -9,6 +9,7 @@
 #include "draws/DrawUpdate.h"
 #include "platform/Platform.h"
 #include "platform/WebAddress.h"
+#include "ui/CalculationPage.h"
 #include "ui/ChartPage.h"
 #include "ui/ClickableWidgets.h"
 #include "ui/FittedLabel.h"
@@ -120,12 +121,12 @@ void TForm1::FormCreate() {
     m_state.LaufMax = 100000;
     m_state.sortieren = false;
     m_state.Berechnunglaeuft = false;
-    // The stored settings are read here once they exist; the sheet check stays off while they
-    // fill the boxes.
-    m_state.sortieren = true;
+    // Sets sortieren once the tip boxes are filled.
+    loadSettings();
     if (m_statisticsStart->date() > today.addDays(-7)) {
         m_statisticsStart->setDate(m_statisticsStart->minimumDate());
     }
+    m_state.LaufMax = m_calculationPage->options().UpDown7 * 1000;
     if (m_proxyHost->text().isEmpty()) {
         m_proxyPort->setText(QStringLiteral("80"));
     }
@@ -204,16 +205,22 @@ QWidget* TForm1::buildHiddenPage() {
 }
 
 QWidget* TForm1::buildCalculationPage() {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("TabSheet6"));
-    auto* options = new QTabWidget(page);
-    options->setObjectName(QStringLiteral("PageControl2"));
-    for (const char* caption :
-         {"Statistisch", "Schein Optimierung", "Mathematisch", "Kronkugel", "Allgemein"}) {
-        options->addTab(new QWidget, QString::fromUtf8(caption));
-    }
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(options);
+    m_calculationPage = new kk::CalculationPage(m_tipPage->rowCountSpinner());
+    kk::CalculationPage* page = m_calculationPage;
+    // A running calculation keeps the limit it had one step before the spinner's position.
+    connect(page, &kk::CalculationPage::UpDown7Changing, this,
+            [this](int position) { m_state.LaufMax = position * 1000; });
+    connect(page, &kk::CalculationPage::SpeedButton26Clicked, this, &TForm1::SpeedButton26Click);
+    connect(page, &kk::CalculationPage::SpeedButton22Clicked, this, &TForm1::Button5Click);
+    connect(page, &kk::CalculationPage::SpeedButton23Clicked, this, &TForm1::Label89Click);
+    connect(page, &kk::CalculationPage::SpeedButton24Clicked, this, &TForm1::Label91Click);
+    connect(page, &kk::CalculationPage::SpeedButton25Clicked, this, &TForm1::Label90Click);
+    connect(page, &kk::CalculationPage::Label88Clicked, this, &TForm1::Label88Click);
+    connect(page, &kk::CalculationPage::Label89Clicked, this, &TForm1::Label89Click);
+    connect(page, &kk::CalculationPage::Label90Clicked, this, &TForm1::Label90Click);
+    connect(page, &kk::CalculationPage::Label91Clicked, this, &TForm1::Label91Click);
+    connect(page, &kk::CalculationPage::SuperseltenClicked, this, &TForm1::SuperseltenClick);
+    connect(page, &kk::CalculationPage::SuperAusClicked, this, &TForm1::SuperAusClick);
     return page;
 }
 

@@ -20,6 +20,7 @@ class QProgressBar;
 class QTabWidget;
 
 namespace kk {
+class CalculationPage;
 class ChartPage;
 enum class ChanceKind;
 class DrawUpdate;
@@ -44,6 +45,7 @@ public:
     const kk::MainState& state() const { return m_state; }
     kk::TipPage* tipPage() const { return m_tipPage; }
     kk::ChartPage* chartPage() const { return m_chartPage; }
+    kk::CalculationPage* calculationPage() const { return m_calculationPage; }
 
     /// Row `row` of the message table (the lines of `Memo2`); empty for a row it does not have.
     QString message(int row) const;
@@ -141,12 +143,19 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// FormClose: the settings are written back (SettingsActions.cpp).
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate();
     void FormShow();
     void FormActivate();
     void FormResize();
+
+    // The stored settings (SettingsActions.cpp): read into the controls and fields at creation,
+    // written back at close; see the schema in app/Settings.cpp for names, groups and order.
+    void loadSettings();
+    void storeSettings();
 
     /// Wires the buttons that enter, delete, import and export draws (database page).
     void connectDrawEditing();
@@ -192,6 +201,7 @@ private:
     QTabWidget* m_pages = nullptr;
     kk::TipPage* m_tipPage = nullptr;
     kk::ChartPage* m_chartPage = nullptr;
+    kk::CalculationPage* m_calculationPage = nullptr;
     QPlainTextEdit* m_messages = nullptr;
     QLabel* m_drawLine = nullptr;
     QDateEdit* m_targetDate = nullptr;

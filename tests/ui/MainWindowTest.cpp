@@ -56,7 +56,8 @@ TEST_F(MainWindowTest, StartsWithItsPagesFieldsAndDefaults) {
     EXPECT_EQ(s.Home, withTrailingSlash(folder.path()));
     EXPECT_EQ(s.ZahlenFile, QStringLiteral("Kronkugel.dat"));
     EXPECT_EQ(s.SoundName, QStringLiteral("yippee.wav"));
-    EXPECT_EQ(s.LaufMax, 100000);
+    // The run limit follows UpDown7 (50 thousand) once the settings are read.
+    EXPECT_EQ(s.LaufMax, 50000);
     EXPECT_TRUE(s.sortieren);
     EXPECT_FALSE(s.Berechnunglaeuft);
     EXPECT_EQ(s.Groesse, w.height());
