@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "GenerateCommands.h"
 #include "StatsCommand.h"
 #include "TipsFile.h"
 #include "UpdateCommand.h"
@@ -445,6 +446,8 @@ const std::vector<Command>& commands() {
          exportCommand},
         updateCommandInfo(),
         statsCommandInfo(),
+        randomCommandInfo(),
+        conditionsCommandInfo(),
     };
     return table;
 }

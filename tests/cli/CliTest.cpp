@@ -618,6 +618,142 @@ TEST_F(CliTest, StatsRefusesBadArgumentsAndBadDatabases) {
     }
 }
 
+// ---- random and conditions -----------------------------------------------------------------
+
+TEST_F(CliTest, RandomPrintsTheGeneratorsNextValues) {
+    const CliResult zero = cli({"random", "--seed", "0", "--range", "26", "--count", "3"});
+    ASSERT_EQ(zero.status, 0) << zero.err.toStdString();
+    EXPECT_EQ(zero.out, QStringLiteral("0\n0\n22\n"));
+
+    const QJsonObject seeded = json({"random", "--seed", "4711", "--range", "69", "--count", "4"}).object();
+    EXPECT_EQ(seeded.value("values").toArray(), (QJsonArray{57, 41, 56, 39}));
+
+    const CliResult none = cli({"random", "--seed", "4294967295", "--range", "1", "--count", "0"});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_TRUE(none.out.isEmpty());
+
+    const QStringList bad[] = {
+        {"random", "--seed", "0", "--range", "0", "--count", "3"},
+        {"random", "--seed", "0", "--range", "26", "--count", "-1"},
+        {"random", "--seed", "-1", "--range", "26", "--count", "1"},
+        {"random", "--seed", "0", "--range", "x", "--count", "1"},
+        {"random", "--seed", "0", "--count", "1"},
+    };
+    for (const QStringList& arguments : bad) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const CliResult result = cli(arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_TRUE(result.out.isEmpty());
+        EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
+    }
+}
+
+class ConditionsCliTest : public CliTest {
+protected:
+    // January 2020; --date 2020-01-14 makes 15 January the last draw and the period's end.
+    QString database() const {
+        const QString db = path(QStringLiteral("january.dat"));
+        kk::test::writeDatabase(db,
+                                {
+                                    draw(QDate(2020, 1, 1), {1, 2, 3, 4, 5}, 1), // start day: not looked at
+                                    draw(QDate(2020, 1, 4), {10, 20, 30, 40, 50}, 7),
+                                    draw(QDate(2020, 1, 8), {11, 21, 31, 41, 51}, 9),
+                                    draw(QDate(2020, 1, 11), {12, 22, 32, 42, 52}, 3),
+                                    draw(QDate(2020, 1, 15), {13, 23, 33, 43, 53}, 4),
+                                    draw(QDate(2020, 1, 22), {14, 24, 34, 44, 54}, 5), // after it
+                                });
+        return db;
+    }
+
+    QString tips() const {
+        return writeFile(QStringLiteral("rows.txt"), "3,10,11,40,50,7\n"   // 3 hits + bonus ball on 4 January
+                                                     "5,4,3,60,61,2\n"     // 3-4-5
+                                                     "1,2,4,6,8,1\n"       // sum 21
+                                                     "13,23,33,60,61,1\n"  // 3 hits on 15 January
+                                                     "\n"                  // no row
+                                                     "12,25,36,47,58,26\n" // passes
+                                                     "62,13,23,60,1\n");   // passes, no bonus ball
+    }
+
+    QStringList arguments() const {
+        return {"conditions", "--db",       database(), "--date", "2020-01-14",
+                "--from",     "2020-01-01", "--tips",   tips()};
+    }
+};
+
+QJsonObject conditionRow(QJsonArray numbers, int bonus, const char* failed) {
+    return QJsonObject{{"row", numbers},
+                       {"bonus", bonus},
+                       {"passes", failed == nullptr},
+                       {"failed", failed ? QJsonValue(failed) : QJsonValue(QJsonValue::Null)}};
+}
+
+TEST_F(ConditionsCliTest, TestsEveryRowWithTheDesignDefaults) {
+    const QJsonObject result = json(arguments()).object();
+    EXPECT_EQ(result.value("rows").toArray(), (QJsonArray{
+                                                  conditionRow({3, 10, 11, 40, 50}, 7, "not-yet-xer"),
+                                                  conditionRow({3, 4, 5, 60, 61}, 2, "group-ban"),
+                                                  conditionRow({1, 2, 4, 6, 8}, 1, "row-sum"),
+                                                  conditionRow({13, 23, 33, 60, 61}, 1, "no-recent-xer"),
+                                                  conditionRow({12, 25, 36, 47, 58}, 26, nullptr),
+                                                  conditionRow({1, 13, 23, 60, 62}, 0, nullptr),
+                                              }));
+
+    const CliResult text = cli(arguments());
+    ASSERT_EQ(text.status, 0) << text.err.toStdString();
+    const QStringList lines = text.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0], QStringLiteral("row  1:  3 10 11 40 50 |  7 | fails not-yet-xer"));
+    EXPECT_EQ(lines[4], QStringLiteral("row  6: 12 25 36 47 58 | 26 | passes"));
+}
+
+TEST_F(ConditionsCliTest, ReadsTheOptionsFromASettingsFile) {
+    // Forced pair on, both database conditions off, sums from 21.
+    const QString ini = writeFile(QStringLiteral("Kronkugel.ini"),
+                                  "[General]\nChekcbox8=1\nChekcbox9=0\nChekcbox28=0\nUpDown1=21\n");
+    const QJsonObject result = json(arguments() + QStringList{"--settings", ini}).object();
+    EXPECT_EQ(result.value("rows").toArray(), (QJsonArray{
+                                                  conditionRow({3, 10, 11, 40, 50}, 7, nullptr),
+                                                  conditionRow({3, 4, 5, 60, 61}, 2, "group-ban"),
+                                                  conditionRow({1, 2, 4, 6, 8}, 1, nullptr),
+                                                  conditionRow({13, 23, 33, 60, 61}, 1, nullptr),
+                                                  conditionRow({12, 25, 36, 47, 58}, 26, "forced-pair"),
+                                                  conditionRow({1, 13, 23, 60, 62}, 0, "forced-pair"),
+                                              }));
+}
+
+TEST_F(ConditionsCliTest, RefusesBadArgumentsAndBadFiles) {
+    const QString db = database();
+    const QString rows = tips();
+    const QString incomplete = writeFile(QStringLiteral("incomplete.txt"), "1,2,70,4,5,6\n");
+    const QStringList period = {"--date", "2020-01-14", "--from", "2020-01-01"};
+    struct Case {
+        QStringList arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {{"conditions", "--db", db, "--date", "2020-01-14", "--tips", rows}, 2},
+        {{"conditions", "--db", db, "--date", "14.1.2020", "--from", "2020-01-01", "--tips", rows}, 2},
+        {QStringList{"conditions", "--db", db, "--tips", incomplete} + period, 2},
+        {QStringList{"conditions", "--db", db, "--tips", path(QStringLiteral("none.txt"))} + period, 2},
+        {QStringList{"conditions", "--db", db, "--tips", rows, "--settings",
+                     path(QStringLiteral("none.ini"))} +
+             period,
+         2},
+        {QStringList{"conditions", "--db", path(QStringLiteral("missing.dat")), "--tips", rows} + period, 1},
+        {QStringList{"conditions", "--db", writeFile(QStringLiteral("empty.dat"), {}), "--tips", rows} +
+             period,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const CliResult result = cli(c.arguments);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
