@@ -104,7 +104,6 @@ private:
         const QFontMetrics metrics(m_host->font());
         int tallest = 0;
         for (const Inset& inset : m_insets) {
-            inset.spinner->setFont(m_host->font());
             const int left = textLeft + metrics.horizontalAdvance(text.left(inset.start));
             const int width = metrics.horizontalAdvance(text.mid(inset.start, inset.length));
             const int height = inset.spinner->sizeHint().height();

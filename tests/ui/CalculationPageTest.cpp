@@ -400,6 +400,20 @@ TEST_F(CalculationPageTest, AValueOfTheWrongKindEndsOnlyItsGroup) {
     EXPECT_EQ(find<QDateEdit>(QStringLiteral("DateTimePicker2"))->date(), QDate(1997, 11, 5));
 }
 
+TEST_F(CalculationPageTest, ARecentChartDateComesBackAsTheFirstDrawDay) {
+    // Within the last seven days, or after today, the statistics would count next to nothing.
+    for (const QDate& date : {platform.today().addDays(-3), platform.today().addDays(30)}) {
+        settings->setValue("DateTimePicker2", dayNumberFromDate(date));
+        open();
+        EXPECT_EQ(find<QDateEdit>(QStringLiteral("DateTimePicker2"))->date(), QDate(1997, 11, 5))
+            << date.toString().toStdString();
+        window.reset();
+    }
+    settings->setValue("DateTimePicker2", dayNumberFromDate(platform.today().addDays(-8)));
+    open();
+    EXPECT_EQ(find<QDateEdit>(QStringLiteral("DateTimePicker2"))->date(), platform.today().addDays(-8));
+}
+
 TEST_F(CalculationPageTest, UpDown6FollowsWhetherTheBonusBallCounts) {
     store({{"Chekcbox31", 0}, {"UpDown6", 7}});
     open();
