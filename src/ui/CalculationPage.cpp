@@ -460,26 +460,36 @@ QWidget* CalculationPage::buildMathPage() {
         m_spinners.value(QLatin1String(name))->installEventFilter(this);
     }
 
-    // The charts behind these conditions.
-    auto* links = new QHBoxLayout;
+    // The charts behind these conditions. "Dreier, " and "Vierer ..." read as one sentence.
     struct Link {
         const char* name;
         QString caption;
         void (CalculationPage::*clicked)();
     };
-    const Link captions[] = {
-        {"Label88", QStringLiteral("Quersummen"), &CalculationPage::Label88Clicked},
-        {"Label89", QStringLiteral("Paare"), &CalculationPage::Label89Clicked},
-        {"Label91", QStringLiteral("Dreier"), &CalculationPage::Label91Clicked},
-        {"Label90", QStringLiteral("Vierer"), &CalculationPage::Label90Clicked},
-    };
-    for (const Link& l : captions) {
+    const auto addLink = [this, page](QBoxLayout* into, const Link& l) {
         ClickableLabel* label = linkLabel(page, l.name, l.caption);
         connect(label, &ClickableLabel::clicked, this, l.clicked);
-        links->addWidget(label);
-    }
-    links->addStretch(1);
-    layout->addLayout(links);
+        into->addWidget(label);
+    };
+    addLink(layout,
+            {"Label88",
+             QStringLiteral(
+                 "Die Quersummerverteilung der vergangenen Ziehungen sehen Sie im Diagramm unter QS  "),
+             &CalculationPage::Label88Clicked});
+    addLink(layout,
+            {"Label89",
+             QStringLiteral("Paare entstehen meist automatisch, aber hier können Sie auch erzwungen werden."),
+             &CalculationPage::Label89Clicked});
+    auto* groups = new QHBoxLayout;
+    groups->setSpacing(0);
+    addLink(groups, {"Label91", QStringLiteral("Dreier, "), &CalculationPage::Label91Clicked});
+    addLink(groups,
+            {"Label90",
+             QStringLiteral("Vierer ... (3-4-5  oder 28-29-30-31) entstehen relativ selten, können hier ganz "
+                            "verhindert werden"),
+             &CalculationPage::Label90Clicked});
+    groups->addStretch(1);
+    layout->addLayout(groups);
     layout->addStretch(1);
     return page;
 }
