@@ -7,6 +7,7 @@
 #include "check/HitCheck.h"
 #include "draws/DrawFile.h"
 #include "draws/DrawUpdate.h"
+#include "generate/Random.h"
 #include "platform/Platform.h"
 #include "platform/WebAddress.h"
 #include "ui/CalculationPage.h"
@@ -91,6 +92,7 @@ TForm1::TForm1(kk::Platform& platform, kk::Settings& settings, const QString& pr
     connect(m_tipPage->previousButton(), &QAbstractButton::clicked, this, &TForm1::SpeedButton6Click);
     connect(m_tipPage->nextButton(), &QAbstractButton::clicked, this, &TForm1::SpeedButton7Click);
     connect(m_tipPage->updateButton(), &QAbstractButton::clicked, this, &TForm1::LottoRurarerClick);
+    connect(m_tipPage->luckyButton(), &QAbstractButton::clicked, this, &TForm1::SpeedButton13Click);
     connect(m_tipPage, &kk::TipPage::boxLeft, this, &TForm1::Edit1Exit);
     connect(m_tipPage, &kk::TipPage::sidePanelClicked, this, &TForm1::Label43Click);
 
@@ -131,6 +133,7 @@ void TForm1::FormCreate() {
         m_proxyPort->setText(QStringLiteral("80"));
     }
     m_state.ZahlenFile = QStringLiteral("Kronkugel.dat");
+    kk::programRandom().seedFromClock();
     m_state.aktDatum = kk::dayNumberFromDate(m_statisticsStart->date());
     if (today >= m_targetDate->minimumDate() && today <= m_targetDate->maximumDate()) {
         m_targetDate->setDate(today);
@@ -440,6 +443,20 @@ void TForm1::Zettelcheck(const QString& Edit1T, const QString& Edit2T, const QSt
 
 void TForm1::playHitSound() {
     m_platform.playSound(kk::resourceFolder(m_programDir) + m_state.SoundName);
+}
+
+void TForm1::SpeedButton13Click() {
+    m_guard.run([this] {
+        const QStringList messages = m_messages->toPlainText().split(QLatin1Char('\n'));
+        const kk::LuckyNumberQuestion question = kk::luckyNumberQuestion(kk::programRandom(), messages);
+        const std::optional<QString> answer =
+            m_platform.inputBox(question.title, question.prompt, question.suggestion);
+        const kk::LuckyNumberOutcome outcome =
+            kk::applyLuckyNumber(kk::programRandom(), question, answer, messages);
+        if (outcome.status) {
+            m_statusPanel2->setText(*outcome.status);
+        }
+    });
 }
 
 void TForm1::Edit1Exit() {

@@ -91,6 +91,8 @@ public Q_SLOTS:
     void LottoRurarerClick();
     /// The stop button of the update: hides itself, and the update stops asking.
     void SpeedButton8Click();
+    /// The lucky number: a number typed by the user becomes the seed of the random generator.
+    void SpeedButton13Click();
     void SpeedButton5Click();
     void SpeedButton6Click();
     void SpeedButton7Click();

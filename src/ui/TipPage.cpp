@@ -348,14 +348,15 @@ QWidget* TipPage::makeBottomBar() {
     auto* generate = pushButton(bar, QStringLiteral("BitBtn4"), QStringLiteral("Tipps berechnen"),
                                 QStringLiteral("Starten Sie hier die Berechnung der Tippreihen."));
     generate->setEnabled(false);
-    auto* lucky = toolButton(bar, QStringLiteral("SpeedButton13"), cloverIcon(), {});
-    lucky->setEnabled(false);
+    m_lucky = toolButton(
+        bar, QStringLiteral("SpeedButton13"), cloverIcon(),
+        QStringLiteral("Hier können Sie den Zufall etwas nachhelfen und wirklich Ihren Tipp generieren"));
 
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(m_rowCount);
     layout->addWidget(generate, 1);
-    layout->addWidget(lucky);
+    layout->addWidget(m_lucky);
     return bar;
 }
 
@@ -385,6 +386,10 @@ QAbstractButton* TipPage::nextButton() const {
 
 QAbstractButton* TipPage::updateButton() const {
     return m_update;
+}
+
+QAbstractButton* TipPage::luckyButton() const {
+    return m_lucky;
 }
 
 bool TipPage::isRowLocked(int row) const {

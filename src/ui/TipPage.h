@@ -40,6 +40,8 @@ public:
     QAbstractButton* nextButton() const;
     /// The update button of the top bar (SpeedButton10).
     QAbstractButton* updateButton() const;
+    /// The lucky-number button of the bottom bar (SpeedButton13).
+    QAbstractButton* luckyButton() const;
     QSpinBox* rowCountSpinner() const { return m_rowCount; }
 
     /// A row is locked while its label is red: generation keeps it and clearing skips it.
@@ -96,6 +98,7 @@ private:
     QToolButton* m_previous = nullptr;
     QToolButton* m_next = nullptr;
     QToolButton* m_update = nullptr;
+    QToolButton* m_lucky = nullptr;
     QString m_site; ///< the maker's web site, named by the update button's hint
     QSpinBox* m_rowCount = nullptr;
 };
