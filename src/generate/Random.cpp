@@ -17,10 +17,6 @@ constexpr int kRowLuckyAfter = 23;
 // The largest suggestion is 99998: Random(99999).
 constexpr int kSuggestionRange = 99999;
 
-QString row(const QStringList& messages, int index) {
-    return index < messages.size() ? messages[index] : QString();
-}
-
 } // namespace
 
 void RandomGenerator::seedFromClock() {
@@ -39,7 +35,7 @@ RandomGenerator& programRandom() {
 
 LuckyNumberQuestion luckyNumberQuestion(RandomGenerator& random, const QStringList& messages) {
     const int suggestion = random.next(kSuggestionRange);
-    return {row(messages, kRowLuckyTitle), row(messages, kRowLuckyPrompt), QString::number(suggestion)};
+    return {messages.value(kRowLuckyTitle), messages.value(kRowLuckyPrompt), QString::number(suggestion)};
 }
 
 LuckyNumberOutcome applyLuckyNumber(RandomGenerator& random, const LuckyNumberQuestion& question,
@@ -51,7 +47,8 @@ LuckyNumberOutcome applyLuckyNumber(RandomGenerator& random, const LuckyNumberQu
         return {};
     }
     random.setSeedFromInt(*number);
-    return {true, row(messages, kRowLuckyBefore) + QString::number(*number) + row(messages, kRowLuckyAfter)};
+    return {true,
+            messages.value(kRowLuckyBefore) + QString::number(*number) + messages.value(kRowLuckyAfter)};
 }
 
 } // namespace kk

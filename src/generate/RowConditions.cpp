@@ -215,14 +215,6 @@ const char* conditionName(RowCondition condition) {
     return "unknown";
 }
 
-bool inPrimeList(int value) {
-    constexpr std::uint64_t kPrimes = (1ull << 2) | (1ull << 3) | (1ull << 5) | (1ull << 7) | (1ull << 11) |
-                                      (1ull << 13) | (1ull << 17) | (1ull << 19) | (1ull << 23) |
-                                      (1ull << 29) | (1ull << 31) | (1ull << 37) | (1ull << 41) |
-                                      (1ull << 43) | (1ull << 47);
-    return value >= 0 && value < 64 && ((kPrimes >> value) & 1u) != 0;
-}
-
 int primzahlen(const Candidate& candidate) {
     int primes = inPrimeList(candidate.bonus) ? 1 : 0;
     for (const int number : candidate.main) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Primes.h"
+
 #include "draws/DrawRecord.h"
 #include "generate/CalcOptions.h"
 #include "stats/Statistics.h"
@@ -39,9 +41,6 @@ enum class RowCondition {
 
 /// A short name of a condition for reports ("forced-pair", "not-yet-xer", ...).
 const char* conditionName(RowCondition condition);
-
-/// True for the fifteen numbers of the prime list, 2 to 47 (53, 59, 61 and 67 are not in it).
-bool inPrimeList(int value);
 
 /// `primzahlen`: how many of the five main numbers and the bonus ball are in the prime list (the
 /// extra value is not counted).

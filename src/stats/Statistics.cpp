@@ -1,6 +1,7 @@
 #include "stats/Statistics.h"
 
 #include "base/BoxValue.h"
+#include "base/Primes.h"
 
 #include <algorithm>
 #include <bit>
@@ -32,10 +33,6 @@ constexpr int kRowPairsFound = 54;
 constexpr int kRowTriplesFound = 55;
 constexpr int kRowSumDistribution = 56;
 constexpr int kRowQuadruplesFound = 57;
-
-QString row(const QStringList& messages, int index) {
-    return messages.value(index);
-}
 
 bool inMain(int n) {
     return n >= 1 && n <= kMainMax;
@@ -81,26 +78,7 @@ int lowestBit(GroupMask mask) {
 } // namespace
 
 BarColour numberColour(int number) {
-    switch (number) {
-    case 2:
-    case 3:
-    case 5:
-    case 7:
-    case 11:
-    case 13:
-    case 17:
-    case 19:
-    case 23:
-    case 29:
-    case 31:
-    case 37:
-    case 41:
-    case 43:
-    case 47:
-        return BarColour::Red;
-    default:
-        return BarColour::Green;
-    }
+    return inPrimeList(number) ? BarColour::Red : BarColour::Green;
 }
 
 BarSeries numberFrequency(std::span<const TZiehung> draws, StatsPeriod period, const QStringList& messages) {
@@ -125,9 +103,9 @@ BarSeries numberFrequency(std::span<const TZiehung> draws, StatsPeriod period, c
     series.drawCount = counted;
     fixedBars(series, counts, kMainMax, true);
     if (counted > 0) {
-        series.title = row(messages, kRowFrequency) + QStringLiteral("     ") + row(messages, kRowDraws) +
+        series.title = messages.value(kRowFrequency) + QStringLiteral("     ") + messages.value(kRowDraws) +
                        QStringLiteral(": ") + QString::number(counted) + QStringLiteral("    ") +
-                       row(messages, kRowSum) + QStringLiteral(": ") + averageText(total, counted);
+                       messages.value(kRowSum) + QStringLiteral(": ") + averageText(total, counted);
     }
     return series;
 }
@@ -163,9 +141,9 @@ BarSeries sumDistribution(std::span<const TZiehung> draws, StatsPeriod period, c
     }
     series.left = AxisRange{};
     if (counted > 0) {
-        series.title = row(messages, kRowSumDistribution) + QStringLiteral("     ") +
-                       row(messages, kRowGroupDraws) + QString::number(counted) + QStringLiteral("    ") +
-                       row(messages, kRowSum) + QStringLiteral(": ") + averageText(total, counted);
+        series.title = messages.value(kRowSumDistribution) + QStringLiteral("     ") +
+                       messages.value(kRowGroupDraws) + QString::number(counted) + QStringLiteral("    ") +
+                       messages.value(kRowSum) + QStringLiteral(": ") + averageText(total, counted);
     }
     return series;
 }
@@ -221,8 +199,8 @@ GroupStatistic groupStatistic(std::span<const TZiehung> draws, StatsPeriod perio
         fixedBars(series, counts, kMainMax + 1 - size, false);
     }
     const int foundRow = size == 2 ? kRowPairsFound : size == 3 ? kRowTriplesFound : kRowQuadruplesFound;
-    series.title = row(messages, kRowGroupDraws) + QStringLiteral(": ") + QString::number(counted) +
-                   QStringLiteral("   ") + row(messages, foundRow) + QStringLiteral(":") +
+    series.title = messages.value(kRowGroupDraws) + QStringLiteral(": ") + QString::number(counted) +
+                   QStringLiteral("   ") + messages.value(foundRow) + QStringLiteral(":") +
                    QString::number(found);
     if (last) {
         result.lastCounted = *last;
@@ -255,7 +233,7 @@ BarSeries overdueNumbers(std::span<const TZiehung> draws, StatsPeriod period, co
     BarSeries series;
     series.drawCount = counted;
     fixedBars(series, overdue, kMainMax, true);
-    series.title = row(messages, kRowOverdue);
+    series.title = messages.value(kRowOverdue);
     return series;
 }
 
@@ -276,7 +254,7 @@ BarSeries bonusFrequency(std::span<const TZiehung> draws, StatsPeriod period, co
     BarSeries series;
     series.drawCount = counted;
     fixedBars(series, counts, kBonusMax, false);
-    series.title = row(messages, kRowBonusFrequency);
+    series.title = messages.value(kRowBonusFrequency);
     return series;
 }
 
@@ -304,7 +282,7 @@ BarSeries overdueBonus(std::span<const TZiehung> draws, StatsPeriod period, cons
     BarSeries series;
     series.drawCount = counted;
     fixedBars(series, overdue, kBonusMax, false);
-    series.title = row(messages, kRowBonusOverdue);
+    series.title = messages.value(kRowBonusOverdue);
     return series;
 }
 
@@ -322,7 +300,7 @@ BarSeries tipDistribution(const MainBoxTexts& boxes, const QStringList& messages
 
     BarSeries series;
     fixedBars(series, counts, kMainMax, true);
-    series.title = row(messages, kRowTipDistribution);
+    series.title = messages.value(kRowTipDistribution);
     return series;
 }
 

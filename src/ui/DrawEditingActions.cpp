@@ -30,15 +30,10 @@ const QString kCsvFilter = QStringLiteral("CSV-Dateien (*.csv)");
 } // namespace
 
 void TForm1::connectDrawEditing() {
-    const auto bind = [this](const char* name, void (TForm1::*slot)()) {
-        auto* button = findChild<QAbstractButton*>(QLatin1String(name));
-        Q_ASSERT(button != nullptr);
-        connect(button, &QAbstractButton::clicked, this, slot);
-    };
-    bind("BitBtn8", &TForm1::BitBtn8Click);
-    bind("BitBtn6", &TForm1::BitBtn4Click);
-    bind("ImportCsvButton", &TForm1::ImportCsvClick);
-    bind("ExportCsvButton", &TForm1::ExportCsvClick);
+    connectButton("BitBtn8", &TForm1::BitBtn8Click);
+    connectButton("BitBtn6", &TForm1::BitBtn4Click);
+    connectButton("ImportCsvButton", &TForm1::ImportCsvClick);
+    connectButton("ExportCsvButton", &TForm1::ExportCsvClick);
 }
 
 void TForm1::BitBtn8Click() {

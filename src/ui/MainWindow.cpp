@@ -364,6 +364,16 @@ QString TForm1::message(int row) const {
     return m_messages->document()->findBlockByNumber(row).text();
 }
 
+void TForm1::connectButton(const char* name, void (TForm1::*slot)()) {
+    auto* button = findChild<QAbstractButton*>(QLatin1String(name));
+    Q_ASSERT(button != nullptr);
+    connect(button, &QAbstractButton::clicked, this, slot);
+}
+
+QStringList TForm1::messageTable() const {
+    return m_messages->toPlainText().split(QLatin1Char('\n'));
+}
+
 bool TForm1::isRowLocked(int row) const {
     return m_tipPage->isRowLocked(row);
 }
@@ -447,7 +457,7 @@ void TForm1::playHitSound() {
 
 void TForm1::SpeedButton13Click() {
     m_guard.run([this] {
-        const QStringList messages = m_messages->toPlainText().split(QLatin1Char('\n'));
+        const QStringList messages = messageTable();
         const kk::LuckyNumberQuestion question = kk::luckyNumberQuestion(kk::programRandom(), messages);
         const std::optional<QString> answer =
             m_platform.inputBox(question.title, question.prompt, question.suggestion);

@@ -49,6 +49,8 @@ public:
 
     /// Row `row` of the message table (the lines of `Memo2`); empty for a row it does not have.
     QString message(int row) const;
+    /// The whole message table, row 0 first, as the core builds its texts from it.
+    QStringList messageTable() const;
 
     QLabel* statusPanel1() const { return m_statusPanel1; }
     QLabel* statusPanel2() const { return m_statusPanel2; }
@@ -161,6 +163,8 @@ private:
 
     /// Wires the buttons that enter, delete, import and export draws (database page).
     void connectDrawEditing();
+    /// Runs `slot` when the button named `name` (on any page) is clicked.
+    void connectButton(const char* name, void (TForm1::*slot)());
     /// Wires the statistics buttons of the chart, database and tip pages and the chart itself.
     void connectStatistics();
     kk::StatsPeriod statisticsPeriod() const;

@@ -31,36 +31,26 @@ std::vector<kk::TZiehung> readDraws(const QString& path, kk::ActionGuard& guard)
     return std::move(list.draws);
 }
 
-// The message table as the titles are built from it, row 0 first.
-QStringList messageLines(const QPlainTextEdit* memo) {
-    return memo->toPlainText().split(QLatin1Char('\n'));
-}
-
 } // namespace
 
 void TForm1::connectStatistics() {
-    const auto bind = [this](const char* name, void (TForm1::*slot)()) {
-        auto* button = findChild<QAbstractButton*>(QLatin1String(name));
-        Q_ASSERT(button != nullptr);
-        connect(button, &QAbstractButton::clicked, this, slot);
-    };
     // The chart page's tool bar: "3er" is the triples; the bonus-ball frequency has no button
     // of its own and runs from "Kronkugel".
-    bind("SpeedButton2", &TForm1::SpeedButton2Click);
-    bind("SpeedButton9", &TForm1::SpeedButton9Click);
-    bind("SpeedButton1", &TForm1::Button2Click);
-    bind("SpeedButton3", &TForm1::Button3Click);
-    bind("SpeedButton12", &TForm1::Button4Click);
-    bind("SpeedButton19", &TForm1::Button5Click);
-    bind("SpeedButton20", &TForm1::SuperseltenClick);
-    bind("SpeedButton21", &TForm1::Button8Click);
+    connectButton("SpeedButton2", &TForm1::SpeedButton2Click);
+    connectButton("SpeedButton9", &TForm1::SpeedButton9Click);
+    connectButton("SpeedButton1", &TForm1::Button2Click);
+    connectButton("SpeedButton3", &TForm1::Button3Click);
+    connectButton("SpeedButton12", &TForm1::Button4Click);
+    connectButton("SpeedButton19", &TForm1::Button5Click);
+    connectButton("SpeedButton20", &TForm1::SuperseltenClick);
+    connectButton("SpeedButton21", &TForm1::Button8Click);
     // The database page and the tip page.
-    bind("Button2", &TForm1::Button2Click);
-    bind("Button3", &TForm1::Button3Click);
-    bind("Button4", &TForm1::Button4Click);
-    bind("Button5", &TForm1::Button5Click);
-    bind("Button8", &TForm1::Button8Click);
-    bind("Button6", &TForm1::Button6Click);
+    connectButton("Button2", &TForm1::Button2Click);
+    connectButton("Button3", &TForm1::Button3Click);
+    connectButton("Button4", &TForm1::Button4Click);
+    connectButton("Button5", &TForm1::Button5Click);
+    connectButton("Button8", &TForm1::Button8Click);
+    connectButton("Button6", &TForm1::Button6Click);
 
     connect(m_chartPage, &kk::ChartPage::barHovered, this, [this](const QString& text) {
         if (!text.isEmpty()) {
@@ -93,8 +83,7 @@ void TForm1::drawNumberFrequency() {
     const std::vector<kk::TZiehung> draws = readDraws(m_state.drawFilePath(), m_guard);
     m_state.aktDatum = period.start;
     m_state.dfb = period.end;
-    showStatistic(kk::numberFrequency(draws, period, messageLines(m_messages)),
-                  kk::ChanceKind::NumberFrequency);
+    showStatistic(kk::numberFrequency(draws, period, messageTable()), kk::ChanceKind::NumberFrequency);
 }
 
 void TForm1::drawGroupStatistic(int size) {
@@ -105,7 +94,7 @@ void TForm1::drawGroupStatistic(int size) {
     if (size > 2) {
         m_state.dfb = period.end;
     }
-    const kk::GroupStatistic result = kk::groupStatistic(draws, period, size, messageLines(m_messages));
+    const kk::GroupStatistic result = kk::groupStatistic(draws, period, size, messageTable());
     // The groups are tested against the counted draws in Zahl, which keeps the last of them.
     if (result.lastCounted) {
         m_state.Zahl = kk::drawNumbers(*result.lastCounted);
@@ -128,8 +117,7 @@ void TForm1::SpeedButton9Click() {
         const std::vector<kk::TZiehung> draws = readDraws(m_state.drawFilePath(), m_guard);
         m_state.aktDatum = period.start;
         m_state.dfb = period.end;
-        showStatistic(kk::sumDistribution(draws, period, messageLines(m_messages)),
-                      kk::ChanceKind::SumDistribution);
+        showStatistic(kk::sumDistribution(draws, period, messageTable()), kk::ChanceKind::SumDistribution);
     });
 }
 
@@ -161,7 +149,7 @@ void TForm1::Button5Click() {
         const std::vector<kk::TZiehung> draws = readDraws(m_state.drawFilePath(), m_guard);
         m_state.aktDatum = period.start;
         m_state.dfb = period.end;
-        showStatistic(kk::overdueNumbers(draws, period, messageLines(m_messages)), kk::ChanceKind::None);
+        showStatistic(kk::overdueNumbers(draws, period, messageTable()), kk::ChanceKind::None);
         // Also while the tip calculation runs.
         showChartPage();
     });
@@ -173,8 +161,7 @@ void TForm1::SpeedButton3Click() {
         const kk::StatsPeriod period = statisticsPeriod();
         const std::vector<kk::TZiehung> draws = readDraws(m_state.drawFilePath(), m_guard);
         m_state.aktDatum = period.start;
-        showStatistic(kk::bonusFrequency(draws, period, messageLines(m_messages)),
-                      kk::ChanceKind::BonusFrequency);
+        showStatistic(kk::bonusFrequency(draws, period, messageTable()), kk::ChanceKind::BonusFrequency);
     });
 }
 
@@ -190,7 +177,7 @@ void TForm1::Button8Click() {
             draws.clear();
         }
         m_state.aktDatum = period.start;
-        showStatistic(kk::overdueBonus(draws, period, messageLines(m_messages)), kk::ChanceKind::None);
+        showStatistic(kk::overdueBonus(draws, period, messageTable()), kk::ChanceKind::None);
         // The bonus-ball choice of the tip calculation runs it without bringing the chart up.
         if (!m_state.Berechnunglaeuft) {
             showChartPage();
@@ -239,7 +226,7 @@ void TForm1::Button6Click() {
         for (std::size_t i = 0; i < boxes.size(); ++i) {
             boxes[i] = m_tipPage->box(static_cast<int>(i / 5), static_cast<int>(i % 5))->text();
         }
-        showStatistic(kk::tipDistribution(boxes, messageLines(m_messages)), kk::ChanceKind::None);
+        showStatistic(kk::tipDistribution(boxes, messageTable()), kk::ChanceKind::None);
         showChartPage();
     });
 }
