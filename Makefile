@@ -50,11 +50,13 @@ test: build
 
 bench: configure
 	cmake -S . -B $(BUILD) -DKK_BUILD_BENCH=ON > /dev/null
-	cmake --build $(BUILD) -j$(JOBS) --target kk_bench kk_update_bench kk_stats_bench kk_conditions_bench
+	cmake --build $(BUILD) -j$(JOBS) --target kk_bench kk_update_bench kk_stats_bench kk_conditions_bench \
+		kk_generate_bench
 	$(BUILD)/bin/kk_bench
 	$(BUILD)/bin/kk_update_bench
 	$(BUILD)/bin/kk_stats_bench
 	$(BUILD)/bin/kk_conditions_bench
+	$(BUILD)/bin/kk_generate_bench
 
 # The tests again under AddressSanitizer and UndefinedBehaviorSanitizer, in a folder of their own.
 asan: deps
@@ -66,7 +68,7 @@ asan: deps
 
 # Every reader of outside input under libFuzzer (clang), each for FUZZ_RUNS inputs; found crashes
 # are written to $(FUZZ_BUILD)/crashes/.
-FUZZERS := fuzz_draw_database fuzz_tips_file fuzz_draw_csv fuzz_service_body
+FUZZERS := fuzz_draw_database fuzz_tips_file fuzz_draw_csv fuzz_service_body fuzz_number_list
 fuzz:
 	@scripts/install-deps --fuzz
 	@test -f $(FUZZ_BUILD)/build.ninja || \

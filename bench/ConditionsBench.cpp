@@ -6,11 +6,11 @@
 // conditions, so each test runs both. "BonusBall" is the bonus-ball choice of one candidate. At
 // the end, one line per pair gives the reference's time divided by the program's.
 
-#include "draws/SyntheticHistory.h"
 #include "generate/BonusBall.h"
 #include "generate/Random.h"
 #include "generate/RowConditions.h"
 
+#include "BenchHistory.h"
 #include "ReferenceConditions.h"
 
 #include <benchmark/benchmark.h>
@@ -120,12 +120,7 @@ int main(int argc, char** argv) {
     }
 
     Setup setup;
-    setup.draws = kk::syntheticHistory(20240607, QDate(2040, 1, 1));
-    if (setup.draws.size() < kDraws) {
-        std::fprintf(stderr, "cannot prepare the benchmark history\n");
-        return 1;
-    }
-    setup.draws.resize(kDraws);
+    setup.draws = kk::bench::benchHistory(kDraws);
     setup.period = {setup.draws.front().Datum - 1, setup.draws.back().Datum};
     setup.recent = {kk::drawNumbers(setup.draws[kDraws - 1]), kk::drawNumbers(setup.draws[kDraws - 2]),
                     kk::drawNumbers(setup.draws[kDraws - 3])};

@@ -5,9 +5,9 @@
 // the program's, so the figures can be compared within one run on any machine.
 
 #include "base/MessageTable.h"
-#include "draws/SyntheticHistory.h"
 #include "stats/Statistics.h"
 
+#include "BenchHistory.h"
 #include "ReferenceStatistics.h"
 
 #include <benchmark/benchmark.h>
@@ -75,12 +75,7 @@ int main(int argc, char** argv) {
     }
 
     Setup setup;
-    setup.draws = kk::syntheticHistory(20240607, QDate(2040, 1, 1));
-    if (setup.draws.size() < kDraws) {
-        std::fprintf(stderr, "cannot prepare the benchmark history\n");
-        return 1;
-    }
-    setup.draws.resize(kDraws);
+    setup.draws = kk::bench::benchHistory(kDraws);
     setup.period = {setup.draws.front().Datum, setup.draws.back().Datum};
     // A full sheet: twelve rows from the latest draws.
     for (std::size_t box = 0; box < setup.boxes.size(); ++box) {

@@ -448,6 +448,7 @@ const std::vector<Command>& commands() {
         statsCommandInfo(),
         randomCommandInfo(),
         conditionsCommandInfo(),
+        generateCommandInfo(),
     };
     return table;
 }

@@ -6,9 +6,10 @@
 #include "base/DayNumber.h"
 #include "base/MessageTable.h"
 #include "draws/DrawFile.h"
-#include "draws/DrawNavigation.h"
 #include "generate/Random.h"
 #include "generate/RowConditions.h"
+#include "generate/TipCalculation.h"
+#include "tips/TipFile.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -109,28 +110,26 @@ void warnAboutDamagedRecords(const CommandContext& context, int skipped) {
     }
 }
 
-// The calculation's preparation: go to the evaluation date for the last draw, then two steps
-// back for the draws before it. The period ends with the last draw's date.
-RecentDraws recentDraws(const CommandContext& context, const QString& path, double evaluation, double start,
-                        double* end) {
-    const NavigationContext navigation{path, QLocale::c(), defaultMessageTable()[msg::Quersumme]};
-    ShownDraw shown;
-    const NavigationResult result = goToDate(shown, evaluation, navigation);
-    if (result.outcome == NavigationOutcome::FileMissing) {
+// The draws of the database and the calculation's preparation: the draw at the evaluation date
+// and the two before it. The statistics period runs from `from` to the date of that draw.
+struct PreparedDraws {
+    std::vector<TZiehung> draws;
+    EvaluationDraws evaluation;
+    StatsPeriod period;
+};
+
+PreparedDraws prepareDraws(const CommandContext& context, const QString& path, const QDate& date,
+                           const QDate& from) {
+    if (!QFileInfo::exists(path)) {
         dataError(QStringLiteral("the draw database \"%1\" does not exist").arg(path));
     }
-    warnAboutDamagedRecords(context, result.skippedRecords);
-    if (!result.recordShown) {
-        dataError(QStringLiteral("the draw database \"%1\" holds no draws").arg(path));
-    }
-    RecentDraws recent;
-    recent.last = shown.Zahl;
-    *end = shown.Datum1;
-    stepDraw(shown, -1, start, navigation);
-    recent.secondLast = shown.Zahl;
-    stepDraw(shown, -1, start, navigation);
-    recent.thirdLast = shown.Zahl;
-    return recent;
+    DrawList list = readAllDraws(path);
+    warnAboutDamagedRecords(context, list.skippedRecords);
+    PreparedDraws prepared;
+    prepared.draws = std::move(list.draws);
+    prepared.evaluation = evaluationDraws(prepared.draws, dayNumberFromDate(date));
+    prepared.period = {dayNumberFromDate(from), prepared.evaluation.date};
+    return prepared;
 }
 
 void conditionsCommand(const CommandContext& context) {
@@ -148,10 +147,11 @@ void conditionsCommand(const CommandContext& context) {
     }
 
     const QString path = options.value(QStringLiteral("db"));
-    StatsPeriod period{dayNumberFromDate(from), 0};
-    const RecentDraws recent = recentDraws(context, path, dayNumberFromDate(date), period.start, &period.end);
-    const DrawList list = readAllDraws(path);
-    ConditionContext conditions(list.draws, period, recent, calcOptions);
+    const PreparedDraws prepared = prepareDraws(context, path, date, from);
+    if (prepared.draws.empty()) {
+        dataError(QStringLiteral("the draw database \"%1\" holds no draws").arg(path));
+    }
+    ConditionContext conditions(prepared.draws, prepared.period, prepared.evaluation.recent, calcOptions);
 
     QJsonArray json;
     for (const auto& [index, candidate] : rows) {
@@ -187,6 +187,111 @@ void conditionsCommand(const CommandContext& context) {
     }
 }
 
+// ---- generate ------------------------------------------------------------------------------
+
+// The rows given with --locks: comma-separated row numbers 1..12.
+std::array<bool, kSheetRows> parseLocks(const QString& text) {
+    std::array<bool, kSheetRows> locked{};
+    if (text.isEmpty()) {
+        return locked;
+    }
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int row = part.trimmed().toInt(&ok);
+        if (!ok || row < 1 || row > kSheetRows) {
+            usageError(
+                QStringLiteral("'--locks' needs row numbers from 1 to 12 separated by commas, not '%1'")
+                    .arg(text));
+        }
+        locked[static_cast<std::size_t>(row - 1)] = true;
+    }
+    return locked;
+}
+
+// The command's sheet: locked rows are served as they stand, finished rows written back.
+class SheetObserver final : public CalculationObserver {
+public:
+    SheetObserver(Sheet& sheet, const std::array<bool, kSheetRows>& locked)
+        : m_sheet(sheet), m_locked(locked) {}
+
+    std::optional<RowValues> lockedRow(int row) override {
+        if (!m_locked[static_cast<std::size_t>(row)]) {
+            return std::nullopt;
+        }
+        RowValues values{};
+        for (std::size_t box = 0; box < values.size(); ++box) {
+            values[box] = strToInt(m_sheet[static_cast<std::size_t>(row)].boxes[box]).value_or(0);
+        }
+        return values;
+    }
+
+    void rowFinished(int row, const RowValues& values, std::optional<int> sum) override {
+        SheetRow& target = m_sheet[static_cast<std::size_t>(row)];
+        for (std::size_t box = 0; box < values.size(); ++box) {
+            const int upper = box < 5 ? kMainMax : kBonusMax;
+            target.boxes[box] = checkedBoxText(QString::number(values[box]), upper);
+        }
+        if (sum) {
+            target.sumLabel = QString::number(*sum);
+        }
+    }
+
+private:
+    Sheet& m_sheet;
+    const std::array<bool, kSheetRows>& m_locked;
+};
+
+void generateCommand(const CommandContext& context) {
+    const Options& options = context.options;
+    Sheet sheet =
+        options.isSet(QStringLiteral("tips")) ? readTipsFile(options.value(QStringLiteral("tips"))) : Sheet{};
+    const std::array<bool, kSheetRows> locked = parseLocks(options.value(QStringLiteral("locks")));
+    const QDate date = parseDate(QStringLiteral("date"), options.value(QStringLiteral("date")));
+    const QDate from = parseDate(QStringLiteral("from"), options.value(QStringLiteral("from")));
+    const std::uint32_t seed = parseSeed(QStringLiteral("seed"), options.value(QStringLiteral("seed")));
+    const CalcOptions calcOptions = readOptions(context);
+
+    const PreparedDraws prepared = prepareDraws(context, options.value(QStringLiteral("db")), date, from);
+    // The unlocked rows are cleared before the calculation, as the window's clear button does.
+    for (int row = 0; row < kSheetRows; ++row) {
+        if (!locked[static_cast<std::size_t>(row)]) {
+            sheet[static_cast<std::size_t>(row)] = SheetRow{};
+        }
+    }
+
+    const QStringList messages = defaultMessageTable();
+    TipCalculation calculation({prepared.draws, prepared.period, prepared.evaluation.recent}, messages);
+    RandomGenerator random(seed);
+    SheetObserver observer(sheet, locked);
+    const CalculationResult result = calculation.run(calcOptions, random, observer);
+    const CalculationStatus status = calculationStatus(result, messages, result.limitingOptions);
+    if (result.poolTooSmall) {
+        dataError(status.panel2);
+    }
+    // The end of a calculation checks the sheet against the draw at the evaluation date.
+    Komplettcheck(sheet, prepared.evaluation.recent.last, true);
+
+    if (context.json) {
+        QJsonArray rows;
+        QJsonArray sums;
+        for (const SheetRow& row : sheet) {
+            rows.append(QJsonArray::fromStringList(QStringList(row.boxes.begin(), row.boxes.end())));
+            sums.append(row.sumLabel);
+        }
+        printJson(context, QJsonObject{
+                               {QStringLiteral("rows"), rows},
+                               {QStringLiteral("sums"), sums},
+                               {QStringLiteral("runs"), result.runs},
+                               {QStringLiteral("limit_reached"), result.limitReached},
+                               {QStringLiteral("seed"), static_cast<qint64>(random.seed())},
+                               {QStringLiteral("status"), status.panel2},
+                           });
+        return;
+    }
+    context.out << QString::fromLatin1(tipFileText(sheet));
+    context.err << status.panel2 << '\n';
+}
+
 } // namespace
 
 Command randomCommandInfo() {
@@ -216,6 +321,28 @@ Command conditionsCommandInfo() {
          {QStringLiteral("tips"), QStringLiteral("FILE"),
           QStringLiteral("up to 12 lines of 7 fields: n1,n2,n3,n4,n5,kk,extra"), true}},
         conditionsCommand,
+    };
+}
+
+Command generateCommandInfo() {
+    return {
+        QStringLiteral("generate"),
+        QStringLiteral(
+            "Compute the unlocked rows of a sheet, as \"Tipps berechnen\" does, and print the sheet"),
+        {{QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("draw database to read"), true},
+         {QStringLiteral("date"), QStringLiteral("YYYY-MM-DD"),
+          QStringLiteral("evaluation date (the database page's date)"), true},
+         {QStringLiteral("from"), QStringLiteral("YYYY-MM-DD"),
+          QStringLiteral("start of the statistics period (the chart page's date)"), true},
+         {QStringLiteral("seed"), QStringLiteral("N"),
+          QStringLiteral("seed of the random generator, 0..4294967295"), true},
+         {QStringLiteral("settings"), QStringLiteral("FILE"),
+          QStringLiteral("settings file with the options (design defaults without it)")},
+         {QStringLiteral("tips"), QStringLiteral("FILE"),
+          QStringLiteral("the sheet to start from (a tip file)")},
+         {QStringLiteral("locks"), QStringLiteral("LIST"),
+          QStringLiteral("locked rows, kept as they are: row numbers 1..12 separated by commas")}},
+        generateCommand,
     };
 }
 

@@ -10,4 +10,7 @@ Command randomCommandInfo();
 /// "conditions": tests each row of a tips file against the row conditions of the calculation.
 Command conditionsCommandInfo();
 
+/// "generate": one tip calculation without a window; prints the sheet as a tip file.
+Command generateCommandInfo();
+
 } // namespace kk::cli

@@ -19,11 +19,11 @@ struct CalcOptions {
     bool CheckBox10 = true;  ///< prefer the longest overdue numbers
     int UpDown13 = 30;       ///< their percentage, 5..75
     bool CheckBox1 = false;  ///< prefer numbers that often form pairs
-    bool CheckBox11 = false; ///< ... the rarest pairs instead
+    bool CheckBox11 = false; ///< prefer numbers that rarely form pairs
     bool CheckBox6 = false;  ///< prefer numbers that often form triples
-    bool CheckBox12 = false; ///< ... the rarest triples instead
+    bool CheckBox12 = false; ///< prefer numbers that rarely form triples
     bool CheckBox7 = false;  ///< prefer numbers that often form quadruples
-    bool CheckBox13 = false; ///< ... the rarest quadruples instead
+    bool CheckBox13 = false; ///< prefer numbers that rarely form quadruples
     bool CheckBox19 = false; ///< prefer neighbours of the last draw's numbers
 
     // "Schein Optimierung": rows against each other and against past draws.

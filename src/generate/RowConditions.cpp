@@ -40,7 +40,8 @@ constexpr Binomials kBinomials = makeBinomials();
 
 constexpr std::uint32_t kEmptySlot = ~std::uint32_t{0};
 
-// A set of keys with open addressing.
+// A set of keys: a bitmap over the range of its keys when that range is small (sets of up to
+// four numbers), open addressing otherwise. A lookup is one load from either.
 class KeySet {
 public:
     void build(std::vector<std::uint32_t> keys) {
@@ -49,6 +50,20 @@ public:
         std::size_t capacity = 16;
         while (capacity < keys.size() * 2) {
             capacity *= 2;
+        }
+        // The bitmap where it is not much larger than the table would be.
+        m_bits.clear();
+        const std::size_t range = keys.empty() ? 0 : keys.back() - keys.front() + std::size_t{1};
+        if (!keys.empty() && range <= kMostBitmapKeys &&
+            range / 8 <= std::max<std::size_t>(capacity * 32, 8192)) {
+            m_first = keys.front();
+            m_range = static_cast<std::uint32_t>(range);
+            m_bits.assign(m_range / 64 + 1, 0);
+            for (const std::uint32_t key : keys) {
+                const std::uint32_t at = key - m_first;
+                m_bits[at / 64] |= std::uint64_t{1} << (at % 64);
+            }
+            return;
         }
         m_shift = 64 - std::countr_zero(capacity);
         m_mask = capacity - 1;
@@ -63,6 +78,10 @@ public:
     }
 
     bool contains(std::uint32_t key) const {
+        if (!m_bits.empty()) {
+            const std::uint32_t at = key - m_first;
+            return at < m_range && ((m_bits[at / 64] >> (at % 64)) & 1u) != 0;
+        }
         for (std::size_t slot = home(key);; slot = (slot + 1) & m_mask) {
             const std::uint32_t stored = m_slots[slot];
             if (stored == key) {
@@ -75,10 +94,17 @@ public:
     }
 
 private:
+    /// A bitmap of 2^21 bits (256 KiB) at most: the sets of up to four numbers fit, and a bitmap
+    /// is used when it takes at most eight times the memory of the table (or 8 KiB).
+    static constexpr std::uint32_t kMostBitmapKeys = 1u << 21;
+
     std::size_t home(std::uint32_t key) const {
         return static_cast<std::size_t>((std::uint64_t{key} * 0x9E3779B97F4A7C15ull) >> m_shift);
     }
 
+    std::vector<std::uint64_t> m_bits;
+    std::uint32_t m_first = 0;
+    std::uint32_t m_range = 0;
     std::vector<std::uint32_t> m_slots{std::vector<std::uint32_t>(16, kEmptySlot)};
     std::size_t m_mask = 15;
     int m_shift = 60;

@@ -93,6 +93,7 @@ TForm1::TForm1(kk::Platform& platform, kk::Settings& settings, const QString& pr
     connect(m_tipPage->nextButton(), &QAbstractButton::clicked, this, &TForm1::SpeedButton7Click);
     connect(m_tipPage->updateButton(), &QAbstractButton::clicked, this, &TForm1::LottoRurarerClick);
     connect(m_tipPage->luckyButton(), &QAbstractButton::clicked, this, &TForm1::SpeedButton13Click);
+    connect(m_tipPage->generateButton(), &QAbstractButton::clicked, this, &TForm1::Label28Click);
     connect(m_tipPage, &kk::TipPage::boxLeft, this, &TForm1::Edit1Exit);
     connect(m_tipPage, &kk::TipPage::sidePanelClicked, this, &TForm1::Label43Click);
 
@@ -106,6 +107,8 @@ TForm1::TForm1(kk::Platform& platform, kk::Settings& settings, const QString& pr
     // their hints and take the font scale without any wiring of their own.
     qApp->installEventFilter(this);
     FormCreate();
+    // After FormCreate: the list files of the number dialog start in the program folder.
+    connectRowEditing();
 }
 
 TForm1::~TForm1() {
@@ -154,10 +157,11 @@ void TForm1::buildMenu() {
     QAction* update = addItem(QStringLiteral("Aktualisieren1"), QStringLiteral("&Ziehungsdaten laden"),
                               QKeySequence(Qt::CTRL | Qt::Key_A));
     connect(update, &QAction::triggered, this, &TForm1::LottoRurarerClick);
-    // Calculation, languages and submission are built by later pieces of work; their items are
-    // in place so the menu keeps its order and shortcuts, but cannot run yet.
-    addItem(QStringLiteral("Berechnen1"), QStringLiteral("&Berechnen"), QKeySequence(Qt::CTRL | Qt::Key_R))
-        ->setEnabled(false);
+    QAction* calculate = addItem(QStringLiteral("Berechnen1"), QStringLiteral("&Berechnen"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(calculate, &QAction::triggered, this, &TForm1::Label28Click);
+    // Languages and submission are built by later pieces of work; their items are in place so
+    // the menu keeps its order and shortcuts, but cannot run yet.
     auto* languages = new QMenu(QStringLiteral("Sprache/&Language"), bar);
     languages->setObjectName(QStringLiteral("SpracheLanguage1Menu"));
     languages->menuAction()->setObjectName(QStringLiteral("SpracheLanguage1"));
@@ -189,6 +193,13 @@ void TForm1::buildStatusBar() {
     bar->addWidget(m_statusPanel1);
     bar->addWidget(m_statusPanel2, 1);
     bar->addPermanentWidget(m_updateProgress);
+    // Runs used of the run limit, while a tip calculation computes rows.
+    m_calculationProgress = new QProgressBar(bar);
+    m_calculationProgress->setObjectName(QStringLiteral("CalculationProgress"));
+    m_calculationProgress->setMaximumWidth(220);
+    m_calculationProgress->setAlignment(Qt::AlignCenter);
+    m_calculationProgress->setVisible(false);
+    bar->addPermanentWidget(m_calculationProgress);
     setStatusBar(bar);
 }
 

@@ -9,8 +9,10 @@
 
 #include <QMainWindow>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QDateEdit;
 class QLabel;
@@ -18,6 +20,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QTabWidget;
+class TForm6;
 
 namespace kk {
 class CalculationPage;
@@ -46,6 +49,8 @@ public:
     kk::TipPage* tipPage() const { return m_tipPage; }
     kk::ChartPage* chartPage() const { return m_chartPage; }
     kk::CalculationPage* calculationPage() const { return m_calculationPage; }
+    /// The number dialog, created once at start-up (RowEditingActions.cpp).
+    TForm6* numberDialog() const { return m_numberDialog; }
 
     /// Row `row` of the message table (the lines of `Memo2`); empty for a row it does not have.
     QString message(int row) const;
@@ -83,6 +88,8 @@ public:
 
     /// True while the draw update runs; the commands that rewrite the database wait for its end.
     bool updateRunning() const;
+    /// True from the start of a tip calculation until its end steps have run.
+    bool calculationRunning() const { return m_calculationRunning; }
 
 Q_SIGNALS:
     /// The draw update has ended and its closing steps (go to date, the sheet check) have run.
@@ -95,6 +102,9 @@ public Q_SLOTS:
     void SpeedButton8Click();
     /// The lucky number: a number typed by the user becomes the seed of the random generator.
     void SpeedButton13Click();
+    /// "Tipps berechnen" (BitBtn4, menu Ctrl+R): fills the unlocked rows with computed rows; while
+    /// a calculation runs, the same button ("Stoppen") stops it (CalculationActions.cpp).
+    void Label28Click();
     void SpeedButton5Click();
     void SpeedButton6Click();
     void SpeedButton7Click();
@@ -142,6 +152,13 @@ public Q_SLOTS:
     /// Saves the chart as a PNG picture (its context menu).
     void SaveChartPictureClick();
 
+    // The row editor of the tip sheet (RowEditingActions.cpp).
+    /// Tipp1EditClick .. Tipp12EditClick in one: `row` (1..12) is the sheet row of the button.
+    void TippEditClick(int row);
+    /// Edits the sheet row whose main-number boxes are "Edit<Anfang>" .. "Edit<Ende>" (the box
+    /// after them is its bonus box) in the number dialog, in row mode.
+    void TippEdit(int Anfang, int Ende);
+
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -163,6 +180,8 @@ private:
 
     /// Wires the buttons that enter, delete, import and export draws (database page).
     void connectDrawEditing();
+    /// Creates the number dialog and wires the row buttons of the sheet.
+    void connectRowEditing();
     /// Runs `slot` when the button named `name` (on any page) is clicked.
     void connectButton(const char* name, void (TForm1::*slot)());
     /// Wires the statistics buttons of the chart, database and tip pages and the chart itself.
@@ -175,6 +194,14 @@ private:
     /// Makes `series` the current statistic and draws it.
     void showStatistic(const kk::BarSeries& series, kk::ChanceKind chance);
     void showChartPage();
+
+    // The tip calculation (CalculationActions.cpp).
+    class CalculationWindowObserver;
+    void runCalculation();
+    /// The pool review in the number dialog: the pool to use, or no value when cancelled.
+    std::optional<std::vector<std::uint8_t>> reviewPool(const std::vector<std::uint8_t>& pool);
+    /// Every draw of the database, the damaged records noted against the running action.
+    std::vector<kk::TZiehung> readDrawFile();
 
     void buildMenu();
     void buildStatusBar();
@@ -208,6 +235,7 @@ private:
     kk::TipPage* m_tipPage = nullptr;
     kk::ChartPage* m_chartPage = nullptr;
     kk::CalculationPage* m_calculationPage = nullptr;
+    TForm6* m_numberDialog = nullptr;
     QPlainTextEdit* m_messages = nullptr;
     QLabel* m_drawLine = nullptr;
     QDateEdit* m_targetDate = nullptr;
@@ -216,6 +244,9 @@ private:
     QLineEdit* m_proxyPort = nullptr;
     QLineEdit* m_serviceAddress = nullptr;
     QProgressBar* m_updateProgress = nullptr;
+    QProgressBar* m_calculationProgress = nullptr;
+    bool m_calculationRunning = false;
+    bool m_closeAfterCalculation = false;
     QLabel* m_statusPanel1 = nullptr;
     QLabel* m_statusPanel2 = nullptr;
 };

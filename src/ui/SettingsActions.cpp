@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 
 void TForm1::loadSettings() {
@@ -113,6 +114,15 @@ void TForm1::storeSettings() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // A running calculation is stopped first; the window closes when its end steps have run.
+    if (m_calculationRunning) {
+        m_closeAfterCalculation = true;
+        if (m_tipPage->generateButton()->text() == message(42)) {
+            Label28Click();
+        }
+        event->ignore();
+        return;
+    }
     storeSettings();
     QMainWindow::closeEvent(event);
 }

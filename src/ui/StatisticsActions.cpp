@@ -21,17 +21,12 @@
 
 #include <stdexcept>
 
-namespace {
-
-// The draws of the database; damaged records count against the running action. Throws
-// kk::DrawFileError before anything is changed, so a failure leaves the chart as it was.
-std::vector<kk::TZiehung> readDraws(const QString& path, kk::ActionGuard& guard) {
-    kk::DrawList list = kk::readAllDraws(path);
-    guard.noteDamagedRecords(list.skippedRecords);
+// Throws kk::DrawFileError before anything is changed, so a failure leaves the chart as it was.
+std::vector<kk::TZiehung> TForm1::readDrawFile() {
+    kk::DrawList list = kk::readAllDraws(m_state.drawFilePath());
+    m_guard.noteDamagedRecords(list.skippedRecords);
     return std::move(list.draws);
 }
-
-} // namespace
 
 void TForm1::connectStatistics() {
     // The chart page's tool bar: "3er" is the triples; the bonus-ball frequency has no button
@@ -80,7 +75,7 @@ void TForm1::showChartPage() {
 
 void TForm1::drawNumberFrequency() {
     const kk::StatsPeriod period = statisticsPeriod();
-    const std::vector<kk::TZiehung> draws = readDraws(m_state.drawFilePath(), m_guard);
+    const std::vector<kk::TZiehung> draws = readDrawFile();
     m_state.aktDatum = period.start;
     m_state.dfb = period.end;
     showStatistic(kk::numberFrequency(draws, period, messageTable()), kk::ChanceKind::NumberFrequency);
@@ -88,7 +83,7 @@ void TForm1::drawNumberFrequency() {
 
 void TForm1::drawGroupStatistic(int size) {
     const kk::StatsPeriod period = statisticsPeriod();
-    const std::vector<kk::TZiehung> draws = readDraws(m_state.drawFilePath(), m_guard);
+    const std::vector<kk::TZiehung> draws = readDrawFile();
     m_state.aktDatum = period.start;
     // The pairs leave the end of the period as it was.
     if (size > 2) {
@@ -114,7 +109,7 @@ void TForm1::SpeedButton9Click() {
     m_guard.run([this] {
         const kk::WaitCursor wait;
         const kk::StatsPeriod period = statisticsPeriod();
-        const std::vector<kk::TZiehung> draws = readDraws(m_state.drawFilePath(), m_guard);
+        const std::vector<kk::TZiehung> draws = readDrawFile();
         m_state.aktDatum = period.start;
         m_state.dfb = period.end;
         showStatistic(kk::sumDistribution(draws, period, messageTable()), kk::ChanceKind::SumDistribution);
@@ -146,7 +141,7 @@ void TForm1::Button5Click() {
     m_guard.run([this] {
         const kk::WaitCursor wait;
         const kk::StatsPeriod period = statisticsPeriod();
-        const std::vector<kk::TZiehung> draws = readDraws(m_state.drawFilePath(), m_guard);
+        const std::vector<kk::TZiehung> draws = readDrawFile();
         m_state.aktDatum = period.start;
         m_state.dfb = period.end;
         showStatistic(kk::overdueNumbers(draws, period, messageTable()), kk::ChanceKind::None);
@@ -159,7 +154,7 @@ void TForm1::SpeedButton3Click() {
     m_guard.run([this] {
         const kk::WaitCursor wait;
         const kk::StatsPeriod period = statisticsPeriod();
-        const std::vector<kk::TZiehung> draws = readDraws(m_state.drawFilePath(), m_guard);
+        const std::vector<kk::TZiehung> draws = readDrawFile();
         m_state.aktDatum = period.start;
         showStatistic(kk::bonusFrequency(draws, period, messageTable()), kk::ChanceKind::BonusFrequency);
     });
@@ -172,7 +167,7 @@ void TForm1::Button8Click() {
         // This statistic reports no file error: a database that cannot be read has no draws.
         std::vector<kk::TZiehung> draws;
         try {
-            draws = readDraws(m_state.drawFilePath(), m_guard);
+            draws = readDrawFile();
         } catch (const kk::DrawFileError&) {
             draws.clear();
         }

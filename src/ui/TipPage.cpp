@@ -263,8 +263,6 @@ QWidget* TipPage::makeSheet() {
         row.editButton->setText(QStringLiteral("…"));
         row.editButton->setAutoRaise(true);
         row.editButton->setFixedSize(16, 16);
-        // The row editor belongs to the tip generation and is built with it.
-        row.editButton->setEnabled(false);
         grid->addWidget(row.editButton, gridRow, editColumn, Qt::AlignCenter);
 
         row.hit = new QLabel(sheet);
@@ -345,9 +343,8 @@ QWidget* TipPage::makeBottomBar() {
     m_rowCount->setValue(5);
     m_rowCount->setAlignment(Qt::AlignCenter);
 
-    auto* generate = pushButton(bar, QStringLiteral("BitBtn4"), QStringLiteral("Tipps berechnen"),
-                                QStringLiteral("Starten Sie hier die Berechnung der Tippreihen."));
-    generate->setEnabled(false);
+    m_generate = pushButton(bar, QStringLiteral("BitBtn4"), QStringLiteral("Tipps berechnen"),
+                            QStringLiteral("Starten Sie hier die Berechnung der Tippreihen."));
     m_lucky = toolButton(
         bar, QStringLiteral("SpeedButton13"), cloverIcon(),
         QStringLiteral("Hier können Sie den Zufall etwas nachhelfen und wirklich Ihren Tipp generieren"));
@@ -355,7 +352,7 @@ QWidget* TipPage::makeBottomBar() {
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(m_rowCount);
-    layout->addWidget(generate, 1);
+    layout->addWidget(m_generate, 1);
     layout->addWidget(m_lucky);
     return bar;
 }

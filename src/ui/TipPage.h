@@ -43,6 +43,8 @@ public:
     /// The lucky-number button of the bottom bar (SpeedButton13).
     QAbstractButton* luckyButton() const;
     QSpinBox* rowCountSpinner() const { return m_rowCount; }
+    /// "Tipps berechnen" (BitBtn4): starts the calculation, and stops it while it runs.
+    QPushButton* generateButton() const { return m_generate; }
 
     /// A row is locked while its label is red: generation keeps it and clearing skips it.
     bool isRowLocked(int row) const;
@@ -101,6 +103,7 @@ private:
     QToolButton* m_lucky = nullptr;
     QString m_site; ///< the maker's web site, named by the update button's hint
     QSpinBox* m_rowCount = nullptr;
+    QPushButton* m_generate = nullptr;
 };
 
 } // namespace kk

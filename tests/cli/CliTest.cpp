@@ -3,6 +3,7 @@
 
 #include "base/MessageTable.h"
 #include "draws/DrawFile.h"
+#include "draws/SyntheticHistory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -751,6 +752,121 @@ TEST_F(ConditionsCliTest, RefusesBadArgumentsAndBadFiles) {
         EXPECT_EQ(result.status, c.status);
         EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
         EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
+    }
+}
+
+// ---- generate ------------------------------------------------------------------------------
+
+class GenerateCliTest : public CliTest {
+protected:
+    QString database() const {
+        const QString db = path(QStringLiteral("history.dat"));
+        const std::vector<kk::TZiehung> history = kk::syntheticHistory(5, QDate(2021, 3, 31));
+        kk::test::writeDatabase(db, history);
+        return db;
+    }
+    QStringList arguments(const QString& db) const {
+        return {"generate", "--db", db, "--date", "2021-03-01", "--from", "2015-01-01", "--seed", "4711"};
+    }
+};
+
+TEST_F(GenerateCliTest, ComputesTheRowsOfTheSheetTheSameWayEveryTime) {
+    const QString db = database();
+    const QJsonObject first = json(arguments(db)).object();
+    EXPECT_EQ(json(arguments(db)).object(), first);
+
+    const QJsonArray rows = first.value("rows").toArray();
+    const QJsonArray sums = first.value("sums").toArray();
+    ASSERT_EQ(rows.size(), 12);
+    ASSERT_EQ(sums.size(), 12);
+    // The design defaults compute five rows; the others stay empty with the sum 0.
+    for (int row = 0; row < 12; ++row) {
+        const QJsonArray boxes = rows[row].toArray();
+        ASSERT_EQ(boxes.size(), 7);
+        EXPECT_EQ(boxes[0].toString().isEmpty(), row >= 5) << row;
+        if (row >= 5) {
+            EXPECT_EQ(sums[row].toString(), QStringLiteral("0"));
+        } else {
+            int sum = 0;
+            for (int box = 0; box < 5; ++box) {
+                sum += boxes[box].toString().toInt();
+            }
+            EXPECT_EQ(sums[row].toString(), QString::number(sum));
+        }
+    }
+    EXPECT_GE(first.value("runs").toInt(), 5);
+    EXPECT_FALSE(first.value("limit_reached").toBool());
+    EXPECT_EQ(first.value("status").toString(), QStringLiteral("Tipps wurden neu berechnet"));
+
+    // Without --json the sheet is printed as a tip file holds it; the status goes to stderr.
+    const CliResult text = cli(arguments(db));
+    ASSERT_EQ(text.status, 0) << text.err.toStdString();
+    QString expected;
+    for (int row = 0; row < 5; ++row) {
+        QStringList fields;
+        for (const QJsonValue& box : rows[row].toArray()) {
+            fields << box.toString();
+        }
+        expected += fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    }
+    EXPECT_EQ(text.out, expected);
+    EXPECT_EQ(text.err, QStringLiteral("Tipps wurden neu berechnet\n"));
+
+    // Another seed gives other rows, and the generator's seed after the calculation is printed.
+    QStringList other = arguments(db);
+    other[other.indexOf("4711")] = QStringLiteral("4712");
+    const QJsonObject second = json(other).object();
+    EXPECT_NE(second.value("rows"), first.value("rows"));
+    EXPECT_NE(second.value("seed"), first.value("seed"));
+}
+
+TEST_F(GenerateCliTest, KeepsLockedRowsAndReplacesTheOthers) {
+    const QString tips = writeFile(QStringLiteral("sheet.vlt"), "1,2,3,4,5,6,\r\n"
+                                                                "62,3,15,40,14,9,2\r\n"
+                                                                ",,,,,7,\r\n");
+    const QJsonObject result =
+        json(arguments(database()) + QStringList{"--tips", tips, "--locks", "2, 3,12"}).object();
+    const QJsonArray rows = result.value("rows").toArray();
+    // The locked row is kept (the sheet check at the end sorts it); the locked row that has only
+    // a bonus ball stays as it is and takes no part in the comparison of rows.
+    EXPECT_EQ(rows[1].toArray(), (QJsonArray{"3", "14", "15", "40", "62", "9", "2"}));
+    EXPECT_EQ(rows[2].toArray(), (QJsonArray{"", "", "", "", "", "7", ""}));
+    EXPECT_NE(rows[0].toArray()[0].toString(), QStringLiteral("1"));
+    // Locked rows count as rows done: with UpDown8 = 5, rows 1, 4 and 5 are computed; rows 4
+    // and 5 share one or two numbers with the locked row above them.
+    EXPECT_TRUE(rows[5].toArray()[0].toString().isEmpty());
+    const QSet<QString> locked{"3", "14", "15", "40", "62"};
+    for (const int row : {3, 4}) {
+        int common = 0;
+        for (int box = 0; box < 5; ++box) {
+            common += locked.contains(rows[row].toArray()[box].toString()) ? 1 : 0;
+        }
+        EXPECT_TRUE(common >= 1 && common <= 2) << "row " << row + 1 << " shares " << common;
+    }
+}
+
+TEST_F(GenerateCliTest, RefusesBadArgumentsAndAPoolTooSmallForARow) {
+    const QString db = database();
+    const QString onlyPreferred =
+        writeFile(QStringLiteral("only.ini"), "[General]\nChekcbox15=1\nChekcbox10=0\n");
+    struct Case {
+        QStringList arguments;
+        int status;
+        const char* error;
+    };
+    const Case cases[] = {
+        {arguments(db) + QStringList{"--locks", "13"}, 2, "'--locks'"},
+        {arguments(db) + QStringList{"--locks", "1;2"}, 2, "'--locks'"},
+        {{"generate", "--db", db, "--date", "2021-03-01", "--from", "2015-01-01"}, 2, "--seed"},
+        {arguments(path(QStringLiteral("missing.dat"))), 1, "does not exist"},
+        {arguments(db) + QStringList{"--settings", onlyPreferred}, 1, "nur 0 verschiedene Zahlen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const CliResult result = cli(c.arguments);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        EXPECT_TRUE(result.err.contains(QLatin1String(c.error))) << result.err.toStdString();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/Folders.h"
 #include "base/MessageTable.h"
 #include "draws/DrawFile.h"
+#include "ui/TipPage.h"
 
 #include <QDialog>
 #include <QFileInfo>
@@ -71,7 +72,7 @@ TEST_F(MainWindowTest, StartsWithItsPagesFieldsAndDefaults) {
     EXPECT_EQ(rows->maximum(), 12);
     EXPECT_EQ(find<QLineEdit>(QStringLiteral("Edit80"))->text(), QStringLiteral("5"));
     EXPECT_EQ(label(QStringLiteral("StatusBar1Panel1"))->width(), 150);
-    EXPECT_FALSE(find<QWidget>(QStringLiteral("BitBtn4"))->isEnabled());
+    EXPECT_EQ(window->tipPage()->generateButton()->text(), QStringLiteral("Tipps berechnen"));
     EXPECT_TRUE(platform.messages.empty()) << "nothing may be shown before the window is";
 }
 
