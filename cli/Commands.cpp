@@ -11,6 +11,7 @@
 #include "draws/DrawFile.h"
 #include "draws/DrawNavigation.h"
 #include "draws/SyntheticHistory.h"
+#include "tips/PrintList.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -18,6 +19,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <variant>
 
 namespace kk::cli {
 
@@ -257,6 +259,28 @@ void checkCommand(const CommandContext& context) {
     }
 }
 
+// ---- print ---------------------------------------------------------------------------------
+
+// The printable list "Tipp.txt" of a sheet, for the draw shown at --date (whose date the date
+// picker then shows).
+void printCommand(const CommandContext& context) {
+    const Sheet sheet = readTipsFile(context.options.value(QStringLiteral("tips")));
+    int skipped = 0;
+    const ShownDraw shown = showDate(context, &skipped);
+    const QDate drawDate = dateFromDayNumber(shown.Datum1);
+    const std::variant<QByteArray, IncompleteRow> list =
+        printList(sheet, drawDate, drawDate, defaultMessageTable());
+    if (const auto* incomplete = std::get_if<IncompleteRow>(&list)) {
+        usageError(incompleteRowText(*incomplete));
+    }
+    const QString text = QString::fromLocal8Bit(std::get<QByteArray>(list));
+    if (context.json) {
+        printJson(context, QJsonObject{{QStringLiteral("text"), text}});
+        return;
+    }
+    context.out << text;
+}
+
 // ---- simulate ------------------------------------------------------------------------------
 
 void simulateCommand(const CommandContext& context) {
@@ -421,8 +445,16 @@ const std::vector<Command>& commands() {
          {dbOption(),
           dateOption(QStringLiteral("date to go to")),
           {QStringLiteral("tips"), QStringLiteral("FILE"),
-           QStringLiteral("up to 12 lines of 7 fields: n1,n2,n3,n4,n5,kk,extra"), true}},
+           QStringLiteral("tip file: line k is row k, n1,n2,n3,n4,n5,kk,extra"), true}},
          checkCommand},
+        {QStringLiteral("print"),
+         QStringLiteral(
+             "Print the list \"Tipp ausdrucken\" writes to Tipp.txt, for the draw shown for a date"),
+         {{QStringLiteral("tips"), QStringLiteral("FILE"), QStringLiteral("tip file with the rows to print"),
+           true},
+          dbOption(),
+          dateOption(QStringLiteral("date to go to"))},
+         printCommand},
         {QStringLiteral("simulate"),
          QStringLiteral("Write a made-up draw history (Wednesdays and Saturdays)"),
          {{QStringLiteral("seed"), QStringLiteral("N"), QStringLiteral("seed of the history, 0..4294967295"),

@@ -319,7 +319,7 @@ Command conditionsCommandInfo() {
          {QStringLiteral("settings"), QStringLiteral("FILE"),
           QStringLiteral("settings file with the options (design defaults without it)")},
          {QStringLiteral("tips"), QStringLiteral("FILE"),
-          QStringLiteral("up to 12 lines of 7 fields: n1,n2,n3,n4,n5,kk,extra"), true}},
+          QStringLiteral("tip file: line k is row k, n1,n2,n3,n4,n5,kk,extra"), true}},
         conditionsCommand,
     };
 }

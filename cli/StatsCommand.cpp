@@ -154,7 +154,7 @@ Command statsCommandInfo() {
          {QStringLiteral("to"), QStringLiteral("YYYY-MM-DD"),
           QStringLiteral("end of the statistics period, always included (the database page's date)")},
          {QStringLiteral("tips"), QStringLiteral("FILE"),
-          QStringLiteral("tips file for the kind 'tips' (lines of n1,n2,n3,n4,n5,kk,extra)")}},
+          QStringLiteral("tip file for the kind 'tips' (line k is row k, n1,n2,n3,n4,n5,kk,extra)")}},
         statsCommand,
     };
     command.positional = QStringLiteral("kind");

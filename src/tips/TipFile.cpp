@@ -1,5 +1,9 @@
 #include "tips/TipFile.h"
 
+#include "base/BoxValue.h"
+
+#include <QFile>
+#include <QSaveFile>
 #include <QStringList>
 
 namespace kk {
@@ -15,6 +19,80 @@ QByteArray tipFileText(const Sheet& sheet) {
         text += "\r\n";
     }
     return text;
+}
+
+TipFileRows splitTipFile(const QByteArray& contents) {
+    TipFileRows rows{};
+    qsizetype start = 0;
+    for (std::size_t row = 0; row < rows.size() && start < contents.size(); ++row) {
+        qsizetype end = contents.indexOf('\n', start);
+        const qsizetype next = end < 0 ? contents.size() : end + 1;
+        if (end < 0) {
+            end = contents.size();
+        }
+        if (end > start && contents[end - 1] == '\r') {
+            --end;
+        }
+        QString rest = QString::fromLatin1(contents.constData() + start, end - start);
+        start = next;
+
+        std::array<QString, kBoxesPerRow>& boxes = rows[row];
+        for (int box = 0; box <= kBonusBox; ++box) {
+            const qsizetype comma = rest.indexOf(QLatin1Char(','));
+            if (comma < 0) {
+                continue;
+            }
+            boxes[static_cast<std::size_t>(box)] = rest.left(comma);
+            rest.remove(0, comma + 1);
+        }
+        boxes[kExtraBox] = rest;
+    }
+    return rows;
+}
+
+Sheet sheetFromTipFile(const QByteArray& contents) {
+    const TipFileRows rows = splitTipFile(contents);
+    Sheet sheet;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        for (std::size_t box = 0; box < kBoxesPerRow; ++box) {
+            const int upper = box < kBonusBox ? kMainMax : kBonusMax;
+            sheet[row].boxes[box] = checkedBoxText(rows[row][box], upper);
+        }
+    }
+    return sheet;
+}
+
+QByteArray readTipFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw TipFileError(QStringLiteral("Die Tippdatei \"%1\" kann nicht gelesen werden: %2")
+                               .arg(path, file.errorString())
+                               .toStdString());
+    }
+    QByteArray contents = file.read(kTipFileReadLimit);
+    if (file.error() != QFileDevice::NoError) {
+        throw TipFileError(QStringLiteral("Die Tippdatei \"%1\" kann nicht gelesen werden: %2")
+                               .arg(path, file.errorString())
+                               .toStdString());
+    }
+    return contents;
+}
+
+void writeFileAtomically(const QString& path, const QByteArray& contents) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit()) {
+        throw TipFileError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
+                               .arg(path, file.errorString())
+                               .toStdString());
+    }
+}
+
+QDate nextDrawDate(const QDate& from, const QDate& weekdayOf) {
+    return from.addDays(weekdayOf.dayOfWeek() == Qt::Wednesday ? 3 : 4);
+}
+
+QString offeredTipFileName(const QDate& pickerDate) {
+    return nextDrawDate(pickerDate, pickerDate).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".vlt");
 }
 
 } // namespace kk

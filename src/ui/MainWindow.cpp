@@ -88,6 +88,7 @@ TForm1::TForm1(kk::Platform& platform, kk::Settings& settings, const QString& pr
     buildStatusBar();
     connectDrawEditing();
     connectStatistics();
+    connectTipFiles();
 
     connect(m_tipPage->previousButton(), &QAbstractButton::clicked, this, &TForm1::SpeedButton6Click);
     connect(m_tipPage->nextButton(), &QAbstractButton::clicked, this, &TForm1::SpeedButton7Click);

@@ -120,6 +120,14 @@ public Q_SLOTS:
     /// Writes every draw of the database to a chosen CSV file.
     void ExportCsvClick();
 
+    // The sheet in files (TipFileActions.cpp).
+    /// Saves the rows to a tip file; the name offered is the next draw day's.
+    void SpeedButton15Click();
+    /// Replaces the sheet by the rows of a tip file, then goes to date (also after a cancel).
+    void SpeedButton16Click();
+    /// Writes the printable list "Tipp.txt" into the program folder and opens it.
+    void BitBtn7Click();
+
     // The statistics of the chart page (StatisticsActions.cpp). Each counts the draws of the
     // period from DateTimePicker2 to DateTimePicker1 and draws its bars into Series2.
     /// Number frequency; aktDatum and dfb become the period.
@@ -180,6 +188,8 @@ private:
 
     /// Wires the buttons that enter, delete, import and export draws (database page).
     void connectDrawEditing();
+    /// Wires saving, loading and printing the sheet (TipFileActions.cpp).
+    void connectTipFiles();
     /// Creates the number dialog and wires the row buttons of the sheet.
     void connectRowEditing();
     /// Runs `slot` when the button named `name` (on any page) is clicked.
@@ -247,6 +257,7 @@ private:
     QProgressBar* m_calculationProgress = nullptr;
     bool m_calculationRunning = false;
     bool m_closeAfterCalculation = false;
+    QString m_lastTipFile; ///< the tip file last chosen to open, proposed again next time
     QLabel* m_statusPanel1 = nullptr;
     QLabel* m_statusPanel2 = nullptr;
 };

@@ -295,21 +295,21 @@ QWidget* TipPage::makeButtons() {
         toolButton(area, QStringLiteral("SpeedButton16"), style()->standardIcon(QStyle::SP_DialogOpenButton),
                    QStringLiteral("Tipp laden aus Datei"));
 
-    // The distribution of the tips runs on the chart page (the window wires it). Search, printing
-    // and submission come with their own pieces of work; their buttons are in place but cannot
-    // run yet.
+    // The window wires the file buttons, the distribution of the tips (on the chart page) and the
+    // printout. Search and submission come with their own pieces of work; their buttons are in
+    // place but cannot run yet.
     const std::array<QPushButton*, 5> later = {
         pushButton(area, QStringLiteral("SpeedButton4"), QStringLiteral("Tipps in DB suchen")),
         pushButton(area, QStringLiteral("Button6"), QStringLiteral("Verteilung der Tipps"),
                    QStringLiteral("Hier sehen Sie im Diagramm welche Zahlen wie oft gezogen wurden")),
-        pushButton(area, QStringLiteral("BitBtn7"), QStringLiteral("Tipp ausdrucken")),
+        pushButton(area, QStringLiteral("BitBtn7"), QStringLiteral("Tipp ausdrucken"),
+                   QStringLiteral("Drucken SIe hier die berechneten Tipps aus")),
         pushButton(area, QStringLiteral("Warenkorb"), QStringLiteral("Warenkorb / Cart")),
         pushButton(area, QStringLiteral("OnlineTipp"), QStringLiteral("Tipp &abgeben")),
     };
-    save->setEnabled(false);
-    load->setEnabled(false);
     for (QPushButton* button : later) {
-        button->setEnabled(button->objectName() == QStringLiteral("Button6"));
+        button->setEnabled(button->objectName() == QStringLiteral("Button6") ||
+                           button->objectName() == QStringLiteral("BitBtn7"));
     }
 
     auto* grid = new QGridLayout(area);

@@ -165,11 +165,11 @@ TEST_F(CliTest, ShowPicksTheDrawGoToDatePicksWithItsWording) {
 // The draw of 7 January 2017 is 3 11 37 52 69, bonus ball 5.
 TEST_F(CliTest, CheckSortsComparesAndCountsEveryRow) {
     const QString db = smallDatabase();
-    const QString tips = writeFile(QStringLiteral("tips.txt"), "17,3,44,9,60\r\n"
-                                                               "3,11,37,52,1,7\r\n"
-                                                               "69, 2,3,11,4,5\r\n"
+    const QString tips = writeFile(QStringLiteral("tips.txt"), "17,3,44,9,60,,\r\n"
+                                                               "3,11,37,52,1,7,\r\n"
+                                                               "69, 2,3,11,4,5,\r\n"
                                                                "3,11,8,9,10,5,26\r\n"
-                                                               "07,+11,70,1,2,5\r\n"
+                                                               "07,+11,70,1,2,5,\r\n"
                                                                "\r\n"
                                                                "12,13,14,15,16,27,30\r\n");
     const QJsonObject result = json({"check", "--db", db, "--date", "2017-01-06", "--tips", tips}).object();
@@ -242,9 +242,9 @@ TEST_F(CliTest, CheckRanksFourHitsAboveThreeHitsWithTheBonusBall) {
         int best;
     };
     const Case cases[] = {
-        {"3,11,37,1,2,5\n3,11,37,52,1,7\n", 400},
-        {"3,11,37,1,2,5\n3,11,37,1,2,6\n", 301},
-        {"1,2,4,6,8,9\n", 0},
+        {"3,11,37,1,2,5,\n3,11,37,52,1,7,\n", 400},
+        {"3,11,37,1,2,5,\n3,11,37,1,2,6,\n", 301},
+        {"1,2,4,6,8,9,\n", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tips.toStdString());
@@ -261,9 +261,7 @@ TEST_F(CliTest, BadArgumentsAndBadFilesEndWithOneLineAndTheirStatus) {
     const QString missing = path(QStringLiteral("missing.dat"));
     const QString broken = writeFile(QStringLiteral("broken.dat"), QByteArray(31, '\1'));
     const QString empty = writeFile(QStringLiteral("empty.dat"), {});
-    const QString tips = writeFile(QStringLiteral("tips.txt"), "1,2,3,4,5,6\n");
-    const QString thirteenRows = writeFile(QStringLiteral("13.txt"), QByteArray("1,2,3,4,5\n").repeated(13));
-    const QString eightFields = writeFile(QStringLiteral("8.txt"), "1,2,3,4,5,6,7,8\n");
+    const QString tips = writeFile(QStringLiteral("tips.txt"), "1,2,3,4,5,6,\n");
     const QString out = path(QStringLiteral("out.dat"));
 
     struct Case {
@@ -285,8 +283,6 @@ TEST_F(CliTest, BadArgumentsAndBadFilesEndWithOneLineAndTheirStatus) {
         {{"simulate", "--seed", "abc", "--until", "2000-01-01", "--out", out}, 2},
         {{"simulate", "--seed", "-1", "--until", "2000-01-01", "--out", out}, 2},
         {{"simulate", "--seed", "4294967296", "--until", "2000-01-01", "--out", out}, 2},
-        {{"check", "--db", db, "--date", "2017-01-07", "--tips", thirteenRows}, 2},
-        {{"check", "--db", db, "--date", "2017-01-07", "--tips", eightFields}, 2},
         {{"check", "--db", db, "--date", "2017-01-07", "--tips", path(QStringLiteral("none.txt"))}, 2},
         {{"draws", "--db", missing}, 1},
         {{"show", "--db", missing, "--date", "2017-01-07"}, 1},
@@ -319,7 +315,7 @@ TEST_F(CliTest, DamagedDatesAreSkippedWithOneWarning) {
     kk::test::writeDatabase(db, {draw(QDate(2017, 1, 7), {3, 11, 37, 52, 69}, 5, 2), damaged,
                                  draw(QDate(2017, 1, 11), {3, 9, 17, 50, 61}, 7, 3),
                                  draw(QDate(2017, 1, 14), {1, 2, 4, 8, 16}, 26, 10)});
-    const QString tips = writeFile(QStringLiteral("tips.txt"), "3,9,17,1,2,7\n");
+    const QString tips = writeFile(QStringLiteral("tips.txt"), "3,9,17,1,2,7,\n");
     const QString warning = QStringLiteral(
         "kronkugel-cli: warning: skipped 1 damaged record(s) whose date is no calendar date\n");
 
@@ -377,7 +373,7 @@ TEST_F(CliTest, NamesWhyNoDrawCanBeShown) {
         for (const char* command : {"show", "check"}) {
             QStringList arguments{QString::fromLatin1(command), "--db", c.db, "--date", "2017-01-07"};
             if (arguments[0] == QLatin1String("check")) {
-                arguments << "--tips" << writeFile(QStringLiteral("tips.txt"), "1,2,3,4,5,6\n");
+                arguments << "--tips" << writeFile(QStringLiteral("tips.txt"), "1,2,3,4,5,6,\n");
             }
             SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
             const CliResult result = cli(arguments);
@@ -576,7 +572,8 @@ TEST_F(CliTest, StatsPrintsOneLinePerBar) {
 }
 
 TEST_F(CliTest, StatsOfTheTipsReadsTheTipsFileOnly) {
-    const QString tips = writeFile(QStringLiteral("rows.txt"), "1,2,3,4,5,6\n1,7,8,9,10\n\n11,12,13,14,15\n");
+    const QString tips =
+        writeFile(QStringLiteral("rows.txt"), "1,2,3,4,5,6,\n1,7,8,9,10,,\n\n11,12,13,14,15,,\n");
     const QJsonObject result = json({"stats", "tips", "--tips", tips}).object();
     EXPECT_EQ(result.value("title").toString(), kk::defaultMessageTable()[25]);
     EXPECT_EQ(result.value("axis").toObject(), (QJsonObject{{"min", 0}, {"max", 2}, {"auto", false}}));
@@ -588,7 +585,7 @@ TEST_F(CliTest, StatsOfTheTipsReadsTheTipsFileOnly) {
 
 TEST_F(CliTest, StatsRefusesBadArgumentsAndBadDatabases) {
     const QString db = smallDatabase();
-    const QString tips = writeFile(QStringLiteral("tips.txt"), "1,2,3,4,5,6\n");
+    const QString tips = writeFile(QStringLiteral("tips.txt"), "1,2,3,4,5,6,\n");
     const QString broken = writeFile(QStringLiteral("broken.dat"), QByteArray(31, '\1'));
     const QStringList period = {"--from", "2017-01-01", "--to", "2017-12-31"};
     struct Case {
@@ -667,13 +664,13 @@ protected:
     }
 
     QString tips() const {
-        return writeFile(QStringLiteral("rows.txt"), "3,10,11,40,50,7\n"   // 3 hits + bonus ball on 4 January
-                                                     "5,4,3,60,61,2\n"     // 3-4-5
-                                                     "1,2,4,6,8,1\n"       // sum 21
-                                                     "13,23,33,60,61,1\n"  // 3 hits on 15 January
+        return writeFile(QStringLiteral("rows.txt"), "3,10,11,40,50,7,\n"  // 3 hits + bonus ball on 4 January
+                                                     "5,4,3,60,61,2,\n"    // 3-4-5
+                                                     "1,2,4,6,8,1,\n"      // sum 21
+                                                     "13,23,33,60,61,1,\n" // 3 hits on 15 January
                                                      "\n"                  // no row
-                                                     "12,25,36,47,58,26\n" // passes
-                                                     "62,13,23,60,1\n");   // passes, no bonus ball
+                                                     "12,25,36,47,58,26,\n" // passes
+                                                     "62,13,23,60,1,,\n");  // passes, no bonus ball
     }
 
     QStringList arguments() const {
@@ -726,7 +723,7 @@ TEST_F(ConditionsCliTest, ReadsTheOptionsFromASettingsFile) {
 TEST_F(ConditionsCliTest, RefusesBadArgumentsAndBadFiles) {
     const QString db = database();
     const QString rows = tips();
-    const QString incomplete = writeFile(QStringLiteral("incomplete.txt"), "1,2,70,4,5,6\n");
+    const QString incomplete = writeFile(QStringLiteral("incomplete.txt"), "1,2,70,4,5,6,\n");
     const QStringList period = {"--date", "2020-01-14", "--from", "2020-01-01"};
     struct Case {
         QStringList arguments;
@@ -753,6 +750,35 @@ TEST_F(ConditionsCliTest, RefusesBadArgumentsAndBadFiles) {
         EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
         EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
     }
+}
+
+// ---- print ---------------------------------------------------------------------------------
+
+TEST_F(CliTest, PrintWritesWhatTippTxtWouldHold) {
+    const QString db = smallDatabase();
+    const QString tips =
+        writeFile(QStringLiteral("sheet.vlt"), "5,12,33,47,69,7,\r\n,1,2\r\n1,2,3,4,10,26,3\r\n");
+    // The draw of Saturday 7 January; the next draw day is four days on.
+    const CliResult result = cli({"print", "--tips", tips, "--db", db, "--date", "2017-01-06"});
+    ASSERT_EQ(result.status, 0) << result.err.toStdString();
+    const QString expected =
+        QStringLiteral("Velmars Lotto-Tipp für  11.01.2017\r\n"
+                       "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\r\n"
+                       "\r\n"
+                       " 1. Velmars Lotto-Tipp für :  5   12   33   47   69   Kronkugel:  7\r\n"
+                       " 3.Velmars Lotto-Tipp für :  1    2    3    4   10   Kronkugel: 26\r\n");
+    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(
+        json({"print", "--tips", tips, "--db", db, "--date", "2017-01-06"}).object().value("text").toString(),
+        expected);
+
+    const QString incomplete =
+        writeFile(QStringLiteral("incomplete.vlt"), "5,12,33,47,69,7,\r\n1,2,3,4,5\r\n");
+    const CliResult refused = cli({"print", "--tips", incomplete, "--db", db, "--date", "2017-01-06"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.out.isEmpty());
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("Tipp 2 kann nicht gedruckt werden")))
+        << refused.err.toStdString();
 }
 
 // ---- generate ------------------------------------------------------------------------------
@@ -811,6 +837,14 @@ TEST_F(GenerateCliTest, ComputesTheRowsOfTheSheetTheSameWayEveryTime) {
     }
     EXPECT_EQ(text.out, expected);
     EXPECT_EQ(text.err, QStringLiteral("Tipps wurden neu berechnet\n"));
+
+    // What it prints is a tip file the other commands read back as the same sheet.
+    const QString saved = writeFile(QStringLiteral("generated.vlt"), text.out.toLatin1());
+    const QJsonArray checked =
+        json({"check", "--db", db, "--date", "2021-03-01", "--tips", saved}).object().value("rows").toArray();
+    for (int row = 0; row < 12; ++row) {
+        EXPECT_EQ(checked[row].toObject().value("boxes").toArray(), rows[row].toArray()) << row;
+    }
 
     // Another seed gives other rows, and the generator's seed after the calculation is printed.
     QStringList other = arguments(db);

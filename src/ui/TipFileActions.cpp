@@ -1,0 +1,82 @@
+// The sheet in files: tip files saved and loaded from the bottom left of the tip page, and the
+// printable list "Tipp.txt", opened with the desktop's program for text files.
+
+#include "ui/MainWindow.h"
+
+#include "base/DayNumber.h"
+#include "platform/Platform.h"
+#include "tips/PrintList.h"
+#include "tips/TipFile.h"
+#include "ui/TipPage.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+
+namespace {
+
+const QString kTipFileFilter = QStringLiteral("Tippdatei (*.vlt)");
+const QString kTipFileExtension = QStringLiteral("vlt");
+const QString kPrintFile = QStringLiteral("Tipp.txt");
+
+} // namespace
+
+void TForm1::connectTipFiles() {
+    connectButton("SpeedButton15", &TForm1::SpeedButton15Click);
+    connectButton("SpeedButton16", &TForm1::SpeedButton16Click);
+    connectButton("BitBtn7", &TForm1::BitBtn7Click);
+}
+
+void TForm1::SpeedButton15Click() {
+    m_guard.run([this] {
+        kk::FileDialogOptions options;
+        options.title = QStringLiteral("Tipp speichern");
+        options.folder = m_state.Home;
+        options.fileName = kk::offeredTipFileName(m_targetDate->date());
+        options.defaultExtension = kTipFileExtension;
+        options.filter = kTipFileFilter;
+        const QString path = m_platform.saveFileName(options);
+        if (path.isEmpty()) {
+            return;
+        }
+        kk::writeFileAtomically(path, kk::tipFileText(m_tipPage->sheet()));
+    });
+}
+
+void TForm1::SpeedButton16Click() {
+    m_guard.run([this] {
+        kk::FileDialogOptions options;
+        options.title = QStringLiteral("Tipp laden");
+        options.folder = m_state.Home;
+        options.fileName = m_lastTipFile;
+        options.defaultExtension = kTipFileExtension;
+        options.filter = kTipFileFilter;
+        const QString path = m_platform.openFileName(options);
+        if (!path.isEmpty()) {
+            m_lastTipFile = path;
+            m_tipPage->SpeedButton11Click();
+            const kk::TipFileRows rows = kk::splitTipFile(kk::readTipFile(path));
+            // Line k fills row k, locked or not; every text passes the value check of its box.
+            for (int row = 0; row < kk::kSheetRows; ++row) {
+                for (int box = 0; box < kk::kBoxesPerRow; ++box) {
+                    m_tipPage->box(row, box)->setText(
+                        rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(box)]);
+                }
+            }
+        }
+        goToDate();
+    });
+}
+
+void TForm1::BitBtn7Click() {
+    m_guard.run([this] {
+        const std::variant<QByteArray, kk::IncompleteRow> list = kk::printList(
+            m_tipPage->sheet(), kk::dateFromDayNumber(m_state.Datum1), m_targetDate->date(), messageTable());
+        if (const auto* incomplete = std::get_if<kk::IncompleteRow>(&list)) {
+            m_platform.showError(kk::incompleteRowText(*incomplete));
+            return;
+        }
+        const QString path = m_state.Home + kPrintFile;
+        kk::writeFileAtomically(path, std::get<QByteArray>(list));
+        m_platform.openDocument(path);
+    });
+}
