@@ -1,6 +1,8 @@
 #include "Commands.h"
 
+#include "CartCommand.h"
 #include "GenerateCommands.h"
+#include "ScriptCommand.h"
 #include "StatsCommand.h"
 #include "TipsFile.h"
 #include "UpdateCommand.h"
@@ -481,6 +483,8 @@ const std::vector<Command>& commands() {
         randomCommandInfo(),
         conditionsCommandInfo(),
         generateCommandInfo(),
+        scriptCommandInfo(),
+        cartCommandInfo(),
     };
     return table;
 }

@@ -91,6 +91,8 @@ std::optional<Candidate> rowCandidate(const SheetRow& row, int index) {
     return candidate;
 }
 
+} // namespace
+
 CalcOptions readOptions(const CommandContext& context) {
     if (!context.options.isSet(QStringLiteral("settings"))) {
         return CalcOptions{};
@@ -102,6 +104,8 @@ CalcOptions readOptions(const CommandContext& context) {
     }
     return Settings(path).calcOptions();
 }
+
+namespace {
 
 void warnAboutDamagedRecords(const CommandContext& context, int skipped) {
     if (skipped > 0) {

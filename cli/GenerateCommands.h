@@ -2,7 +2,13 @@
 
 #include "Commands.h"
 
+#include "generate/CalcOptions.h"
+
 namespace kk::cli {
+
+/// The calculation options of the file given with "--settings" (the design defaults without
+/// it). UsageError when the file cannot be read.
+CalcOptions readOptions(const CommandContext& context);
 
 /// "random": the next values of the program's random generator from a given seed.
 Command randomCommandInfo();

@@ -276,6 +276,11 @@ MakerService::Reply MakerService::drawsOfDay(const QString& query) const {
 }
 
 MakerService::Reply MakerService::cartAddress(const QString& query) const {
+    if (m_cartAnswer) {
+        Reply answer = html(m_cartAnswer->first, QStringLiteral("Antwort"), {});
+        answer.body = m_cartAnswer->second;
+        return answer;
+    }
     const QUrlQuery items(query);
     if (queryValue(items, QStringLiteral("Spiel")) != kSpiel) {
         return message(QStringLiteral("Dieses Spiel wird hier nicht angeboten."));

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,8 @@ public:
     /// Test hook: the answer to requests for the draws of `day` becomes `status` with `body`,
     /// whatever the history holds.
     void setDayAnswer(const QDate& day, int status, const QByteArray& body);
+    /// Test hook: every request for the cart base address is answered with `status` and `body`.
+    void setCartAnswer(int status, const QByteArray& body) { m_cartAnswer = {status, body}; }
     /// Requests answered so far.
     int requestCount() const { return m_requests; }
     /// The archive lines that were refused (the first kListedRejections of them) and how many more.
@@ -98,6 +101,7 @@ private:
     ServiceOptions m_options;
     QHash<qint64, QByteArray> m_days; ///< Julian day -> body of its draws
     QHash<qint64, std::pair<int, QByteArray>> m_dayAnswers;
+    std::optional<std::pair<int, QByteArray>> m_cartAnswer;
     std::vector<CsvRejection> m_rejections;
     int m_unlistedRejections = 0;
     std::unique_ptr<HttpFrontEnd> m_http;

@@ -1,4 +1,5 @@
 #include "app/Settings.h"
+#include "platform/qt/KeychainSecretStore.h"
 #include "platform/qt/QtPlatform.h"
 #include "ui/MainWindow.h"
 
@@ -12,8 +13,11 @@ int main(int argc, char* argv[]) {
 
     kk::QtPlatform platform;
     kk::Settings settings;
+    // The portal password of the script hand-over lives in the desktop's secret store.
+    kk::KeychainSecretStore secrets;
     TForm1 window(platform, settings, QCoreApplication::applicationDirPath());
     platform.setParentWindow(&window);
+    window.setSecretStore(secrets);
     window.show();
     return QApplication::exec();
 }

@@ -90,6 +90,14 @@ std::vector<SettingSpec> buildSchema() {
     // Empty switches the update off; the internet page writes it as it is edited.
     add(QStringLiteral("ServiceAddress"), QStringLiteral("ServiceAddress"), SettingKind::String, 0,
         QStringLiteral("http://127.0.0.1:8490/"), false);
+    // The automation tool's group, read by the script hand-over: "Path" is the tool's folder (its
+    // installation writes it), the others are what the script dialog was last confirmed with.
+    // The password TEXT2 is not among them: it is kept in the desktop's secret store.
+    for (const char* name :
+         {"Path", "KronLottoScript", "KronLottoZahl1", "KronLottoText1", "KronLottoZahl2"}) {
+        const QString key = QStringLiteral("Netzpilot/Settings/") + QLatin1String(name);
+        add(key, key, SettingKind::String, 0, QString(), false);
+    }
     return schema;
 }
 

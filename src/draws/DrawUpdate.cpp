@@ -137,6 +137,31 @@ std::optional<QUrl> serviceBaseAddress(const QString& setting) {
     return url;
 }
 
+std::optional<QNetworkProxy> networkProxy(const ProxySetting& setting) {
+    const std::optional<int> port = strToInt(setting.port);
+    if (!port || *port < 0 || *port > 65535) {
+        return std::nullopt;
+    }
+    if (setting.host.isEmpty()) {
+        return QNetworkProxy(QNetworkProxy::NoProxy);
+    }
+    return QNetworkProxy(QNetworkProxy::HttpProxy, setting.host, static_cast<quint16>(*port));
+}
+
+QString proxyPortError(const ProxySetting& setting) {
+    return QStringLiteral("'%1' is not a valid proxy port").arg(setting.port);
+}
+
+QNetworkRequest serviceRequest(const QUrl& address) {
+    QNetworkRequest request(address);
+    request.setHeader(QNetworkRequest::UserAgentHeader,
+                      QStringLiteral("Mozilla/3.0 (compatible; Indy Library)"));
+    request.setRawHeader("Accept", "text/html, */*");
+    request.setTransferTimeout(5000);
+    request.setMaximumRedirectsAllowed(15);
+    return request;
+}
+
 DrawUpdate::DrawUpdate(UpdateOptions options, QObject* parent)
     : QObject(parent), m_options(std::move(options)) {}
 
@@ -217,27 +242,20 @@ void DrawUpdate::requestDay() {
     }
     // The proxy is read anew for every request, as the internet page shows it at that moment;
     // its port is converted even when no proxy host is set.
-    QNetworkProxy networkProxy(QNetworkProxy::NoProxy);
+    QNetworkProxy proxy(QNetworkProxy::NoProxy);
     if (m_options.proxy) {
-        const ProxySetting proxy = m_options.proxy();
-        const std::optional<int> port = strToInt(proxy.port);
-        if (!port || *port < 0 || *port > 65535) {
-            const QString text = QStringLiteral("'%1' is not a valid proxy port").arg(proxy.port);
+        const ProxySetting setting = m_options.proxy();
+        const std::optional<QNetworkProxy> named = networkProxy(setting);
+        if (!named) {
+            const QString text = proxyPortError(setting);
             finish(UpdateEnd::BadProxyPort, text, text);
             return;
         }
-        if (!proxy.host.isEmpty()) {
-            networkProxy = QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host, static_cast<quint16>(*port));
-        }
+        proxy = *named;
     }
-    m_network->setProxy(networkProxy);
+    m_network->setProxy(proxy);
 
-    QNetworkRequest request(drawDayAddress(m_base, m_day));
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QStringLiteral("Mozilla/3.0 (compatible; Indy Library)"));
-    request.setRawHeader("Accept", "text/html, */*");
-    request.setTransferTimeout(5000);
-    request.setMaximumRedirectsAllowed(15);
+    const QNetworkRequest request = serviceRequest(drawDayAddress(m_base, m_day));
     Q_EMIT requestStarted(m_day);
     if (!m_running) {
         return;

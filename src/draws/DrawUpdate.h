@@ -5,6 +5,8 @@
 #include <QByteArrayView>
 #include <QDate>
 #include <QFile>
+#include <QNetworkProxy>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -61,6 +63,15 @@ struct ProxySetting {
     QString host; ///< empty: no proxy
     QString port; ///< text of the port box, converted before every request
 };
+
+/// The proxy a setting names: none for an empty host. No value when the port text is no port
+/// number (it is converted even without a host); `proxyPortError` is then the message.
+std::optional<QNetworkProxy> networkProxy(const ProxySetting& setting);
+QString proxyPortError(const ProxySetting& setting);
+
+/// A request to the maker's service as every part of the program sends it: its user agent and
+/// Accept header, a 5 s time-out and at most 15 redirects.
+QNetworkRequest serviceRequest(const QUrl& address);
 
 struct UpdateOptions {
     QString databasePath;

@@ -10,6 +10,7 @@
 #include "generate/Random.h"
 #include "platform/Platform.h"
 #include "platform/WebAddress.h"
+#include "submit/Cart.h"
 #include "ui/CalculationPage.h"
 #include "ui/ChartPage.h"
 #include "ui/ClickableWidgets.h"
@@ -89,6 +90,7 @@ TForm1::TForm1(kk::Platform& platform, kk::Settings& settings, const QString& pr
     connectDrawEditing();
     connectStatistics();
     connectTipFiles();
+    connectScriptHandOver();
 
     connect(m_tipPage->previousButton(), &QAbstractButton::clicked, this, &TForm1::SpeedButton6Click);
     connect(m_tipPage->nextButton(), &QAbstractButton::clicked, this, &TForm1::SpeedButton7Click);
@@ -161,8 +163,8 @@ void TForm1::buildMenu() {
     QAction* calculate = addItem(QStringLiteral("Berechnen1"), QStringLiteral("&Berechnen"),
                                  QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(calculate, &QAction::triggered, this, &TForm1::Label28Click);
-    // Languages and submission are built by later pieces of work; their items are in place so
-    // the menu keeps its order and shortcuts, but cannot run yet.
+    // The languages are built by a later piece of work; their item is in place so the menu keeps
+    // its order, but cannot run yet.
     auto* languages = new QMenu(QStringLiteral("Sprache/&Language"), bar);
     languages->setObjectName(QStringLiteral("SpracheLanguage1Menu"));
     languages->menuAction()->setObjectName(QStringLiteral("SpracheLanguage1"));
@@ -170,8 +172,8 @@ void TForm1::buildMenu() {
     bar->addMenu(languages);
     QAction* submit =
         addItem(QStringLiteral("Abgeben1"), QStringLiteral("&Abgeben"), QKeySequence(Qt::CTRL | Qt::Key_G));
+    // Hidden by design; ScriptActions.cpp wires it and gives Ctrl+G a shortcut of its own.
     submit->setVisible(false);
-    submit->setEnabled(false);
     QAction* close = addItem(QStringLiteral("Schlieen1"), QStringLiteral("&Schließen"), {});
     connect(close, &QAction::triggered, this, &QWidget::close);
 }

@@ -2,6 +2,7 @@
 
 #include "app/MainState.h"
 #include "draws/DrawNavigation.h"
+#include "submit/SecretStore.h"
 
 #include "ui/ActionGuard.h"
 #include "ui/FontScaler.h"
@@ -23,6 +24,8 @@ class QTabWidget;
 class TForm6;
 
 namespace kk {
+struct CartAnswer;
+class CartRequest;
 class CalculationPage;
 class ChartPage;
 enum class ChanceKind;
@@ -127,6 +130,20 @@ public Q_SLOTS:
     void SpeedButton16Click();
     /// Writes the printable list "Tipp.txt" into the program folder and opens it.
     void BitBtn7Click();
+    /// Hands the rows to the portal's cart: asks the service for the cart address and opens the
+    /// cart in the browser, rows 1 to 6 and, two seconds later, rows 7 to 12 (CartActions.cpp).
+    void WarenkorbClick();
+
+    // The script hand-over (ScriptActions.cpp).
+    /// "Tipp abgeben" (OnlineTipp, the hidden menu item Abgeben1, Ctrl+G): writes the rows to the
+    /// automatic tip file in "Tipps", then runs Scriptstart.
+    void OnlineTippClick();
+    /// The hand-over proper: the script dialog, the filled script saved beside the tip file and
+    /// the automation tool started with it. Throws; it runs inside OnlineTippClick's guard.
+    void Scriptstart();
+    /// Where the password TEXT2 is kept from now on; until a store is set, the window keeps it in
+    /// memory for the running program.
+    void setSecretStore(kk::SecretStore& store);
 
     // The statistics of the chart page (StatisticsActions.cpp). Each counts the draws of the
     // period from DateTimePicker2 to DateTimePicker1 and draws its bars into Series2.
@@ -190,6 +207,8 @@ private:
     void connectDrawEditing();
     /// Wires saving, loading and printing the sheet (TipFileActions.cpp).
     void connectTipFiles();
+    /// Wires the script hand-over: OnlineTipp, Abgeben1 and Ctrl+G (ScriptActions.cpp).
+    void connectScriptHandOver();
     /// Creates the number dialog and wires the row buttons of the sheet.
     void connectRowEditing();
     /// Runs `slot` when the button named `name` (on any page) is clicked.
@@ -204,6 +223,9 @@ private:
     /// Makes `series` the current statistic and draws it.
     void showStatistic(const kk::BarSeries& series, kk::ChanceKind chance);
     void showChartPage();
+
+    /// The service's answer for the cart.
+    void cartAnswered(const kk::CartAnswer& answer);
 
     // The tip calculation (CalculationActions.cpp).
     class CalculationWindowObserver;
@@ -257,7 +279,11 @@ private:
     QProgressBar* m_calculationProgress = nullptr;
     bool m_calculationRunning = false;
     bool m_closeAfterCalculation = false;
-    QString m_lastTipFile; ///< the tip file last chosen to open, proposed again next time
+    QString m_lastTipFile;                   ///< the tip file last chosen to open, proposed again next time
+    std::unique_ptr<kk::CartRequest> m_cart; ///< the cart address asked for, while it is on its way
+    QString m_automaticTipFile;              ///< the tip file the script hand-over wrote last
+    std::unique_ptr<kk::SecretStore> m_ownSecretStore; ///< the password in memory, until a store is set
+    kk::SecretStore* m_secretStore = nullptr;
     QLabel* m_statusPanel1 = nullptr;
     QLabel* m_statusPanel2 = nullptr;
 };

@@ -24,6 +24,7 @@ void TForm1::connectTipFiles() {
     connectButton("SpeedButton15", &TForm1::SpeedButton15Click);
     connectButton("SpeedButton16", &TForm1::SpeedButton16Click);
     connectButton("BitBtn7", &TForm1::BitBtn7Click);
+    connectButton("Warenkorb", &TForm1::WarenkorbClick);
 }
 
 void TForm1::SpeedButton15Click() {

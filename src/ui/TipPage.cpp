@@ -295,8 +295,8 @@ QWidget* TipPage::makeButtons() {
         toolButton(area, QStringLiteral("SpeedButton16"), style()->standardIcon(QStyle::SP_DialogOpenButton),
                    QStringLiteral("Tipp laden aus Datei"));
 
-    // The window wires the file buttons, the distribution of the tips (on the chart page) and the
-    // printout. Search and submission come with their own pieces of work; their buttons are in
+    // The window wires the file buttons, the distribution of the tips (on the chart page), the
+    // printout and both hand-overs. The search comes with its own piece of work; its button is in
     // place but cannot run yet.
     const std::array<QPushButton*, 5> later = {
         pushButton(area, QStringLiteral("SpeedButton4"), QStringLiteral("Tipps in DB suchen")),
@@ -305,11 +305,11 @@ QWidget* TipPage::makeButtons() {
         pushButton(area, QStringLiteral("BitBtn7"), QStringLiteral("Tipp ausdrucken"),
                    QStringLiteral("Drucken SIe hier die berechneten Tipps aus")),
         pushButton(area, QStringLiteral("Warenkorb"), QStringLiteral("Warenkorb / Cart")),
-        pushButton(area, QStringLiteral("OnlineTipp"), QStringLiteral("Tipp &abgeben")),
+        pushButton(area, QStringLiteral("OnlineTipp"), QStringLiteral("Tipp &abgeben"),
+                   QStringLiteral("Hier können Sie den Tipp Online abgeben")),
     };
     for (QPushButton* button : later) {
-        button->setEnabled(button->objectName() == QStringLiteral("Button6") ||
-                           button->objectName() == QStringLiteral("BitBtn7"));
+        button->setEnabled(button->objectName() != QStringLiteral("SpeedButton4"));
     }
 
     auto* grid = new QGridLayout(area);

@@ -904,6 +904,67 @@ TEST_F(GenerateCliTest, RefusesBadArgumentsAndAPoolTooSmallForARow) {
     }
 }
 
+// ---- script --------------------------------------------------------------------------------
+
+QString scriptData(const QString& name) {
+    return QStringLiteral(KK_TEST_DATA_DIR "/script/") + name;
+}
+
+TEST_F(CliTest, ScriptPrintsTheFilledClickScript) {
+    const QString tipFile = QStringLiteral("/home/kronkugel/Tipps/20160116.vlt");
+    // CheckBox1 and CheckBox2 on; CheckBox3 keeps its design state (on).
+    const QString settings =
+        writeFile(QStringLiteral("options.ini"), "[General]\nChekcbox1=1\nChekcbox2=1\n");
+    struct Case {
+        const char* tips;
+        QStringList extra;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {"five-rows.vlt", {}, "five-rows.vks"},
+        {"rows-1-and-3.vlt", {"--settings", settings}, "rows-1-and-3.vks"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        const CliResult result =
+            cli(QStringList{"script", "--template", scriptData("template.vks"), "--tips",
+                            scriptData(QString::fromLatin1(c.tips)), "--tipfile", tipFile} +
+                c.extra);
+        ASSERT_EQ(result.status, 0) << result.err.toStdString();
+        EXPECT_EQ(result.out.toUtf8(), fileBytes(scriptData(QString::fromLatin1(c.golden))));
+    }
+
+    // Without --tipfile the tip file names itself; --json wraps the text.
+    const QString tips = writeFile(QStringLiteral("sheet.vlt"), "1,2,3,4,5,6,\r\n");
+    const QString script = writeFile(QStringLiteral("mini.vks"), "[TIPPDATEI]|[Z5_1]|[S1_2]|[DIFR]");
+    EXPECT_EQ(json({"script", "--template", script, "--tips", tips}).object(),
+              (QJsonObject{{"script", tips + QStringLiteral("|5||NEIN")}}));
+}
+
+TEST_F(CliTest, ScriptRefusesMissingFiles) {
+    const QString tips = writeFile(QStringLiteral("sheet.vlt"), "1,2,3,4,5,6,\r\n");
+    const QString script = writeFile(QStringLiteral("mini.vks"), "[Z1_1]");
+    struct Case {
+        QStringList arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"script", "--tips", tips}, "--template"},
+        {{"script", "--template", script}, "--tips"},
+        {{"script", "--template", path(QStringLiteral("missing.vks")), "--tips", tips}, "missing.vks"},
+        {{"script", "--template", script, "--tips", path(QStringLiteral("missing.vlt"))}, "missing.vlt"},
+        {{"script", "--template", script, "--tips", tips, "--settings", path(QStringLiteral("none.ini"))},
+         "none.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const CliResult result = cli(c.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        EXPECT_TRUE(result.err.contains(QLatin1String(c.error))) << result.err.toStdString();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -1,0 +1,96 @@
+#include "CartCommand.h"
+
+#include "TipsFile.h"
+#include "app/Settings.h"
+#include "submit/Cart.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace kk::cli {
+
+namespace {
+
+void cartCommand(const CommandContext& context) {
+    const Options& options = context.options;
+    const Sheet sheet = readTipsFile(options.value(QStringLiteral("tips")));
+    int rows = Settings().calcOptions().UpDown8;
+    if (options.isSet(QStringLiteral("rows"))) {
+        bool ok = false;
+        rows = options.value(QStringLiteral("rows")).toInt(&ok);
+        if (!ok || rows < 1 || rows > kSheetRows) {
+            usageError(QStringLiteral("'--rows' needs a whole number from 1 to 12, not '%1'")
+                           .arg(options.value(QStringLiteral("rows"))));
+        }
+    }
+    // Without --service the command asks the service the window is set to.
+    const QString service = options.isSet(QStringLiteral("service"))
+                                ? options.value(QStringLiteral("service"))
+                                : Settings().serviceAddress();
+
+    CartRequest request;
+    CartAnswer answer;
+    QEventLoop loop;
+    QObject::connect(&request, &CartRequest::finished, [&](const CartAnswer& a) {
+        answer = a;
+        loop.quit();
+    });
+    request.start(service.trimmed(), rows, ProxySetting{QString(), QStringLiteral("0")});
+    loop.exec();
+
+    switch (answer.kind) {
+    case CartAnswer::Kind::Failed:
+        dataError(answer.error);
+    case CartAnswer::Kind::Message:
+        // The service's message for the user, and no cart.
+        if (context.json) {
+            context.out << QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("message"),
+                                                                        QString::fromUtf8(answer.page)}})
+                                                 .toJson(QJsonDocument::Compact))
+                        << '\n';
+        } else {
+            context.out << QString::fromUtf8(answer.page);
+        }
+        context.out.flush();
+        dataError(QStringLiteral("the service sent a message instead of a cart address"));
+    case CartAnswer::Kind::Base:
+        break;
+    }
+    const QStringList addresses = cartAddresses(answer.base, sheet);
+    if (const std::optional<QString> tooLong = cartAddressesTooLong(addresses)) {
+        dataError(*tooLong);
+    }
+    if (!answer.note.isEmpty()) {
+        context.err << "kronkugel-cli: " << answer.note << '\n';
+    }
+    if (context.json) {
+        context.out << QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("addresses"),
+                                                                    QJsonArray::fromStringList(addresses)}})
+                                             .toJson(QJsonDocument::Compact))
+                    << '\n';
+        return;
+    }
+    for (const QString& address : addresses) {
+        context.out << address << '\n';
+    }
+}
+
+} // namespace
+
+Command cartCommandInfo() {
+    return {
+        QStringLiteral("cart"),
+        QStringLiteral("Print the cart addresses \"Warenkorb / Cart\" would open for the rows of a tip file"),
+        {{QStringLiteral("tips"), QStringLiteral("FILE"),
+          QStringLiteral("tip file with the rows to hand over"), true},
+         {QStringLiteral("service"), QStringLiteral("URL"),
+          QStringLiteral("the service to ask (the window's setting without it)")},
+         {QStringLiteral("rows"), QStringLiteral("N"),
+          QStringLiteral("rows to compute, as the tip page's spinner says (the stored value without it)")}},
+        cartCommand,
+    };
+}
+
+} // namespace kk::cli

@@ -1,0 +1,158 @@
+#include "submit/Cart.h"
+
+#include "platform/WebAddress.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace kk {
+
+namespace {
+
+const QString kEmptyRow = QStringLiteral(",,,,,,");
+
+/// An answer longer than this is no cart base address; its transfer is stopped.
+constexpr qsizetype kMostBody = 64 * 1024;
+
+} // namespace
+
+QString cartRowText(const SheetRow& row) {
+    return QStringList(row.boxes.begin(), row.boxes.end()).join(QLatin1Char(','));
+}
+
+int cartRowCount(const CartBatch& rows) {
+    int count = 0;
+    for (std::size_t place = 0; place < rows.size(); ++place) {
+        if (rows[place] != kEmptyRow) {
+            count = static_cast<int>(place) + 1;
+        }
+    }
+    return count;
+}
+
+QUrl cartRequestAddress(const QUrl& service, int rowsToCompute) {
+    return service.resolved(
+        QUrl(QStringLiteral("lotto/lotto.asp?Spiel=Kronkugel&Wo=Lottoland&Tipps=%1").arg(rowsToCompute)));
+}
+
+QString cartFallbackBase(const QUrl& service) {
+    return service.resolved(QUrl(QStringLiteral("lotto/warenkorb2.asp?"))).toString();
+}
+
+QString cartAddress(const QString& base, const CartBatch& rows) {
+    QString address =
+        base + QStringLiteral("kasten1=[KASTEN1]&") +
+        QStringLiteral("kasten2=[KASTEN2]&kasten3=[KASTEN3]&kasten4=[KASTEN4]&kasten5=[KASTEN5]&") +
+        QStringLiteral("kasten6=[KASTEN6]");
+    // Each placeholder is replaced once, at its first place; a base address that happened to
+    // hold one keeps the later ones.
+    for (std::size_t place = 0; place < rows.size(); ++place) {
+        const QString placeholder = QStringLiteral("[KASTEN%1]").arg(place + 1);
+        const qsizetype at = address.indexOf(placeholder);
+        if (at >= 0) {
+            address.replace(at, placeholder.size(), rows[place]);
+        }
+    }
+    return address + QStringLiteral("&Tipps=") + QString::number(cartRowCount(rows));
+}
+
+QStringList cartAddresses(const QString& base, const Sheet& sheet) {
+    const auto batch = [&sheet](std::size_t first) {
+        CartBatch rows;
+        for (std::size_t place = 0; place < rows.size(); ++place) {
+            rows[place] = cartRowText(sheet[first + place]);
+        }
+        return rows;
+    };
+    QStringList addresses{cartAddress(base, batch(0))};
+    if (cartRowText(sheet[6]) != kEmptyRow) {
+        addresses << cartAddress(base, batch(6));
+    }
+    return addresses;
+}
+
+std::optional<QString> cartAddressesTooLong(const QStringList& addresses) {
+    for (const QString& address : addresses) {
+        if (address.size() > kMostCartAddress) {
+            return QStringLiteral(
+                       "Die Adresse des Warenkorbs ist länger als %1 Zeichen; es wurde nichts übergeben.")
+                .arg(kMostCartAddress);
+        }
+    }
+    return std::nullopt;
+}
+
+CartAnswer interpretCartAnswer(int status, const QByteArray& body, const QUrl& service) {
+    CartAnswer answer;
+    if (status >= 400) {
+        if (body.contains("Mitteilung")) {
+            answer.kind = CartAnswer::Kind::Message;
+            answer.page = body;
+            return answer;
+        }
+        answer.kind = CartAnswer::Kind::Base;
+        answer.base = cartFallbackBase(service);
+        return answer;
+    }
+    answer.kind = CartAnswer::Kind::Base;
+    answer.base = QString::fromUtf8(body);
+    // Only a web address is ever opened: anything else (a file, a program, another scheme)
+    // gives way to the fixed cart address.
+    if (!webAddress(answer.base)) {
+        answer.note =
+            QStringLiteral("Der Dienst nannte keine Web-Adresse für den Warenkorb; die feste Adresse wird "
+                           "verwendet.");
+        answer.base = cartFallbackBase(service);
+    }
+    return answer;
+}
+
+CartRequest::CartRequest(QObject* parent)
+    : QObject(parent), m_network(std::make_unique<QNetworkAccessManager>()) {}
+
+CartRequest::~CartRequest() = default;
+
+void CartRequest::fail(const QString& error) {
+    CartAnswer answer;
+    answer.error = error;
+    // Emitted from the event loop, as every other ending is.
+    QTimer::singleShot(0, this, [this, answer] { Q_EMIT finished(answer); });
+}
+
+void CartRequest::start(const QString& serviceAddress, int rowsToCompute, const ProxySetting& proxy) {
+    const std::optional<QUrl> service = serviceBaseAddress(serviceAddress);
+    if (!service) {
+        fail(QStringLiteral("Kein Dienst für den Warenkorb eingestellt (Internet-Optionen, Ziehungsdienst)"));
+        return;
+    }
+    m_service = *service;
+    const std::optional<QNetworkProxy> named = networkProxy(proxy);
+    if (!named) {
+        fail(proxyPortError(proxy));
+        return;
+    }
+    m_network->setProxy(*named);
+    const QNetworkRequest request = serviceRequest(cartRequestAddress(m_service, rowsToCompute));
+    QNetworkReply* reply = m_network->get(request);
+    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
+        if (received > kMostBody || total > kMostBody) {
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid()) {
+            CartAnswer answer;
+            answer.error = QStringLiteral("Dienst nicht erreichbar: %1").arg(reply->errorString());
+            Q_EMIT finished(answer);
+            return;
+        }
+        Q_EMIT finished(interpretCartAnswer(status.toInt(), reply->readAll(), m_service));
+    });
+}
+
+} // namespace kk

@@ -1,0 +1,158 @@
+// The refresh of a click script from the stand-in service, and what it refuses.
+#include "DrawFixtures.h"
+#include "MakerService.h"
+
+#include "submit/ScriptRefresh.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kk {
+namespace {
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void setModified(const QString& path, const QDateTime& when) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << path.toStdString();
+    ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+/// Answers every request with a redirect to `location`.
+class Redirector {
+public:
+    explicit Redirector(QByteArray location) : m_location(std::move(location)) {
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (!socket->readAll().contains("\r\n\r\n")) {
+                        return;
+                    }
+                    socket->write("HTTP/1.1 302 Found\r\nLocation: " + m_location +
+                                  "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    quint16 listen() { return m_server.listen(QHostAddress::LocalHost) ? m_server.serverPort() : 0; }
+
+private:
+    QByteArray m_location;
+    QTcpServer m_server;
+};
+
+class ScriptRefreshTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Script")));
+        ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("served")));
+        service::ServiceOptions options;
+        options.port = 0;
+        options.scripts = home.filePath(QStringLiteral("served"));
+        service = std::make_unique<service::MakerService>(options);
+        ASSERT_NE(service->listen(), 0) << service->errorString().toStdString();
+
+        test::writeBytes(script(), kOld);
+        setModified(script(), QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC));
+    }
+
+    QString folder() const { return home.filePath(QStringLiteral("Script")); }
+    QString script() const { return folder() + QStringLiteral("/Lottoland.vks"); }
+    /// Puts `body` on the service as the script's current version, modified at `when`.
+    void serve(const QByteArray& body, const QDateTime& when) {
+        const QString path = home.filePath(QStringLiteral("served/Lottoland.vks.txt"));
+        test::writeBytes(path, body);
+        setModified(path, when);
+    }
+    RefreshResult refresh(const QString& address = {}) const {
+        return refreshClickScript(address.isEmpty() ? service->baseAddress().toString() : address, script(),
+                                  folder());
+    }
+
+    const QByteArray kOld = "OPEN https://old.example/\r\n";
+    const QDateTime kNewer = QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC);
+    QTemporaryDir home;
+    std::unique_ptr<service::MakerService> service;
+};
+
+TEST_F(ScriptRefreshTest, ANewerScriptReplacesTheLocalOneAndTheOldStaysAsBackup) {
+    const QByteArray current = "OPEN https://new.example/\r\nROW 1: [Z1_1]\r\n";
+    serve(current, kNewer);
+    const RefreshResult result = refresh();
+    EXPECT_EQ(result.outcome, RefreshOutcome::Replaced) << result.note.toStdString();
+    EXPECT_EQ(contents(script()), current);
+    EXPECT_EQ(contents(script() + QStringLiteral(".bak")), kOld);
+
+    // Asked again, the service's version is no longer newer than the local copy.
+    EXPECT_EQ(refresh().outcome, RefreshOutcome::Kept);
+    EXPECT_EQ(contents(script() + QStringLiteral(".bak")), kOld);
+}
+
+TEST_F(ScriptRefreshTest, AnythingButANewerTextLeavesTheLocalScriptAlone) {
+    struct Case {
+        const char* name;
+        QByteArray body; // empty: the service has no such script
+        QDateTime modified;
+        RefreshOutcome outcome;
+    };
+    const Case cases[] = {
+        {"older", "OPEN https://older.example/\r\n", QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC),
+         RefreshOutcome::Kept},
+        {"larger than 256 KiB", QByteArray(256 * 1024 + 1, 'a'), kNewer, RefreshOutcome::Refused},
+        {"not text", QByteArray("OPEN\0\1\2", 7), kNewer, RefreshOutcome::Refused},
+        {"not on the service", QByteArray(), kNewer, RefreshOutcome::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(home.filePath(QStringLiteral("served/Lottoland.vks.txt")));
+        if (!c.body.isEmpty()) {
+            serve(c.body, c.modified);
+        }
+        const RefreshResult result = refresh();
+        EXPECT_EQ(result.outcome, c.outcome) << result.note.toStdString();
+        EXPECT_EQ(contents(script()), kOld);
+        EXPECT_FALSE(QFile::exists(script() + QStringLiteral(".bak")));
+    }
+}
+
+TEST_F(ScriptRefreshTest, ARedirectToAnotherHostIsNotFollowed) {
+    serve("OPEN https://elsewhere.example/\r\n", kNewer);
+    // The service itself would answer with a newer script under the other name of this host.
+    Redirector redirector("http://localhost:" + QByteArray::number(service->baseAddress().port()) +
+                          "/scripts/Lottoland.vks.txt");
+    const quint16 port = redirector.listen();
+    ASSERT_NE(port, 0);
+    const RefreshResult result = refresh(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+    EXPECT_EQ(result.outcome, RefreshOutcome::Refused) << result.note.toStdString();
+    EXPECT_EQ(contents(script()), kOld);
+    EXPECT_FALSE(QFile::exists(script() + QStringLiteral(".bak")));
+}
+
+TEST_F(ScriptRefreshTest, UnsafeServicesAndScriptsOutsideTheFolderAreNotAsked) {
+    serve("OPEN https://new.example/\r\n", kNewer);
+    EXPECT_EQ(refresh(QStringLiteral("http://velmar.example/")).outcome, RefreshOutcome::Refused);
+    const QString outside = home.filePath(QStringLiteral("Lottoland.vks"));
+    test::writeBytes(outside, kOld);
+    EXPECT_EQ(refreshClickScript(service->baseAddress().toString(), outside, folder()).outcome,
+              RefreshOutcome::Refused);
+    EXPECT_EQ(contents(outside), kOld);
+    EXPECT_EQ(refreshClickScript(QString(), script(), folder()).outcome, RefreshOutcome::Kept);
+    EXPECT_EQ(service->requestCount(), 0);
+    EXPECT_EQ(contents(script()), kOld);
+}
+
+} // namespace
+} // namespace kk
