@@ -55,7 +55,8 @@ QString fillClickScript(const QString& script, const QByteArray& tipFile, const 
     QString text = script;
     const QStringList lines = tipFileLines(tipFile);
     int row = 0;
-    for (const QString& line : lines) {
+    // Only rows 1..12 have placeholders; further lines fill nothing.
+    for (const QString& line : lines.mid(0, kScriptRows)) {
         ++row;
         QString rest = line;
         std::array<QString, 7> fields;

@@ -78,6 +78,10 @@ TEST(ClickScriptTest, ShortLinesFillWhatTheyHold) {
     // A line with fewer commas: its last field is the extra cell, the fields between stay empty.
     EXPECT_EQ(fillClickScript(QStringLiteral("[Z1_1]|[Z2_1]|[S1_1]|[S2_1]|[Z1_2]|[S2_2]"), "3,9\n\n", {}, {}),
               QStringLiteral("3|||9||"));
+    // Only rows 1..12 have placeholders: a thirteenth line fills nothing.
+    EXPECT_EQ(
+        fillClickScript(QStringLiteral("[Z1_12]|[Z1_13]"), QByteArray("7,,,,,,\n").repeated(13), {}, {}),
+        QStringLiteral("7|[Z1_13]"));
 }
 
 TEST(ClickScriptTest, NamesFollowThePickerAndToday) {
