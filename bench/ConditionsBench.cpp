@@ -10,15 +10,13 @@
 #include "generate/Random.h"
 #include "generate/RowConditions.h"
 
-#include "BenchHistory.h"
+#include "BenchSupport.h"
 #include "ReferenceConditions.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -80,37 +78,6 @@ void run(benchmark::State& state, const std::vector<kk::Candidate>& candidates, 
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 
-// The console output, then for each "Name/fast" with a "Name/reference" the ratio of their times.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "mean") {
-                m_times[r.run_name.function_name] = r.GetAdjustedRealTime();
-            }
-        }
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\nreference time / program time:\n");
-        for (const auto& [name, time] : m_times) {
-            const std::string::size_type slash = name.rfind("/fast");
-            if (slash == std::string::npos) {
-                continue;
-            }
-            const auto reference = m_times.find(name.substr(0, slash) + "/reference");
-            if (reference != m_times.end() && time > 0) {
-                std::printf("  %-22s %8.1f x\n", name.substr(0, slash).c_str(), reference->second / time);
-            }
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -170,7 +137,7 @@ int main(int argc, char** argv) {
         return kk::ConditionContext(s.draws, s.period, s.recent, s.options).period().end;
     });
 
-    RatioReporter reporter;
+    kk::bench::RatioReporter reporter{"fast", {"reference"}};
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -15,7 +15,7 @@
 #include "generate/Random.h"
 #include "generate/TipCalculation.h"
 
-#include "BenchHistory.h"
+#include "BenchSupport.h"
 #include "ReferenceCalculation.h"
 
 #include <QTemporaryDir>
@@ -23,8 +23,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -106,44 +104,6 @@ void reference(benchmark::State& state, const Setup* setup, kk::CalcOptions opti
     reportRuns(state, runs);
 }
 
-// The console output, then for each "Name/engine" with a "Name/reference" the ratio of their
-// run rates.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const auto counter = r.counters.find("runs");
-            if (counter != r.counters.end() &&
-                (r.run_type == Run::RT_Iteration || r.aggregate_name == "mean")) {
-                m_rates[r.run_name.function_name] = counter->second.value;
-            }
-        }
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\nengine runs/s / reference runs/s:\n");
-        for (const auto& [name, rate] : m_rates) {
-            const std::string::size_type slash = name.rfind("/engine");
-            if (slash == std::string::npos || slash + 7 != name.size()) {
-                continue;
-            }
-            for (const char* kind : {"/reference", "/reference-file"}) {
-                const std::string other = name.substr(0, slash) + kind;
-                const auto found = m_rates.find(other);
-                if (found != m_rates.end() && found->second > 0) {
-                    std::printf("  %-10s vs %-16s %10.1f x\n", name.substr(0, slash).c_str(), kind,
-                                rate / found->second);
-                }
-            }
-        }
-    }
-
-private:
-    std::map<std::string, double> m_rates;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -181,7 +141,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
 
-    RatioReporter reporter;
+    kk::bench::RatioReporter reporter{"engine", {"reference", "reference-file"}, "runs"};
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -7,14 +7,12 @@
 #include "base/MessageTable.h"
 #include "stats/Statistics.h"
 
-#include "BenchHistory.h"
+#include "BenchSupport.h"
 #include "ReferenceStatistics.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -33,38 +31,6 @@ template <typename Statistic> void run(benchmark::State& state, const Setup& set
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(setup.draws.size()));
 }
-
-// The console output, then for each "Name/fast" with a "Name/reference" the ratio of their times.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            // With repetitions, the mean is reported after the single runs and wins.
-            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "mean") {
-                m_times[r.run_name.function_name] = r.GetAdjustedRealTime();
-            }
-        }
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\nreference time / program time:\n");
-        for (const auto& [name, time] : m_times) {
-            const std::string::size_type slash = name.rfind("/fast");
-            if (slash == std::string::npos) {
-                continue;
-            }
-            const auto reference = m_times.find(name.substr(0, slash) + "/reference");
-            if (reference != m_times.end() && time > 0) {
-                std::printf("  %-22s %8.1f x\n", name.substr(0, slash).c_str(), reference->second / time);
-            }
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
 
 } // namespace
 
@@ -125,7 +91,7 @@ int main(int argc, char** argv) {
     add("SumChance", [&](const Setup&) { return kk::sumChance(sums, sums.drawCount); });
     add("BonusChance", [&](const Setup&) { return kk::bonusChance(bonus, bonus.drawCount); });
 
-    RatioReporter reporter;
+    kk::bench::RatioReporter reporter{"fast", {"reference"}};
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

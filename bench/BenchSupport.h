@@ -1,0 +1,81 @@
+#pragma once
+
+// What the benchmark programs share: the history they measure on, and the reporter that prints
+// how many times faster the program's way is than the plain reference.
+
+#include "draws/SyntheticHistory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kk::bench {
+
+/// The first `count` draws of one made-up history: the benchmarks all measure on the same draws.
+inline std::vector<TZiehung> benchHistory(std::size_t count) {
+    std::vector<TZiehung> draws = syntheticHistory(20240607, QDate(2040, 1, 1));
+    if (draws.size() < count) {
+        std::fprintf(stderr, "cannot prepare the benchmark history\n");
+        std::exit(1);
+    }
+    draws.resize(count);
+    return draws;
+}
+
+/// The console output, then for each "Name/<fast>" and each "Name/<reference>" the factor by which
+/// the fast one is faster. Speed is the counter `rateCounter` when given (a rate, e.g. runs per
+/// second), else one over the real time. With repetitions, the mean wins over the single runs.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter(std::string fast, std::vector<std::string> references, std::string rateCounter = {})
+        : m_fast("/" + std::move(fast)), m_references(std::move(references)),
+          m_rateCounter(std::move(rateCounter)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration && r.aggregate_name != "mean") {
+                continue;
+            }
+            if (m_rateCounter.empty()) {
+                const double time = r.GetAdjustedRealTime();
+                if (time > 0) {
+                    m_speeds[r.run_name.function_name] = 1.0 / time;
+                }
+            } else if (const auto counter = r.counters.find(m_rateCounter); counter != r.counters.end()) {
+                m_speeds[r.run_name.function_name] = counter->second.value;
+            }
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\nhow many times faster than the reference:\n");
+        for (const auto& [name, speed] : m_speeds) {
+            if (name.size() <= m_fast.size() ||
+                name.compare(name.size() - m_fast.size(), m_fast.size(), m_fast) != 0) {
+                continue;
+            }
+            const std::string base = name.substr(0, name.size() - m_fast.size());
+            for (const std::string& reference : m_references) {
+                const auto found = m_speeds.find(base + "/" + reference);
+                if (found != m_speeds.end() && found->second > 0) {
+                    std::printf("  %-22s vs %-16s %10.1f x\n", base.c_str(), reference.c_str(),
+                                speed / found->second);
+                }
+            }
+        }
+    }
+
+private:
+    std::string m_fast;
+    std::vector<std::string> m_references;
+    std::string m_rateCounter;
+    std::map<std::string, double> m_speeds;
+};
+
+} // namespace kk::bench
