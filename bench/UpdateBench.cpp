@@ -5,6 +5,7 @@
 
 #include "MakerService.h"
 
+#include "base/DayNumber.h"
 #include "draws/DrawUpdate.h"
 
 #include <QCoreApplication>
@@ -60,8 +61,8 @@ void plainRequests(benchmark::State& state, const Setup& setup) {
         QNetworkAccessManager network;
         network.setProxy(QNetworkProxy::NoProxy);
         requests = 0;
-        for (QDate day = kk::nextUpdateDay(QDate(1997, 11, 5)); day <= setup.today;
-             day = kk::nextUpdateDay(day)) {
+        for (QDate day = kk::nextDrawDay(QDate(1997, 11, 5)); day <= setup.today;
+             day = kk::nextDrawDay(day)) {
             QNetworkReply* reply = network.get(QNetworkRequest(kk::drawDayAddress(setup.base, day)));
             QEventLoop loop;
             QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);

@@ -6,7 +6,6 @@
 
 #include <QEventLoop>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace kk::cli {
@@ -46,10 +45,7 @@ void cartCommand(const CommandContext& context) {
     case CartAnswer::Kind::Message:
         // The service's message for the user, and no cart.
         if (context.json) {
-            context.out << QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("message"),
-                                                                        QString::fromUtf8(answer.page)}})
-                                                 .toJson(QJsonDocument::Compact))
-                        << '\n';
+            printJson(context, QJsonObject{{QStringLiteral("message"), QString::fromUtf8(answer.page)}});
         } else {
             context.out << QString::fromUtf8(answer.page);
         }
@@ -66,10 +62,7 @@ void cartCommand(const CommandContext& context) {
         context.err << "kronkugel-cli: " << answer.note << '\n';
     }
     if (context.json) {
-        context.out << QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("addresses"),
-                                                                    QJsonArray::fromStringList(addresses)}})
-                                             .toJson(QJsonDocument::Compact))
-                    << '\n';
+        printJson(context, QJsonObject{{QStringLiteral("addresses"), QJsonArray::fromStringList(addresses)}});
         return;
     }
     for (const QString& address : addresses) {

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "CartCommand.h"
+#include "EditCommands.h"
 #include "GenerateCommands.h"
 #include "ScriptCommand.h"
 #include "StatsCommand.h"
@@ -39,12 +40,6 @@ OptionInfo dateOption(const QString& help) {
     return {QStringLiteral("date"), QStringLiteral("YYYY-MM-DD"), help, true};
 }
 
-void printJson(const CommandContext& context, const QJsonValue& value) {
-    const QJsonDocument document =
-        value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
-    context.out << QString::fromUtf8(document.toJson(QJsonDocument::Compact)) << QLatin1Char('\n');
-}
-
 // Every date printed comes from a draw a scan accepted or from the navigation, so it is a
 // calendar date; "invalid" only guards against a mistake.
 QString isoDate(double datum) {
@@ -71,14 +66,6 @@ QString textNumbers(const std::array<int, 8>& numbers, int width) {
         parts.append(QStringLiteral("%1").arg(n, width));
     }
     return parts.join(QLatin1Char(' '));
-}
-
-// One warning line per command, before anything else is decided or printed.
-void warnAboutDamagedRecords(const CommandContext& context, int skipped) {
-    if (skipped > 0) {
-        context.err << kProgram << ": warning: skipped " << skipped
-                    << " damaged record(s) whose date is no calendar date\n";
-    }
 }
 
 // The window shows the draw of a date by go to date; the command line does the same, but it never
@@ -136,19 +123,12 @@ void drawsCommand(const CommandContext& context) {
         return;
     }
     if (csv) {
-        context.out << "date,n1,n2,n3,n4,n5,n6,kk,kf\n";
+        // The one CSV format of the program: what export writes and import reads.
+        context.out << QString::fromLatin1(drawCsv(records));
+        return;
     }
     for (const TZiehung& record : records) {
-        const std::array<int, 8> numbers = drawNumbers(record);
-        if (csv) {
-            QStringList fields{isoDate(record.Datum)};
-            for (int n : numbers) {
-                fields.append(QString::number(n));
-            }
-            context.out << fields.join(QLatin1Char(',')) << '\n';
-        } else {
-            context.out << isoDate(record.Datum) << ' ' << textNumbers(numbers, 3) << '\n';
-        }
+        context.out << isoDate(record.Datum) << ' ' << textNumbers(drawNumbers(record), 3) << '\n';
     }
 }
 
@@ -330,7 +310,7 @@ void importCommand(const CommandContext& context) {
                                {QStringLiteral("unchanged"), summary.unchanged},
                                {QStringLiteral("refused"), summary.refused()},
                                {QStringLiteral("rejected"), rejected},
-                               {QStringLiteral("skippedRecords"), summary.skippedRecords},
+                               {QStringLiteral("damagedRecords"), summary.damagedRecords},
                            });
         return;
     }
@@ -380,7 +360,8 @@ void printUsage(QTextStream& out) {
         out << QStringLiteral("  %1  %2\n").arg(command.name, -10).arg(command.summary);
     }
     out << "\nRun '" << kProgram << " <command> --help' for the options of a command.\n"
-        << "Exit status: 0 done, 1 the draw database or an output file cannot be used,\n"
+        << "Exit status: 0 done, 1 the draw database or an output file cannot be used (also while\n"
+        << "another program is writing the database),\n"
         << "2 bad arguments or an unusable tips file.\n";
 }
 
@@ -432,11 +413,28 @@ int runCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
 
 } // namespace
 
+void printJson(const CommandContext& context, const QJsonValue& value) {
+    const QJsonDocument document =
+        value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+    context.out << QString::fromUtf8(document.toJson(QJsonDocument::Compact)) << QLatin1Char('\n');
+}
+
+// One warning line per command, before anything else is decided or printed.
+void warnAboutDamagedRecords(const CommandContext& context, int skipped) {
+    if (skipped > 0) {
+        context.err << kProgram << ": warning: skipped " << skipped
+                    << " damaged record(s) whose date is no calendar date\n";
+    }
+}
+
 const std::vector<Command>& commands() {
     static const std::vector<Command> table{
         {QStringLiteral("draws"),
          QStringLiteral("List every draw of the database: date and the eight numbers"),
-         {dbOption(), {QStringLiteral("csv"), {}, QStringLiteral("print CSV with a header line")}},
+         {dbOption(),
+          {QStringLiteral("csv"),
+           {},
+           QStringLiteral("print the CSV that export writes (date,n1,n2,n3,n4,n5,bonus,multiplier)")}},
          drawsCommand},
         {QStringLiteral("show"),
          QStringLiteral("Show the draw the window shows for a date (the first on or after it)"),
@@ -478,6 +476,8 @@ const std::vector<Command>& commands() {
          {dbOption(),
           {QStringLiteral("out"), QStringLiteral("FILE"), QStringLiteral("CSV file to write (replaced)")}},
          exportCommand},
+        enterCommandInfo(),
+        deleteCommandInfo(),
         updateCommandInfo(),
         statsCommandInfo(),
         randomCommandInfo(),

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -29,6 +30,14 @@ struct Command {
     /// "stats --kind frequency").
     QString positional{};
 };
+
+/// Prints `value` (an object or an array) as one line of compact JSON: the output of every command
+/// run with "--json".
+void printJson(const CommandContext& context, const QJsonValue& value);
+
+/// The warning every command that reads the draw database gives, once, when the scan stepped over
+/// damaged records.
+void warnAboutDamagedRecords(const CommandContext& context, int skipped);
 
 /// Every command, in the order the usage lists them.
 const std::vector<Command>& commands();

@@ -13,7 +13,6 @@
 
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -22,10 +21,6 @@
 namespace kk::cli {
 
 namespace {
-
-void printJson(const CommandContext& context, const QJsonObject& object) {
-    context.out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << '\n';
-}
 
 // A whole number within [lowest, highest]; UsageError naming the option otherwise.
 int parseBounded(const CommandContext& context, const QString& option, int lowest, int highest) {
@@ -106,13 +101,6 @@ CalcOptions readOptions(const CommandContext& context) {
 }
 
 namespace {
-
-void warnAboutDamagedRecords(const CommandContext& context, int skipped) {
-    if (skipped > 0) {
-        context.err << "kronkugel-cli: warning: skipped " << skipped
-                    << " damaged record(s) whose date is no calendar date\n";
-    }
-}
 
 // The draws of the database and the calculation's preparation: the draw at the evaluation date
 // and the two before it. The statistics period runs from `from` to the date of that draw.

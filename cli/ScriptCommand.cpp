@@ -4,7 +4,6 @@
 #include "submit/ClickScript.h"
 #include "tips/TipFile.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace kk::cli {
@@ -29,7 +28,7 @@ void scriptCommand(const CommandContext& context) {
     const QString filled = fillClickScript(script, tips, options, tipFile);
     if (context.json) {
         const QJsonObject object{{QStringLiteral("script"), filled}};
-        context.out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << '\n';
+        printJson(context, object);
         return;
     }
     context.out << filled;

@@ -7,7 +7,6 @@
 #include "stats/Statistics.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace kk::cli {
@@ -64,10 +63,7 @@ BarSeries drawStatistic(const CommandContext& context, const QString& kind) {
     const StatsPeriod period{dayNumberFromDate(from), dayNumberFromDate(to)};
 
     const DrawList list = readAllDraws(options.value(QStringLiteral("db")));
-    if (list.skippedRecords > 0) {
-        context.err << "kronkugel-cli: warning: skipped " << list.skippedRecords
-                    << " damaged record(s) whose date is no calendar date\n";
-    }
+    warnAboutDamagedRecords(context, list.skippedRecords);
     const std::span<const TZiehung> draws = list.draws;
     const QStringList& messages = defaultMessageTable();
     if (kind == QLatin1String("frequency")) {
@@ -114,7 +110,7 @@ void printSeries(const CommandContext& context, const BarSeries& series) {
             {QStringLiteral("axis"), axis},
             {QStringLiteral("bars"), bars},
         };
-        context.out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << '\n';
+        printJson(context, object);
         return;
     }
     context.out << (series.title ? *series.title : QStringLiteral("(title kept)")) << '\n';

@@ -4,7 +4,6 @@
 #include "draws/DrawUpdate.h"
 
 #include <QEventLoop>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace kk::cli {
@@ -90,7 +89,7 @@ void updateCommand(const CommandContext& context) {
         if (!summary.reason.isEmpty()) {
             object.insert(QStringLiteral("reason"), summary.reason);
         }
-        context.out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << '\n';
+        printJson(context, object);
     } else {
         context.out << "Appended " << summary.appended << " draw(s) from " << summary.requests
                     << " answer(s), " << summary.daysWithoutData << " day(s) without data; next draw day "

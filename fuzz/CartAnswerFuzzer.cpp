@@ -1,7 +1,7 @@
 // The service's answer for the cart as outside input: any status and any bytes. Whatever it is,
 // the address that would be opened is an http or https address.
 
-#include "platform/WebAddress.h"
+#include "base/WebAddress.h"
 #include "submit/Cart.h"
 
 #include <QByteArray>

@@ -41,4 +41,12 @@ QDate earliestPickerDate() {
     return {1997, 11, 5};
 }
 
+int daysToNextDrawDay(const QDate& day) {
+    return day.dayOfWeek() == Qt::Wednesday ? 3 : 4;
+}
+
+QDate nextDrawDay(const QDate& day) {
+    return day.addDays(daysToNextDrawDay(day));
+}
+
 } // namespace kk

@@ -19,6 +19,13 @@ bool isCalendarDay(double days);
 /// The day number of a date (whole days since 30 December 1899); 0 for an invalid date.
 double dayNumberFromDate(const QDate& date);
 
+/// Days from `day` to the next draw day: three from a Wednesday (to Saturday), four from any other
+/// day (a Saturday to Wednesday). The one rule of the update, tip file names and the printed list.
+int daysToNextDrawDay(const QDate& day);
+
+/// The next draw day after `day`: `day` plus daysToNextDrawDay(day).
+QDate nextDrawDay(const QDate& day);
+
 /// The earliest date the date pickers accept: 5 November 1997.
 QDate earliestPickerDate();
 

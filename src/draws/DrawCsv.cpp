@@ -1,6 +1,7 @@
 #include "draws/DrawCsv.h"
 
 #include "base/DayNumber.h"
+#include "draws/DatabaseLock.h"
 #include "draws/DrawEdit.h"
 #include "draws/DrawFile.h"
 
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -20,9 +20,6 @@ namespace {
 
 constexpr int kFields = 8;
 constexpr int kMainCount = 5;
-constexpr int kMainMax = 69;
-constexpr int kBonusMax = 26;
-constexpr int kMultiplierMax = 255;
 // Longer field texts are cut short in a reason; nothing in a valid line comes near this.
 constexpr qsizetype kShownFieldLength = 24;
 
@@ -69,8 +66,11 @@ QString shown(QByteArrayView field) {
     return text;
 }
 
-// The value of a field of decimal digits; -1 when it is anything else. Values beyond a million
-// saturate there: every range checked is far smaller.
+// Values of number fields stop growing here: every range checked is far smaller.
+constexpr int kSaturated = 1'000'000;
+
+// The value of a field of decimal digits; -1 when it is anything else. Values beyond kSaturated
+// saturate there.
 int numberValue(QByteArrayView field) {
     if (field.isEmpty()) {
         return -1;
@@ -80,7 +80,7 @@ int numberValue(QByteArrayView field) {
         if (!isDigit(c)) {
             return -1;
         }
-        value = std::min(value * 10 + (c - '0'), 1'000'000);
+        value = std::min(value * 10 + (c - '0'), kSaturated);
     }
     return value;
 }
@@ -124,7 +124,9 @@ struct NumberField {
     QString reason;
 };
 
-NumberField numberField(QByteArrayView field, const QString& name, int lowest, int highest) {
+// The value of a field that must hold a whole number; whether the number fits is the rule of a
+// valid draw (drawDefect), not the field's.
+NumberField numberField(QByteArrayView field, const QString& name) {
     const int value = numberValue(field);
     if (field.isEmpty()) {
         return {0, QStringLiteral("%1 is empty").arg(name)};
@@ -132,9 +134,8 @@ NumberField numberField(QByteArrayView field, const QString& name, int lowest, i
     if (value < 0) {
         return {0, QStringLiteral("%1 \"%2\" is not a whole number").arg(name, shown(field))};
     }
-    if (value < lowest || value > highest) {
-        return {0,
-                QStringLiteral("%1 %2 is outside %3..%4").arg(name, shown(field)).arg(lowest).arg(highest)};
+    if (value >= kSaturated) {
+        return {0, QStringLiteral("%1 %2 is too large").arg(name, shown(field))};
     }
     return {value, {}};
 }
@@ -172,31 +173,28 @@ LineResult parseLine(QByteArrayView line) {
     result.draw.Datum = dayNumberFromDate(date);
 
     std::array<int, kMainCount> mains{};
-    for (std::size_t i = 0; i < mains.size(); ++i) {
-        const QByteArrayView field = fields[i + 1];
-        // An empty or non-numeric field is named by its column; a number by its value.
-        const NumberField number = numberValue(field) < 0
-                                       ? numberField(field, QStringLiteral("n%1").arg(i + 1), 1, kMainMax)
-                                       : numberField(field, QStringLiteral("main number"), 1, kMainMax);
+    std::array<QString, kFields> names = {QString(),
+                                          QStringLiteral("n1"),
+                                          QStringLiteral("n2"),
+                                          QStringLiteral("n3"),
+                                          QStringLiteral("n4"),
+                                          QStringLiteral("n5"),
+                                          QStringLiteral("bonus"),
+                                          QStringLiteral("multiplier")};
+    std::array<int, kFields> values{};
+    for (std::size_t i = 1; i < kFields; ++i) {
+        const NumberField number = numberField(fields[i], names[i]);
         if (!number.reason.isEmpty()) {
             result.reason = number.reason;
             return result;
         }
-        if (std::find(mains.begin(), mains.begin() + static_cast<std::ptrdiff_t>(i), number.value) !=
-            mains.begin() + static_cast<std::ptrdiff_t>(i)) {
-            result.reason = QStringLiteral("main number %1 is repeated").arg(number.value);
-            return result;
-        }
-        mains[i] = number.value;
+        values[i] = number.value;
     }
-    const NumberField bonus = numberField(fields[6], QStringLiteral("bonus"), 1, kBonusMax);
-    if (!bonus.reason.isEmpty()) {
-        result.reason = bonus.reason;
-        return result;
-    }
-    const NumberField multiplier = numberField(fields[7], QStringLiteral("multiplier"), 0, kMultiplierMax);
-    if (!multiplier.reason.isEmpty()) {
-        result.reason = multiplier.reason;
+    std::copy(values.begin() + 1, values.begin() + 1 + kMainCount, mains.begin());
+    const int bonus = values[6];
+    const int multiplier = values[7];
+    if (const QString defect = drawDefect(mains, bonus, multiplier); !defect.isEmpty()) {
+        result.reason = defect;
         return result;
     }
 
@@ -204,8 +202,8 @@ LineResult parseLine(QByteArrayView line) {
     for (std::size_t i = 0; i < mains.size(); ++i) {
         result.draw.Zahlen[i] = static_cast<std::uint8_t>(mains[i]);
     }
-    result.draw.Zahlen[6] = static_cast<std::uint8_t>(bonus.value);
-    result.draw.Zahlen[7] = static_cast<std::uint8_t>(multiplier.value);
+    result.draw.Zahlen[6] = static_cast<std::uint8_t>(bonus);
+    result.draw.Zahlen[7] = static_cast<std::uint8_t>(multiplier);
     return result;
 }
 
@@ -221,25 +219,12 @@ void refuse(std::vector<CsvRejection>& listed, int& unlisted, int line, const QS
 } // namespace
 
 QByteArray readDrawCsvFile(const QString& csvPath) {
-    const QFileInfo info(csvPath);
-    if (!info.exists()) {
-        fail(QStringLiteral("The CSV file \"%1\" does not exist.").arg(csvPath));
-    }
-    // A named pipe would block for ever, a device would never end.
-    if (!info.isFile()) {
-        fail(QStringLiteral("The CSV file \"%1\" is not a regular file.").arg(csvPath));
-    }
-    if (info.size() > kMaxCsvFileSize) {
-        fail(QStringLiteral("The CSV file \"%1\" is larger than 64 MiB.").arg(csvPath));
-    }
-    QFile file(csvPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(QStringLiteral("The CSV file \"%1\" cannot be opened: %2").arg(csvPath, file.errorString()));
-    }
-    // The file may grow after the size was looked at: never read past the limit.
-    QByteArray bytes = file.read(kMaxCsvFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        fail(QStringLiteral("The CSV file \"%1\" cannot be read: %2").arg(csvPath, file.errorString()));
+    // The file may grow while it is read: never read past the limit.
+    QByteArray bytes;
+    try {
+        bytes = readRegularFile(csvPath, kMaxCsvFileSize + 1, QStringLiteral("The CSV file"));
+    } catch (const FileError& error) {
+        fail(QString::fromUtf8(error.what()));
     }
     if (bytes.size() > kMaxCsvFileSize) {
         fail(QStringLiteral("The CSV file \"%1\" is larger than 64 MiB.").arg(csvPath));
@@ -312,58 +297,104 @@ QByteArray drawCsv(const std::vector<TZiehung>& draws) {
 }
 
 void writeDrawCsv(const QString& csvPath, const std::vector<TZiehung>& draws) {
-    const QByteArray text = drawCsv(draws);
-    QSaveFile file(csvPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        fail(QStringLiteral("The CSV file \"%1\" cannot be created: %2").arg(csvPath, file.errorString()));
-    }
-    if (file.write(text) != text.size() || !file.commit()) {
-        fail(QStringLiteral("The CSV file \"%1\" cannot be written: %2").arg(csvPath, file.errorString()));
+    try {
+        writeFileAtomically(csvPath, drawCsv(draws));
+    } catch (const FileError& error) {
+        fail(QString::fromUtf8(error.what()));
     }
 }
 
-ImportSummary importDrawCsv(const QString& dbPath, const QString& csvPath) {
-    // Both files are read completely before anything is written.
-    const CsvDraws csv = parseDrawCsv(readDrawCsvFile(csvPath));
-    DrawList stored;
-    if (QFileInfo::exists(dbPath)) {
-        stored = readAllDraws(dbPath);
+namespace {
+
+// A draw as a day's set compares it: the main numbers in ascending order (the update stores them
+// in the order drawn, a CSV line may give any order), the sixth slot, the bonus ball and the
+// multiplier. The reserved bytes are no part of a draw.
+using DrawKey = std::array<std::uint8_t, 8>;
+
+DrawKey drawKey(const TZiehung& draw) {
+    DrawKey key = draw.Zahlen;
+    std::sort(key.begin(), key.begin() + 5);
+    return key;
+}
+
+std::vector<DrawKey> sortedKeys(const std::vector<TZiehung>& draws) {
+    std::vector<DrawKey> keys;
+    keys.reserve(draws.size());
+    for (const TZiehung& draw : draws) {
+        keys.push_back(drawKey(draw));
     }
-    std::vector<TZiehung> records = std::move(stored.draws);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// The lines of one date, in file order.
+struct CsvDay {
+    double datum = 0;
+    std::vector<TZiehung> draws;
+    std::vector<int> lines;
+};
+
+} // namespace
+
+ImportSummary importDrawCsv(const QString& dbPath, const QString& csvPath) {
+    // The CSV file is read completely before the database is touched.
+    const CsvDraws csv = parseDrawCsv(readDrawCsvFile(csvPath));
 
     ImportSummary summary;
     summary.rejected = csv.rejected;
     summary.unlistedRejections = csv.unlistedRejections;
-    QHash<double, int> firstLineOfDate;
+    // Every line of a date belongs to that day's set of draws (a day can have two); the same draw
+    // twice on one day is a mistake of the file.
+    std::vector<CsvDay> days;
+    QHash<double, std::size_t> dayIndex;
     for (const CsvDraw& line : csv.draws) {
-        const TZiehung& draw = line.draw;
-        if (const auto earlier = firstLineOfDate.constFind(draw.Datum); earlier != firstLineOfDate.cend()) {
+        const std::size_t index = dayIndex.value(line.draw.Datum, days.size());
+        if (index == days.size()) {
+            dayIndex.insert(line.draw.Datum, index);
+            days.push_back({line.draw.Datum, {}, {}});
+        }
+        CsvDay& day = days[index];
+        const DrawKey key = drawKey(line.draw);
+        const auto same = std::find_if(day.draws.begin(), day.draws.end(),
+                                       [&key](const TZiehung& d) { return drawKey(d) == key; });
+        if (same != day.draws.end()) {
             refuse(summary.rejected, summary.unlistedRejections, line.line,
-                   QStringLiteral("date %1 already given on line %2")
-                       .arg(dateFromDayNumber(draw.Datum).toString(Qt::ISODate))
-                       .arg(*earlier));
+                   QStringLiteral("the same draw is already given on line %1")
+                       .arg(day.lines[static_cast<std::size_t>(same - day.draws.begin())]));
             continue;
         }
-        firstLineOfDate.insert(draw.Datum, line.line);
-
-        const auto sameDay = [&draw](const TZiehung& r) {
-            return r.Datum == draw.Datum;
-        };
-        const auto count = std::count_if(records.begin(), records.end(), sameDay);
-        if (count == 1 && std::find_if(records.begin(), records.end(), sameDay)->Zahlen == draw.Zahlen) {
-            // The stored record stays as it is, reserved bytes and all.
-            ++summary.unchanged;
-            continue;
-        }
-        ++(count == 0 ? summary.imported : summary.replaced);
-        mergeDraw(records, draw);
+        day.draws.push_back(line.draw);
+        day.lines.push_back(line.line);
     }
     std::sort(summary.rejected.begin(), summary.rejected.end(),
               [](const CsvRejection& a, const CsvRejection& b) { return a.line < b.line; });
 
-    if (summary.imported > 0 || summary.replaced > 0) {
-        writeAllDraws(dbPath, records);
-        summary.skippedRecords = stored.skippedRecords;
+    const DatabaseLock lock(dbPath);
+    // Every record as stored, damaged ones too: what the import does not replace goes back to the
+    // file byte for byte.
+    std::vector<TZiehung> records;
+    if (QFileInfo::exists(dbPath)) {
+        records = readAllRecords(dbPath);
+    }
+    bool changed = false;
+    for (const CsvDay& day : days) {
+        std::vector<TZiehung> stored;
+        std::copy_if(records.begin(), records.end(), std::back_inserter(stored),
+                     [&day](const TZiehung& r) { return r.Datum == day.datum; });
+        const int count = static_cast<int>(day.draws.size());
+        if (sortedKeys(stored) == sortedKeys(day.draws)) {
+            // The stored draws stay as they are, reserved bytes and all.
+            summary.unchanged += count;
+            continue;
+        }
+        (stored.empty() ? summary.imported : summary.replaced) += count;
+        mergeDay(records, day.draws);
+        changed = true;
+    }
+    summary.damagedRecords = static_cast<int>(std::count_if(
+        records.begin(), records.end(), [](const TZiehung& r) { return !isCalendarDay(r.Datum); }));
+    if (changed) {
+        replaceDrawFile(dbPath, dbPath + QLatin1Char('~'), records);
     }
     return summary;
 }
@@ -380,9 +411,9 @@ QString importSummaryText(const ImportSummary& summary) {
                           .arg(summary.replaced)
                           .arg(summary.unchanged)
                           .arg(summary.refused())};
-    if (summary.skippedRecords > 0) {
-        lines.append(
-            QStringLiteral("%1 damaged record(s) of the database were left out").arg(summary.skippedRecords));
+    if (summary.damagedRecords > 0) {
+        lines.append(QStringLiteral("%1 damaged record(s) of the database were kept as they are")
+                         .arg(summary.damagedRecords));
     }
     for (const CsvRejection& rejection : summary.rejected) {
         lines.append(QStringLiteral("line %1: %2").arg(rejection.line).arg(rejection.reason));

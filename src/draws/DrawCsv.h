@@ -60,7 +60,7 @@ struct ImportSummary {
     int unchanged = 0;                  ///< draws equal to the one stored for their date
     std::vector<CsvRejection> rejected; ///< in line order; at most kListedRejections
     int unlistedRejections = 0;         ///< refused lines beyond the listed ones
-    int skippedRecords = 0;             ///< damaged records of the database that the rewrite left out
+    int damagedRecords = 0;             ///< damaged records of the database, kept as they are
 
     /// Every refused line, listed or not.
     int refused() const { return static_cast<int>(rejected.size()) + unlistedRejections; }
@@ -72,8 +72,11 @@ struct ImportSummary {
 QByteArray readDrawCsvFile(const QString& csvPath);
 
 /// Merges the draws of the CSV file at `csvPath` into the database at `dbPath` (created when
-/// missing) the way hand-entered draws go in, and rewrites it atomically, only when a draw was
-/// imported or replaced. A second line of a date already given earlier in the file is refused.
+/// missing), under the database's lock. All lines of one date are that day's set of draws (a day
+/// can have two): a set equal to the stored draws of its date leaves them as they are, any other
+/// set replaces them. The same draw twice on one date is refused. The file is rewritten atomically
+/// only when a draw was imported or replaced, and every record the import does not replace
+/// (damaged ones too) stays byte for byte, so an export imported again changes nothing.
 /// Throws DrawFileError for a CSV file that is missing, no regular file, unreadable or larger than
 /// kMaxCsvFileSize, and for a database that cannot be read or written; the database is then left
 /// as it was.

@@ -1,19 +1,11 @@
 #include "draws/DrawEdit.h"
 
+#include "draws/DatabaseLock.h"
 #include "draws/DrawFile.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QFileDevice>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace kk {
 
@@ -23,190 +15,38 @@ namespace {
     throw DrawFileError(text.toStdString());
 }
 
-QString errnoText(int error) {
-    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("unknown error");
-}
-
-// Why an operation on a device failed: the device's own account, else the system's (`error` is
-// errno as the operation left it, 0 for none).
-QString causeOf(const QIODevice* device, int error) {
-    const QString own = device ? device->errorString() : QString();
-    if (!own.isEmpty() && own != QLatin1String("Unknown error")) {
-        return own;
-    }
-    return errnoText(error);
-}
-
-// Closes a written device and tells whether the close went through (a file flushes on closing).
-bool closeDevice(QIODevice& device) {
-    auto* file = qobject_cast<QFileDevice*>(&device);
-    if (file == nullptr) {
-        device.close();
-        return true;
-    }
-    file->unsetError();
-    file->close();
-    return file->error() == QFileDevice::NoError;
-}
-
-QByteArray encodeAll(const std::vector<TZiehung>& records) {
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(records.size() * kRecordSize));
-    for (const TZiehung& record : records) {
-        const RecordBytes encoded = encodeRecord(record);
-        bytes.append(encoded.data(), static_cast<qsizetype>(encoded.size()));
-    }
-    return bytes;
-}
-
-// Every record of the file as it is stored, damaged ones included.
-std::vector<TZiehung> readRecords(const QString& path) {
-    DrawReader reader(path);
-    std::vector<TZiehung> records;
-    while (!reader.atEnd()) {
-        records.push_back(reader.next());
-    }
-    return records;
-}
-
-// Fsyncs the folder holding `path`, so a rename in it is durable too. Best effort: the rename
-// itself has already happened.
-void syncFolderOf(const QString& path) {
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// Writes `bytes` to an open device, makes them durable and closes it. Returns what failed, or an
-// empty text.
-QString writeThrough(QIODevice& device, const QByteArray& bytes, RewriteFileOps& ops) {
-    errno = 0;
-    if (device.write(bytes) != bytes.size()) {
-        return QStringLiteral("cannot be written: %1").arg(causeOf(&device, errno));
-    }
-    errno = 0;
-    if (!ops.sync(device)) {
-        return QStringLiteral("cannot be synced to disk: %1").arg(causeOf(&device, errno));
-    }
-    errno = 0;
-    if (!closeDevice(device)) {
-        return QStringLiteral("cannot be closed: %1").arg(causeOf(&device, errno));
-    }
-    return {};
-}
-
-void appendDraw(const QString& path, const TZiehung& draw, RewriteFileOps& ops) {
-    const qint64 oldSize = QFileInfo(path).size();
-    errno = 0;
-    std::unique_ptr<QIODevice> device = ops.append(path);
-    if (!device || !device->isOpen()) {
-        fail(QStringLiteral("The draw database \"%1\" cannot be opened for writing: %2")
-                 .arg(path, causeOf(device.get(), errno)));
-    }
-    QString failure = writeThrough(*device, encodeAll({draw}), ops);
-    if (failure.isEmpty()) {
-        return;
-    }
-    // Whatever part of the record reached the file goes again, so the database does not end
-    // inside a record. The device is closed first: a buffered rest would land after the cut.
-    device.reset();
-    failure += QFile::resize(path, oldSize) ? QStringLiteral(". The database is unchanged.")
-                                            : QStringLiteral("; it could not be cut back to its old length.");
-    fail(QStringLiteral("The draw database \"%1\" %2").arg(path, failure));
-}
-
 } // namespace
 
-int mergeDraw(std::vector<TZiehung>& records, const TZiehung& draw) {
-    const double day = draw.Datum;
+int mergeDay(std::vector<TZiehung>& records, const std::vector<TZiehung>& draws) {
+    if (draws.empty()) {
+        return 0;
+    }
+    const double day = draws.front().Datum;
     const auto sameDay = [day](const TZiehung& r) {
         return r.Datum == day;
     };
-    const auto replaced = static_cast<int>(std::count_if(records.begin(), records.end(), sameDay));
-    std::erase_if(records, sameDay);
+    const auto replaced = static_cast<int>(std::erase_if(records, sameDay));
     const auto later =
         std::find_if(records.begin(), records.end(), [day](const TZiehung& r) { return r.Datum > day; });
-    records.insert(later, draw);
+    records.insert(later, draws.begin(), draws.end());
     return replaced;
 }
 
-std::unique_ptr<QIODevice> RewriteFileOps::create(const QString& path) {
-    auto file = std::make_unique<QFile>(path);
-    file->open(QIODevice::WriteOnly | QIODevice::Truncate);
-    return file;
-}
-
-std::unique_ptr<QIODevice> RewriteFileOps::append(const QString& path) {
-    auto file = std::make_unique<QFile>(path);
-    file->open(QIODevice::WriteOnly | QIODevice::Append);
-    return file;
-}
-
-bool RewriteFileOps::sync(QIODevice& device) {
-    auto* file = qobject_cast<QFileDevice*>(&device);
-    if (file == nullptr) {
-        // Nothing below it to make durable.
-        return true;
-    }
-    if (!file->flush()) {
-        return false;
-    }
-    // errno tells the caller why, when it fails.
-    return ::fsync(file->handle()) == 0;
-}
-
-bool RewriteFileOps::renameOver(const QString& from, const QString& to) {
-    // rename(2) replaces `to` in one step: a reader sees the old file or the new one, never a mix.
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        return false;
-    }
-    syncFolderOf(to);
-    return true;
+int mergeDraw(std::vector<TZiehung>& records, const TZiehung& draw) {
+    return mergeDay(records, {draw});
 }
 
 void replaceDrawFile(const QString& path, const QString& tempPath, const std::vector<TZiehung>& records,
-                     RewriteFileOps& ops) {
-    std::unique_ptr<QIODevice> device;
-    QString failure;
+                     FileOps& ops) {
     try {
-        errno = 0;
-        device = ops.create(tempPath);
-        if (!device || !device->isOpen()) {
-            failure = QStringLiteral("cannot be created: %1").arg(causeOf(device.get(), errno));
-        } else {
-            failure = writeThrough(*device, encodeAll(records), ops);
-        }
-        if (failure.isEmpty()) {
-            device.reset();
-            // The new file takes over the old one's permissions; failing that it keeps the
-            // defaults, which is no reason to give up the rewrite.
-            if (QFileInfo::exists(path)) {
-                QFile::setPermissions(tempPath, QFile::permissions(path));
-            }
-            errno = 0;
-            if (!ops.renameOver(tempPath, path)) {
-                failure = QStringLiteral("cannot take its name: %1").arg(errnoText(errno));
-            }
-        }
-    } catch (...) {
-        device.reset();
-        QFile::remove(tempPath);
-        throw;
-    }
-    if (!failure.isEmpty()) {
-        device.reset();
-        QFile::remove(tempPath);
-        fail(QStringLiteral("The draw database \"%1\" cannot be rewritten: the temporary file \"%2\" %3. The "
-                            "database is unchanged.")
-                 .arg(path, tempPath, failure));
+        writeFileAtomically(path, encodeRecords(records), tempPath, ops);
+    } catch (const FileError& error) {
+        fail(QString::fromUtf8(error.what()));
     }
 }
 
 void replaceDrawFile(const QString& path, const QString& tempPath, const std::vector<TZiehung>& records) {
-    RewriteFileOps ops;
+    FileOps ops;
     replaceDrawFile(path, tempPath, records, ops);
 }
 
@@ -240,16 +80,23 @@ TZiehung enteredDraw(const TZiehung& base, double day, std::array<int, 5> mainNu
     return draw;
 }
 
-void storeEnteredDraw(const QString& path, const QString& tempPath, const TZiehung& draw,
-                      RewriteFileOps& ops) {
+void storeEnteredDraw(const QString& path, const QString& tempPath, const TZiehung& draw, FileOps& ops) {
+    if (const QString defect = drawDefect(draw); !defect.isEmpty()) {
+        fail(QStringLiteral("This draw cannot be stored: %1.").arg(defect));
+    }
+    const DatabaseLock lock(path);
     if (!QFileInfo::exists(path)) {
         replaceDrawFile(path, tempPath, {draw}, ops);
         return;
     }
-    std::vector<TZiehung> records = readRecords(path);
+    std::vector<TZiehung> records = readAllRecords(path);
     const double day = draw.Datum;
     if (std::none_of(records.begin(), records.end(), [day](const TZiehung& r) { return r.Datum >= day; })) {
-        appendDraw(path, draw, ops);
+        try {
+            appendToFile(path, encodeRecords({draw}), ops);
+        } catch (const FileError& error) {
+            fail(QString::fromUtf8(error.what()));
+        }
         return;
     }
     mergeDraw(records, draw);
@@ -257,12 +104,13 @@ void storeEnteredDraw(const QString& path, const QString& tempPath, const TZiehu
 }
 
 void storeEnteredDraw(const QString& path, const QString& tempPath, const TZiehung& draw) {
-    RewriteFileOps ops;
+    FileOps ops;
     storeEnteredDraw(path, tempPath, draw, ops);
 }
 
-int deleteDrawsOn(const QString& path, const QString& tempPath, double day, RewriteFileOps& ops) {
-    std::vector<TZiehung> records = readRecords(path);
+int deleteDrawsOn(const QString& path, const QString& tempPath, double day, FileOps& ops) {
+    const DatabaseLock lock(path);
+    std::vector<TZiehung> records = readAllRecords(path);
     const auto removed =
         static_cast<int>(std::erase_if(records, [day](const TZiehung& r) { return r.Datum == day; }));
     if (removed > 0) {
@@ -272,7 +120,7 @@ int deleteDrawsOn(const QString& path, const QString& tempPath, double day, Rewr
 }
 
 int deleteDrawsOn(const QString& path, const QString& tempPath, double day) {
-    RewriteFileOps ops;
+    FileOps ops;
     return deleteDrawsOn(path, tempPath, day, ops);
 }
 

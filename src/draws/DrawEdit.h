@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FileAccess.h"
 #include "draws/DrawRecord.h"
 
 #include <QString>
@@ -12,34 +13,21 @@ class QIODevice;
 
 namespace kk {
 
-/// Puts `draw` into `records` (kept in ascending date order) the way a hand-entered draw goes in:
-/// every record dated on the same day is replaced by it, otherwise it is inserted before the first
-/// later record. Returns how many records it replaced.
+/// Puts `draws` (all of one day) into `records` (kept in ascending date order) as that day's set:
+/// every record dated on that day is replaced by them, in their order, before the first later
+/// record. Damaged records stay where they are. Returns how many records were replaced.
+int mergeDay(std::vector<TZiehung>& records, const std::vector<TZiehung>& draws);
+
+/// mergeDay for the one draw of a hand entry.
 int mergeDraw(std::vector<TZiehung>& records, const TZiehung& draw);
 
-/// What writing the database does to the file system. Tests replace it to make the device, the
-/// sync or the rename fail.
-class RewriteFileOps {
-public:
-    virtual ~RewriteFileOps() = default;
-    /// A device opened for writing at `path`, truncated. When it cannot be opened: null, or a
-    /// device that is not open and whose errorString() names the cause.
-    virtual std::unique_ptr<QIODevice> create(const QString& path);
-    /// A device opened for appending to the existing file at `path`; null or not open on failure,
-    /// as create().
-    virtual std::unique_ptr<QIODevice> append(const QString& path);
-    /// Makes the written device's data durable (flush and sync); false on failure.
-    virtual bool sync(QIODevice& device);
-    /// Renames `from` over `to` in one step; false on failure.
-    virtual bool renameOver(const QString& from, const QString& to);
-};
-
-/// Rewrites the database at `path` with `records` through the temporary file `tempPath`: the
-/// temporary file is written completely and synced, then renamed over the database in one step.
-/// A failure at any point leaves the old database byte for byte as it was and removes the
-/// temporary file. Throws DrawFileError naming the file and the cause.
+/// Rewrites the database at `path` with `records` through the temporary file `tempPath`, the one
+/// way the database is ever rewritten: writeFileAtomically, so a failure at any point leaves the
+/// old database byte for byte as it was and removes the temporary file. The caller holds the
+/// DatabaseLock and passes every record it read and does not mean to change exactly as it was
+/// read (readAllRecords), damaged ones too. Throws DrawFileError naming the file and the cause.
 void replaceDrawFile(const QString& path, const QString& tempPath, const std::vector<TZiehung>& records,
-                     RewriteFileOps& ops);
+                     FileOps& ops);
 void replaceDrawFile(const QString& path, const QString& tempPath, const std::vector<TZiehung>& records);
 
 /// The record a hand entry starts from: the first record of the database at `path` dated exactly
@@ -54,20 +42,21 @@ TZiehung entryBaseRecord(const QString& path, double day, double emptyDate);
 TZiehung enteredDraw(const TZiehung& base, double day, std::array<int, 5> mainNumbers, int bonus,
                      int multiplier);
 
-/// Stores a hand-entered draw in the database at `path`. A draw later than every record is
-/// appended (and synced); a failed append cuts the file back to its old length. Any other draw
-/// goes in as mergeDraw puts it (the records of its date replaced), and the file is rewritten
+/// Stores a hand-entered draw in the database at `path`, under the database's lock (DatabaseLock).
+/// A draw that breaks the rule of a valid draw (drawDefect) is refused with a DrawFileError. A draw later
+/// than every record is appended (and synced); a failed append cuts the file back to its old length. Any
+/// other draw goes in as mergeDraw puts it (the records of its date replaced), and the file is rewritten
 /// through `tempPath` by replaceDrawFile. A missing database is created holding the one draw.
 /// Every other record, a damaged one too, stays as it is. Throws DrawFileError.
-void storeEnteredDraw(const QString& path, const QString& tempPath, const TZiehung& draw,
-                      RewriteFileOps& ops);
+void storeEnteredDraw(const QString& path, const QString& tempPath, const TZiehung& draw, FileOps& ops);
 void storeEnteredDraw(const QString& path, const QString& tempPath, const TZiehung& draw);
 
-/// Removes every record dated exactly `day` from the database at `path`, rewriting it through
+/// Removes every record dated exactly `day` from the database at `path`, under its lock, rewriting
+/// it through
 /// `tempPath` by replaceDrawFile; every other record, a damaged one too, stays as it is. Returns
 /// how many records were removed; with none the file is not touched. Throws DrawFileError (also
 /// for a missing database).
-int deleteDrawsOn(const QString& path, const QString& tempPath, double day, RewriteFileOps& ops);
+int deleteDrawsOn(const QString& path, const QString& tempPath, double day, FileOps& ops);
 int deleteDrawsOn(const QString& path, const QString& tempPath, double day);
 
 } // namespace kk

@@ -3,7 +3,6 @@
 #include "base/DayNumber.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <utility>
 
@@ -23,18 +22,9 @@ QString displayName(const QString& path) {
 
 DrawReader::DrawReader(const QString& path)
     : m_file(std::make_unique<QFile>(path)), m_name(displayName(path)) {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        fail(QStringLiteral("The draw database \"%1\" does not exist.").arg(path));
-    }
-    // Opening a named pipe for reading waits for a writer, possibly for ever; a folder is no
-    // database either.
-    if (!info.isFile()) {
-        fail(QStringLiteral("The draw database \"%1\" is not a regular file.").arg(path));
-    }
-    if (!m_file->open(QIODevice::ReadOnly)) {
-        fail(
-            QStringLiteral("The draw database \"%1\" cannot be opened: %2").arg(path, m_file->errorString()));
+    const QString failure = openRegularFile(*m_file);
+    if (!failure.isEmpty()) {
+        fail(QStringLiteral("The draw database \"%1\" %2.").arg(path, failure));
     }
     m_device = m_file.get();
 }
@@ -136,6 +126,25 @@ DrawList readAllDraws(const QString& path) {
     return list;
 }
 
+std::vector<TZiehung> readAllRecords(const QString& path) {
+    DrawReader reader(path);
+    std::vector<TZiehung> records;
+    while (!reader.atEnd()) {
+        records.push_back(reader.next());
+    }
+    return records;
+}
+
+QByteArray encodeRecords(const std::vector<TZiehung>& records) {
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(records.size() * kRecordSize));
+    for (const TZiehung& record : records) {
+        const RecordBytes encoded = encodeRecord(record);
+        bytes.append(encoded.data(), static_cast<qsizetype>(encoded.size()));
+    }
+    return bytes;
+}
+
 void writeDraws(QIODevice& device, const std::vector<TZiehung>& records) {
     for (const TZiehung& record : records) {
         const RecordBytes bytes = encodeRecord(record);
@@ -147,13 +156,10 @@ void writeDraws(QIODevice& device, const std::vector<TZiehung>& records) {
 }
 
 void writeAllDraws(const QString& path, const std::vector<TZiehung>& records) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        fail(QStringLiteral("The draw database \"%1\" cannot be created: %2").arg(path, file.errorString()));
-    }
-    writeDraws(file, records);
-    if (!file.commit()) {
-        fail(QStringLiteral("The draw database \"%1\" cannot be saved: %2").arg(path, file.errorString()));
+    try {
+        writeFileAtomically(path, encodeRecords(records));
+    } catch (const FileError& error) {
+        fail(QString::fromUtf8(error.what()));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FileAccess.h"
 #include "draws/DrawRecord.h"
 
 #include <QByteArray>
@@ -17,9 +18,9 @@ class QIODevice;
 namespace kk {
 
 /// An input/output error of the draw database: it ends the action that met it.
-class DrawFileError : public std::runtime_error {
+class DrawFileError : public FileError {
 public:
-    using std::runtime_error::runtime_error;
+    using FileError::FileError;
 };
 
 /// Reads a draw database record by record, from the start, every record as it is stored. The file
@@ -92,8 +93,16 @@ struct DrawList {
 /// DrawFileError.
 DrawList readAllDraws(const QString& path);
 
+/// Every record of the database at `path` exactly as stored, damaged ones included, for code that
+/// rewrites the file and must carry every record it does not mean to change. Throws DrawFileError.
+std::vector<TZiehung> readAllRecords(const QString& path);
+
+/// The bytes of `records` as the database stores them.
+QByteArray encodeRecords(const std::vector<TZiehung>& records);
+
 /// Writes `records` as a complete database, atomically (a temporary file renamed over `path`).
-/// Throws DrawFileError.
+/// For a file of its own (a simulated history); the user's database is rewritten under its lock
+/// through rewriteDrawFile. Throws DrawFileError.
 void writeAllDraws(const QString& path, const std::vector<TZiehung>& records);
 
 /// Writes `records` to an open device. Throws DrawFileError when the device fails.

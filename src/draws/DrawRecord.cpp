@@ -51,4 +51,30 @@ TZiehung decodeRecord(std::span<const char, kRecordSize> bytes) {
     return record;
 }
 
+QString drawDefect(const std::array<int, 5>& mainNumbers, int bonus, int multiplier) {
+    for (std::size_t i = 0; i < mainNumbers.size(); ++i) {
+        const int n = mainNumbers[i];
+        if (n < 1 || n > kDrawMainMax) {
+            return QStringLiteral("main number %1 is outside 1..%2").arg(n).arg(kDrawMainMax);
+        }
+        if (std::find(mainNumbers.begin(), mainNumbers.begin() + static_cast<std::ptrdiff_t>(i), n) !=
+            mainNumbers.begin() + static_cast<std::ptrdiff_t>(i)) {
+            return QStringLiteral("main number %1 is repeated").arg(n);
+        }
+    }
+    if (bonus < 1 || bonus > kDrawBonusMax) {
+        return QStringLiteral("bonus ball %1 is outside 1..%2").arg(bonus).arg(kDrawBonusMax);
+    }
+    if (multiplier < 0 || multiplier > kDrawMultiplierMax) {
+        return QStringLiteral("multiplier %1 is outside 0..%2").arg(multiplier).arg(kDrawMultiplierMax);
+    }
+    return {};
+}
+
+QString drawDefect(const TZiehung& record) {
+    std::array<int, 5> main{};
+    std::copy(record.Zahlen.begin(), record.Zahlen.begin() + 5, main.begin());
+    return drawDefect(main, record.Zahlen[6], record.Zahlen[7]);
+}
+
 } // namespace kk

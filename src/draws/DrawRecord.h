@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -35,5 +37,18 @@ RecordBytes encodeRecord(const TZiehung& record);
 
 /// The record held by 32 bytes of a draw database.
 TZiehung decodeRecord(std::span<const char, kRecordSize> bytes);
+
+/// Largest values of a draw: main numbers 1..69, bonus ball 1..26, multiplier 0..255.
+inline constexpr int kDrawMainMax = 69;
+inline constexpr int kDrawBonusMax = 26;
+inline constexpr int kDrawMultiplierMax = 255;
+
+/// Why these numbers are no draw, or an empty text when they are one: five different main numbers
+/// 1..69, a bonus ball 1..26 and a multiplier 0..255. The one rule of every path that stores a draw
+/// (the update, the entry dialog, the CSV import), so a draw one of them stores every other accepts.
+QString drawDefect(const std::array<int, 5>& mainNumbers, int bonus, int multiplier);
+
+/// The same rule for a stored record (its main numbers, bonus ball and multiplier).
+QString drawDefect(const TZiehung& record);
 
 } // namespace kk

@@ -2,16 +2,14 @@
 
 #include "base/BoxValue.h"
 #include "base/DayNumber.h"
+#include "draws/DatabaseLock.h"
 #include "draws/DrawFile.h"
-#include "platform/WebAddress.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kk {
@@ -61,43 +59,21 @@ std::variant<ServiceDraw, QString> parseLine(QByteArrayView line) {
         values[i] = *value;
     }
     ServiceDraw draw;
-    for (std::size_t i = 0; i < 5; ++i) {
-        const int n = values[i];
-        if (n < 1 || n > 69) {
-            return QStringLiteral("main number %1 is outside 1..69").arg(n);
-        }
-        if (std::find(draw.main.begin(), draw.main.begin() + static_cast<std::ptrdiff_t>(i), n) !=
-            draw.main.begin() + static_cast<std::ptrdiff_t>(i)) {
-            return QStringLiteral("main number %1 is repeated").arg(n);
-        }
-        draw.main[i] = n;
-    }
+    std::copy(values.begin(), values.begin() + 5, draw.main.begin());
     draw.bonus = values[5];
     draw.multiplier = values[6];
-    if (draw.bonus < 1 || draw.bonus > 26) {
-        return QStringLiteral("bonus ball %1 is outside 1..26").arg(draw.bonus);
-    }
-    if (draw.multiplier < 0 || draw.multiplier > 255) {
-        return QStringLiteral("multiplier %1 is outside 0..255").arg(draw.multiplier);
+    if (const QString defect = drawDefect(draw.main, draw.bonus, draw.multiplier); !defect.isEmpty()) {
+        return defect;
     }
     return draw;
-}
-
-QString statusLine(QNetworkReply* reply) {
-    const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!code.isValid()) {
-        return {};
-    }
-    const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    return reason.isEmpty() ? code.toString() : code.toString() + QLatin1Char(' ') + reason;
 }
 
 } // namespace
 
 std::variant<std::vector<ServiceDraw>, BodyError> parseServiceBody(QByteArrayView body) {
     std::vector<ServiceDraw> draws;
-    if (body.size() > kMaxServiceBody) {
-        return BodyError{0, QStringLiteral("the answer is larger than %1 bytes").arg(kMaxServiceBody)};
+    if (body.size() > kMaxServiceAnswer) {
+        return BodyError{0, QStringLiteral("the answer is larger than %1 bytes").arg(kMaxServiceAnswer)};
     }
     int number = 0;
     while (!body.isEmpty()) {
@@ -114,62 +90,15 @@ std::variant<std::vector<ServiceDraw>, BodyError> parseServiceBody(QByteArrayVie
     return draws;
 }
 
-QDate nextUpdateDay(const QDate& day) {
-    return day.addDays(day.dayOfWeek() == Qt::Wednesday ? 3 : 4);
-}
-
 QUrl drawDayAddress(const QUrl& serviceBase, const QDate& day) {
     return serviceBase.resolved(QUrl(QStringLiteral("lotto/uslotto.asp?Programm=Kronkugel&Datum=") +
                                      day.toString(QStringLiteral("yyyyMMdd"))));
 }
 
-std::optional<QUrl> serviceBaseAddress(const QString& setting) {
-    std::optional<QUrl> url = webAddress(setting.trimmed());
-    if (!url || url->host().isEmpty()) {
-        return std::nullopt;
-    }
-    QString path = url->path();
-    if (!path.endsWith(QLatin1Char('/'))) {
-        url->setPath(path + QLatin1Char('/'));
-    }
-    url->setQuery(QString());
-    url->setFragment(QString());
-    return url;
-}
-
-std::optional<QNetworkProxy> networkProxy(const ProxySetting& setting) {
-    const std::optional<int> port = strToInt(setting.port);
-    if (!port || *port < 0 || *port > 65535) {
-        return std::nullopt;
-    }
-    if (setting.host.isEmpty()) {
-        return QNetworkProxy(QNetworkProxy::NoProxy);
-    }
-    return QNetworkProxy(QNetworkProxy::HttpProxy, setting.host, static_cast<quint16>(*port));
-}
-
-QString proxyPortError(const ProxySetting& setting) {
-    return QStringLiteral("'%1' is not a valid proxy port").arg(setting.port);
-}
-
-QNetworkRequest serviceRequest(const QUrl& address) {
-    QNetworkRequest request(address);
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QStringLiteral("Mozilla/3.0 (compatible; Indy Library)"));
-    request.setRawHeader("Accept", "text/html, */*");
-    request.setTransferTimeout(5000);
-    request.setMaximumRedirectsAllowed(15);
-    return request;
-}
-
 DrawUpdate::DrawUpdate(UpdateOptions options, QObject* parent)
     : QObject(parent), m_options(std::move(options)) {}
 
-DrawUpdate::~DrawUpdate() {
-    if (m_reply) {
-        m_reply->abort();
-    }
-}
+DrawUpdate::~DrawUpdate() = default;
 
 void DrawUpdate::start() {
     const std::optional<QUrl> base = serviceBaseAddress(m_options.serviceAddress);
@@ -181,12 +110,16 @@ void DrawUpdate::start() {
     m_base = *base;
 
     const QString& path = m_options.databasePath;
+    auto lock = std::make_unique<DatabaseLock>(path);
     createEmptyDrawFile(path);
+    // The update goes on after the last draw with a calendar date. Damaged records are stepped
+    // over as every reader steps over them: a damaged last record must not make the update ask
+    // for the whole history again.
     m_template = TZiehung{};
     {
-        DrawReader reader(path);
-        while (!reader.atEnd()) {
-            m_template = reader.next();
+        DrawScan scan(path);
+        while (!scan.atEnd()) {
+            m_template = scan.next();
         }
     }
     m_file.setFileName(path);
@@ -195,6 +128,7 @@ void DrawUpdate::start() {
                                 .arg(path, m_file.errorString())
                                 .toStdString());
     }
+    m_lock = std::move(lock);
 
     const QDate earliest = earliestPickerDate();
     QDate start = earliest;
@@ -205,15 +139,15 @@ void DrawUpdate::start() {
             m_lastStored = last;
         }
     }
-    m_day = nextUpdateDay(start);
+    m_day = nextDrawDay(start);
     m_daysTotal = 0;
-    for (QDate day = m_day; day <= m_options.today; day = nextUpdateDay(day)) {
+    for (QDate day = m_day; day <= m_options.today; day = nextDrawDay(day)) {
         ++m_daysTotal;
     }
     m_summary = UpdateSummary{};
     m_running = true;
-    m_network = std::make_unique<QNetworkAccessManager>();
-    m_network->setAutoDeleteReplies(true);
+    m_client = std::make_unique<ServiceClient>();
+    connect(m_client.get(), &ServiceClient::finished, this, &DrawUpdate::onAnswer);
     // The first request goes out from the event loop, so the caller can connect and show the
     // start before the first answer arrives.
     QTimer::singleShot(0, this, &DrawUpdate::requestDay);
@@ -223,11 +157,8 @@ void DrawUpdate::stop() {
     if (!m_running) {
         return;
     }
-    if (m_reply) {
-        QNetworkReply* reply = m_reply;
-        m_reply = nullptr;
-        reply->disconnect(this);
-        reply->abort();
+    if (m_client) {
+        m_client->abort();
     }
     finish(UpdateEnd::Stopped);
 }
@@ -242,7 +173,7 @@ void DrawUpdate::requestDay() {
     }
     // The proxy is read anew for every request, as the internet page shows it at that moment;
     // its port is converted even when no proxy host is set.
-    QNetworkProxy proxy(QNetworkProxy::NoProxy);
+    ServiceCallOptions call;
     if (m_options.proxy) {
         const ProxySetting setting = m_options.proxy();
         const std::optional<QNetworkProxy> named = networkProxy(setting);
@@ -251,60 +182,54 @@ void DrawUpdate::requestDay() {
             finish(UpdateEnd::BadProxyPort, text, text);
             return;
         }
-        proxy = *named;
+        call.proxy = *named;
     }
-    m_network->setProxy(proxy);
-
-    const QNetworkRequest request = serviceRequest(drawDayAddress(m_base, m_day));
     Q_EMIT requestStarted(m_day);
     if (!m_running) {
         return;
     }
-    m_oversize = false;
-    QNetworkReply* reply = m_network->get(request);
-    m_reply = reply;
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
-        if (received > kMaxServiceBody || total > kMaxServiceBody) {
-            m_oversize = true;
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { onReply(reply); });
+    m_client->get(drawDayAddress(m_base, m_day), call);
 }
 
-void DrawUpdate::onReply(QNetworkReply* reply) {
-    if (!m_running || reply != m_reply) {
-        return;
-    }
-    m_reply = nullptr;
-    const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (m_oversize) {
-        ++m_summary.requests;
-        const QString text = QStringLiteral("The answer for %1 is larger than %2 KiB.")
-                                 .arg(m_day.toString(Qt::ISODate))
-                                 .arg(kMaxServiceBody / 1024);
-        finish(UpdateEnd::NonConforming, text, text);
-        return;
-    }
-    if (!code.isValid()) {
-        // No answer at all: every later day would fail the same way.
-        finish(UpdateEnd::Unreachable, reply->errorString(),
-               QStringLiteral("the draw service at %1 did not answer: %2")
-                   .arg(m_base.toDisplayString(), reply->errorString()));
-        return;
-    }
-    ++m_summary.requests;
-    Q_EMIT answered(m_day, statusLine(reply));
+void DrawUpdate::onAnswer(const ServiceAnswer& answer) {
     if (!m_running) {
         return;
     }
-    if (code.toInt() >= 400) {
+    switch (answer.kind) {
+    case ServiceAnswer::Kind::TooLarge: {
+        ++m_summary.requests;
+        const QString text = QStringLiteral("The answer for %1 is larger than %2 KiB.")
+                                 .arg(m_day.toString(Qt::ISODate))
+                                 .arg(kMaxServiceAnswer / 1024);
+        finish(UpdateEnd::NonConforming, text, text);
+        return;
+    }
+    case ServiceAnswer::Kind::Failed:
+    case ServiceAnswer::Kind::Redirected:
+        // Nothing of a broken transfer is taken: the day stays for the next run, and every later
+        // day would most likely fail the same way.
+        Q_EMIT answered(m_day, answer.statusLine);
+        if (!m_running) {
+            return;
+        }
+        finish(UpdateEnd::Unreachable, answer.error,
+               QStringLiteral("the draw service at %1 gave no whole answer for %2: %3")
+                   .arg(m_base.toDisplayString(), m_day.toString(Qt::ISODate), answer.error));
+        return;
+    case ServiceAnswer::Kind::Answered:
+        break;
+    }
+    ++m_summary.requests;
+    Q_EMIT answered(m_day, answer.statusLine);
+    if (!m_running) {
+        return;
+    }
+    if (answer.status >= 400) {
         ++m_summary.daysWithoutData;
     } else {
-        const QByteArray body = reply->readAll();
-        auto parsed = parseServiceBody(body);
+        auto parsed = parseServiceBody(answer.body);
         if (const BodyError* error = std::get_if<BodyError>(&parsed)) {
-            finish(UpdateEnd::NonConforming, QString::fromUtf8(body),
+            finish(UpdateEnd::NonConforming, QString::fromUtf8(answer.body),
                    QStringLiteral("the answer for %1 is no list of draws: line %2: %3")
                        .arg(m_day.toString(Qt::ISODate))
                        .arg(error->line)
@@ -322,16 +247,34 @@ void DrawUpdate::onReply(QNetworkReply* reply) {
             return;
         }
     }
-    m_day = nextUpdateDay(m_day);
+    m_day = nextDrawDay(m_day);
     requestDay();
+}
+
+// Appends go to the file opened at the start. Should another program have put a new file in its
+// place since (a rewrite that did not wait for the lock), they would vanish with the old file
+// while the update counted them as stored.
+void DrawUpdate::checkStillTheDatabase() {
+    struct stat held {};
+    struct stat named {};
+    const QByteArray path = QFile::encodeName(m_options.databasePath);
+    if (::fstat(m_file.handle(), &held) != 0 || ::stat(path.constData(), &named) != 0 ||
+        held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+        throw DrawFileError(
+            QStringLiteral("%1: the database was replaced or removed by another program while "
+                           "the update ran; the update stopped before writing into the old "
+                           "file. Start the update again.")
+                .arg(m_options.databasePath)
+                .toStdString());
+    }
 }
 
 void DrawUpdate::appendDay(const std::vector<ServiceDraw>& draws) {
     if (draws.empty()) {
         return;
     }
+    checkStillTheDatabase();
     std::vector<TZiehung> records;
-    QByteArray bytes;
     for (const ServiceDraw& draw : draws) {
         TZiehung record = m_template;
         record.Datum = dayNumberFromDate(m_day);
@@ -341,11 +284,10 @@ void DrawUpdate::appendDay(const std::vector<ServiceDraw>& draws) {
         record.Zahlen[5] = 0;
         record.Zahlen[6] = static_cast<std::uint8_t>(draw.bonus);
         record.Zahlen[7] = static_cast<std::uint8_t>(draw.multiplier);
-        const RecordBytes encoded = encodeRecord(record);
-        bytes.append(encoded.data(), static_cast<qsizetype>(encoded.size()));
         records.push_back(record);
         m_template = record;
     }
+    const QByteArray bytes = encodeRecords(records);
     // One write for the whole day, then to the disk: a crash leaves a day entirely or not at all.
     if (m_file.write(bytes) != bytes.size() || ::fdatasync(m_file.handle()) != 0) {
         throw DrawFileError(QStringLiteral("%1: cannot be written (%2)")
@@ -364,6 +306,7 @@ void DrawUpdate::finish(UpdateEnd end, const QString& detail, const QString& rea
     }
     m_running = false;
     m_file.close();
+    m_lock.reset();
     m_summary.end = end;
     m_summary.detail = detail;
     m_summary.reason = reason;

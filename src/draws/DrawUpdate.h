@@ -1,14 +1,12 @@
 #pragma once
 
 #include "draws/DrawRecord.h"
+#include "net/ServiceClient.h"
 
 #include <QByteArrayView>
 #include <QDate>
 #include <QFile>
-#include <QNetworkProxy>
-#include <QNetworkRequest>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -19,13 +17,9 @@
 #include <variant>
 #include <vector>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 namespace kk {
 
-/// The largest answer body the update accepts for one draw day.
-inline constexpr qint64 kMaxServiceBody = 64 * 1024;
+class DatabaseLock;
 
 /// One line of the draw service's answer: a draw of the requested day.
 struct ServiceDraw {
@@ -48,30 +42,8 @@ struct BodyError {
 /// in the middle, a value out of range) is a BodyError.
 std::variant<std::vector<ServiceDraw>, BodyError> parseServiceBody(QByteArrayView body);
 
-/// The draw day the update asks after `day`: Wednesday + 3 (Saturday), any other day + 4.
-QDate nextUpdateDay(const QDate& day);
-
 /// The request address of one draw day below the service's base address.
 QUrl drawDayAddress(const QUrl& serviceBase, const QDate& day);
-
-/// The service base address of a setting: an absolute http or https address, completed with a
-/// final '/'. No value for anything else.
-std::optional<QUrl> serviceBaseAddress(const QString& setting);
-
-/// The proxy of the internet page, read before every request.
-struct ProxySetting {
-    QString host; ///< empty: no proxy
-    QString port; ///< text of the port box, converted before every request
-};
-
-/// The proxy a setting names: none for an empty host. No value when the port text is no port
-/// number (it is converted even without a host); `proxyPortError` is then the message.
-std::optional<QNetworkProxy> networkProxy(const ProxySetting& setting);
-QString proxyPortError(const ProxySetting& setting);
-
-/// A request to the maker's service as every part of the program sends it: its user agent and
-/// Accept header, a 5 s time-out and at most 15 redirects.
-QNetworkRequest serviceRequest(const QUrl& address);
 
 struct UpdateOptions {
     QString databasePath;
@@ -85,9 +57,11 @@ enum class UpdateEnd {
     Completed,     ///< every draw day up to today was asked
     Stopped,       ///< stop() was called
     NonConforming, ///< an answer was no list of draws; `detail` holds the body as it came
-    Unreachable,   ///< no answer at all (refused, host not found, time-out, proxy failure)
+    Unreachable,   ///< no whole answer (refused, host not found, time-out, cut off, reset, proxy
+                   ///< failure): the day asked stays for the next run
     BadProxyPort,  ///< the port box holds no port number; `detail` holds the message
-    FileError,     ///< the database could not be written; `detail` holds the message
+    FileError,     ///< the database could not be written, or was replaced by another program while
+                   ///< the update ran; `detail` holds the message
 };
 
 struct UpdateSummary {
@@ -109,7 +83,9 @@ public:
 /// The draw update: asks the draw service for every draw day after the last stored draw up to
 /// today, one request at a time, and appends each day's draws to the database. Each day's records
 /// go to the file in one write and reach the disk before the next request, so a crash at any
-/// moment leaves whole records of whole days, in date order. Runs on the event loop of the
+/// moment leaves whole records of whole days, in date order. Only a whole answer is stored: a
+/// transfer that breaks off ends the update and its day is asked again by the next run. The update
+/// holds the database's lock (DatabaseLock) from start() to its end. Runs on the event loop of the
 /// calling thread; the window and the command line drive the same object.
 class DrawUpdate : public QObject {
     Q_OBJECT
@@ -117,8 +93,9 @@ public:
     explicit DrawUpdate(UpdateOptions options, QObject* parent = nullptr);
     ~DrawUpdate() override;
 
-    /// Opens the database (creating an empty one when none is there), reads its last record and
-    /// sends the first request. Throws UpdateStartError for an unusable service address and
+    /// Takes the database's lock, opens the database (creating an empty one when none is there),
+    /// reads its last dated record and sends the first request. Throws UpdateStartError for an
+    /// unusable service address, DatabaseBusyError when another program is writing the database and
     /// DrawFileError for a database that cannot be read or opened for appending. When the first
     /// day lies after today, finished() is emitted from the event loop without a request.
     void start();
@@ -126,8 +103,9 @@ public:
     void stop();
     bool running() const { return m_running; }
 
-    /// Date of the last stored record when the update began (the date picker's start), or no value
-    /// when the file was empty or its last date is not one the picker accepts.
+    /// Date of the last stored record with a calendar date when the update began (the date
+    /// picker's start), or no value when there is none the picker accepts. Damaged records after it
+    /// are stepped over, as every reader does.
     std::optional<QDate> lastStoredDay() const { return m_lastStored; }
     int daysTotal() const { return m_daysTotal; }
     int daysDone() const { return m_summary.requests; }
@@ -144,21 +122,21 @@ Q_SIGNALS:
 
 private:
     void requestDay();
-    void onReply(QNetworkReply* reply);
+    void onAnswer(const ServiceAnswer& answer);
+    void checkStillTheDatabase();
     void appendDay(const std::vector<ServiceDraw>& draws);
     void finish(UpdateEnd end, const QString& detail = {}, const QString& reason = {});
 
     UpdateOptions m_options;
     QUrl m_base;
-    std::unique_ptr<QNetworkAccessManager> m_network;
-    QPointer<QNetworkReply> m_reply;
+    std::unique_ptr<DatabaseLock> m_lock;
+    std::unique_ptr<ServiceClient> m_client;
     QFile m_file;
     TZiehung m_template; ///< the record last read or appended; its reserved bytes go into new ones
     std::optional<QDate> m_lastStored;
     QDate m_day;
     int m_daysTotal = 0;
     bool m_running = false;
-    bool m_oversize = false;
     UpdateSummary m_summary;
 };
 

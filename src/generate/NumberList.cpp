@@ -1,10 +1,10 @@
 #include "generate/NumberList.h"
 
 #include "base/BoxValue.h"
+#include "base/FileAccess.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstddef>
 
@@ -81,16 +81,10 @@ NumberList readNumberList(QIODevice& device) {
 }
 
 NumberList loadNumberList(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        fail(QStringLiteral("Die Liste \"%1\" gibt es nicht.").arg(path));
-    }
-    if (!info.isFile()) {
-        fail(QStringLiteral("\"%1\" ist keine Datei.").arg(path));
-    }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(QStringLiteral("Die Liste \"%1\" kann nicht geöffnet werden: %2").arg(path, file.errorString()));
+    const QString failure = openRegularFile(file);
+    if (!failure.isEmpty()) {
+        fail(QStringLiteral("Die Liste \"%1\" kann nicht geöffnet werden: %2").arg(path, failure));
     }
     try {
         return readNumberList(file);
@@ -100,14 +94,10 @@ NumberList loadNumberList(const QString& path) {
 }
 
 void saveNumberList(const QString& path, const NumberList& list) {
-    const QByteArray bytes = numberListFileBytes(list);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        fail(QStringLiteral("Die Liste \"%1\" kann nicht angelegt werden: %2").arg(path, file.errorString()));
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        fail(QStringLiteral("Die Liste \"%1\" kann nicht geschrieben werden: %2")
-                 .arg(path, file.errorString()));
+    try {
+        writeFileAtomically(path, numberListFileBytes(list));
+    } catch (const FileError& error) {
+        fail(QString::fromUtf8(error.what()));
     }
 }
 

@@ -1,11 +1,7 @@
 #include "submit/Cart.h"
 
-#include "platform/WebAddress.h"
+#include "base/WebAddress.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 
 namespace kk {
@@ -13,9 +9,6 @@ namespace kk {
 namespace {
 
 const QString kEmptyRow = QStringLiteral(",,,,,,");
-
-/// An answer longer than this is no cart base address; its transfer is stopped.
-constexpr qsizetype kMostBody = 64 * 1024;
 
 } // namespace
 
@@ -98,7 +91,9 @@ CartAnswer interpretCartAnswer(int status, const QByteArray& body, const QUrl& s
         return answer;
     }
     answer.kind = CartAnswer::Kind::Base;
-    answer.base = QString::fromUtf8(body);
+    // The text that is checked is the text that is used: blanks and a line break around the
+    // address go, before the check.
+    answer.base = QString::fromUtf8(body).trimmed();
     // Only a web address is ever opened: anything else (a file, a program, another scheme)
     // gives way to the fixed cart address.
     if (!webAddress(answer.base)) {
@@ -110,8 +105,18 @@ CartAnswer interpretCartAnswer(int status, const QByteArray& body, const QUrl& s
     return answer;
 }
 
-CartRequest::CartRequest(QObject* parent)
-    : QObject(parent), m_network(std::make_unique<QNetworkAccessManager>()) {}
+CartRequest::CartRequest(QObject* parent) : QObject(parent), m_client(std::make_unique<ServiceClient>()) {
+    connect(m_client.get(), &ServiceClient::finished, this, [this](const ServiceAnswer& answer) {
+        if (answer.answered()) {
+            Q_EMIT finished(interpretCartAnswer(answer.status, answer.body, m_service));
+            return;
+        }
+        // A broken transfer is no answer: nothing of it may become a cart address.
+        CartAnswer failed;
+        failed.error = QStringLiteral("Dienst nicht erreichbar: %1").arg(answer.error);
+        Q_EMIT finished(failed);
+    });
+}
 
 CartRequest::~CartRequest() = default;
 
@@ -134,25 +139,9 @@ void CartRequest::start(const QString& serviceAddress, int rowsToCompute, const 
         fail(proxyPortError(proxy));
         return;
     }
-    m_network->setProxy(*named);
-    const QNetworkRequest request = serviceRequest(cartRequestAddress(m_service, rowsToCompute));
-    QNetworkReply* reply = m_network->get(request);
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
-        if (received > kMostBody || total > kMostBody) {
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid()) {
-            CartAnswer answer;
-            answer.error = QStringLiteral("Dienst nicht erreichbar: %1").arg(reply->errorString());
-            Q_EMIT finished(answer);
-            return;
-        }
-        Q_EMIT finished(interpretCartAnswer(status.toInt(), reply->readAll(), m_service));
-    });
+    ServiceCallOptions options;
+    options.proxy = *named;
+    m_client->get(cartRequestAddress(m_service, rowsToCompute), options);
 }
 
 } // namespace kk

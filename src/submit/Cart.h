@@ -1,7 +1,7 @@
 #pragma once
 
 #include "check/HitCheck.h"
-#include "draws/DrawUpdate.h"
+#include "net/ServiceClient.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -12,9 +12,6 @@
 #include <array>
 #include <memory>
 #include <optional>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace kk {
 
@@ -64,9 +61,10 @@ struct CartAnswer {
     QString note;
 };
 
-/// Reads an answer: status 400 or above with "Mitteilung" in the body is a message page, any
-/// other error status falls back to the fixed address; below 400 the body is the base address,
-/// taken only when it is an http or https address (else the fixed one, with a note).
+/// Reads a whole answer: status 400 or above with "Mitteilung" in the body is a message page, any
+/// other error status falls back to the fixed address; below 400 the body, without the blanks and
+/// line breaks around it, is the base address, taken only when it is an http or https address
+/// (else the fixed one, with a note).
 CartAnswer interpretCartAnswer(int status, const QByteArray& body, const QUrl& service);
 
 /// Asks the service for the cart base address, asynchronously; the window and the command line
@@ -87,7 +85,7 @@ Q_SIGNALS:
 private:
     void fail(const QString& error);
 
-    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<ServiceClient> m_client;
     QUrl m_service;
 };
 

@@ -1,5 +1,8 @@
 #include "submit/ClickScript.h"
 
+#include "base/FileAccess.h"
+#include "tips/TipFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,33 +14,6 @@ namespace {
 
 QString yesNo(bool value) {
     return value ? QStringLiteral("JA") : QStringLiteral("NEIN");
-}
-
-/// The lines of a tip file as it reads line by line: CR LF or LF ends a line, and the end of the
-/// file after a line ending starts no further line.
-QStringList tipFileLines(const QByteArray& contents) {
-    QStringList lines = QString::fromLatin1(contents).split(QLatin1Char('\n'));
-    if (lines.last().isEmpty()) {
-        lines.removeLast();
-    }
-    for (QString& line : lines) {
-        if (line.endsWith(QLatin1Char('\r'))) {
-            line.chop(1);
-        }
-    }
-    return lines;
-}
-
-/// The text before the first comma of `rest` (empty when it holds none), which then loses
-/// everything up to and including that comma.
-QString takeField(QString& rest) {
-    const qsizetype comma = rest.indexOf(QLatin1Char(','));
-    if (comma < 0) {
-        return {};
-    }
-    QString field = rest.left(comma);
-    rest.remove(0, comma + 1);
-    return field;
 }
 
 void fillRow(QString& text, int row, const std::array<QString, 7>& fields) {
@@ -53,23 +29,14 @@ void fillRow(QString& text, int row, const std::array<QString, 7>& fields) {
 QString fillClickScript(const QString& script, const QByteArray& tipFile, const CalcOptions& options,
                         const QString& tipFilePath) {
     QString text = script;
-    const QStringList lines = tipFileLines(tipFile);
-    int row = 0;
-    // Only rows 1..12 have placeholders; further lines fill nothing.
-    for (const QString& line : lines.mid(0, kScriptRows)) {
-        ++row;
-        QString rest = line;
-        std::array<QString, 7> fields;
-        for (std::size_t j = 0; j < 6; ++j) {
-            fields[j] = takeField(rest);
-        }
+    // Line r fills row r, as when the tip file is loaded into the sheet; rows without a line,
+    // and lines after the twelfth, fill nothing but empty text.
+    const TipFileRows rows = splitTipFile(tipFile);
+    for (int row = 1; row <= kScriptRows; ++row) {
+        std::array<QString, 7> fields = rows[static_cast<std::size_t>(row - 1)];
         // The extra cell ends at a further comma, unlike the extra cell of a loaded sheet.
-        const qsizetype comma = rest.indexOf(QLatin1Char(','));
-        fields[6] = comma < 0 ? rest : rest.left(comma);
+        fields[6] = fields[6].section(QLatin1Char(','), 0, 0);
         fillRow(text, row, fields);
-    }
-    for (int empty = row + 1; empty <= kScriptRows; ++empty) {
-        fillRow(text, empty, {});
     }
     text.replace(QStringLiteral("[DAUER]"), yesNo(options.CheckBox1));
     text.replace(QStringLiteral("[FR]"), yesNo(options.CheckBox3));
@@ -121,13 +88,21 @@ QString decodeScriptText(const QByteArray& bytes) {
 }
 
 QString readClickScript(const QString& path) {
+    // A named pipe or a folder is refused without waiting.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const QString failure = openRegularFile(file);
+    if (!failure.isEmpty()) {
+        throw ClickScriptError(QStringLiteral("Das Script \"%1\" kann nicht gelesen werden: %2")
+                                   .arg(path, failure)
+                                   .toStdString());
+    }
+    const QByteArray bytes = file.read(kClickScriptLimit);
+    if (file.error() != QFileDevice::NoError) {
         throw ClickScriptError(QStringLiteral("Das Script \"%1\" kann nicht gelesen werden: %2")
                                    .arg(path, file.errorString())
                                    .toStdString());
     }
-    return decodeScriptText(file.read(kClickScriptLimit));
+    return decodeScriptText(bytes);
 }
 
 } // namespace kk

@@ -1,20 +1,16 @@
 #include "submit/ScriptRefresh.h"
 
-#include "draws/DrawUpdate.h"
+#include "base/FileAccess.h"
+#include "net/ServiceClient.h"
 #include "submit/ClickScript.h"
-#include "tips/TipFile.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStringDecoder>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -38,6 +34,24 @@ bool isPlainScriptName(const QString& name) {
         return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') ||
                c == QLatin1Char(' ') || c == QLatin1Char('.');
     });
+}
+
+// How far the service's date of a script may lie ahead of this machine's clock.
+constexpr qint64 kAllowedClockAheadSecs = 5 * 60;
+
+QByteArray fingerprint(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// Beside the script, hidden: the fingerprint of what the last refresh wrote into it.
+QString refreshMarkPath(const QString& scriptPath) {
+    const QFileInfo script(scriptPath);
+    return script.dir().filePath(QLatin1Char('.') + script.fileName() + QStringLiteral(".refreshed"));
+}
+
+bool isRefreshOutput(const QString& scriptPath, const QByteArray& contents) {
+    QFile mark(refreshMarkPath(scriptPath));
+    return mark.open(QIODevice::ReadOnly) && mark.read(128).trimmed() == fingerprint(contents);
 }
 
 } // namespace
@@ -98,59 +112,45 @@ RefreshResult refreshClickScript(const QString& serviceAddress, const QString& s
                 QStringLiteral("Script nicht aktualisiert: der Dienst ist weder https noch lokal")};
     }
 
-    QNetworkAccessManager network;
-    network.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-    QNetworkRequest request = serviceRequest(*address);
-    request.setTransferTimeout(timeoutMs);
+    ServiceCallOptions options;
+    options.timeoutMs = timeoutMs;
+    options.maxBody = kClickScriptLimit;
     // A redirect elsewhere could hand the tool a script from anybody.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    options.sameOriginRedirectsOnly = true;
+    const ServiceAnswer answer = ServiceClient::fetch(*address, options);
 
-    QNetworkReply* reply = network.get(request);
-    bool oversize = false;
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
-        if (received > kClickScriptLimit || total > kClickScriptLimit) {
-            oversize = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, reply, &QNetworkReply::abort);
-    timeout.start(timeoutMs);
-    if (!reply->isFinished()) {
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    timeout.stop();
-
-    if (oversize) {
+    switch (answer.kind) {
+    case ServiceAnswer::Kind::TooLarge:
         return {RefreshOutcome::Refused,
                 QStringLiteral("Script nicht aktualisiert: die Antwort ist größer als %1 KiB")
                     .arg(kClickScriptLimit / 1024)};
-    }
-    if (reply->error() == QNetworkReply::InsecureRedirectError) {
+    case ServiceAnswer::Kind::Redirected:
         return {RefreshOutcome::Refused,
                 QStringLiteral("Script nicht aktualisiert: Weiterleitung zu einem anderen Server")};
+    case ServiceAnswer::Kind::Failed:
+        return {RefreshOutcome::Failed, QStringLiteral("Script nicht aktualisiert: %1").arg(answer.error)};
+    case ServiceAnswer::Kind::Answered:
+        break;
     }
-    if (reply->error() != QNetworkReply::NoError) {
+    if (answer.status < 200 || answer.status > 299) {
         return {RefreshOutcome::Failed,
-                QStringLiteral("Script nicht aktualisiert: %1").arg(reply->errorString())};
+                QStringLiteral("Script nicht aktualisiert: Status %1").arg(answer.status)};
     }
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status < 200 || status > 299) {
-        return {RefreshOutcome::Failed, QStringLiteral("Script nicht aktualisiert: Status %1").arg(status)};
-    }
-    const QByteArray body = reply->readAll();
-    if (!isAcceptableScriptBody(body)) {
+    if (!isAcceptableScriptBody(answer.body)) {
         return {RefreshOutcome::Refused,
                 QStringLiteral("Script nicht aktualisiert: die Antwort ist kein Text bis %1 KiB")
                     .arg(kClickScriptLimit / 1024)};
     }
-    const QDateTime modified = reply->header(QNetworkRequest::LastModifiedHeader).toDateTime();
+    const QDateTime modified = answer.lastModified;
     if (!modified.isValid()) {
         return {RefreshOutcome::Failed,
                 QStringLiteral("Script nicht aktualisiert: die Antwort trägt kein Datum")};
+    }
+    // A date ahead of this machine's clock would count as newer than every edit the user makes
+    // from now on; a few minutes of clock difference are allowed.
+    if (modified > QDateTime::currentDateTimeUtc().addSecs(kAllowedClockAheadSecs)) {
+        return {RefreshOutcome::Refused,
+                QStringLiteral("Script nicht aktualisiert: der Dienst datiert es in die Zukunft")};
     }
     QFile local(scriptPath);
     if (modified <= QFileInfo(scriptPath).lastModified() || !local.open(QIODevice::ReadOnly)) {
@@ -158,10 +158,19 @@ RefreshResult refreshClickScript(const QString& serviceAddress, const QString& s
     }
     const QByteArray previous = local.readAll();
     local.close();
+    if (previous == answer.body) {
+        return {RefreshOutcome::Kept, QStringLiteral("Script ist aktuell")};
+    }
     try {
-        writeFileAtomically(scriptPath + QStringLiteral(".bak"), previous);
-        writeFileAtomically(scriptPath, body);
-    } catch (const TipFileError& error) {
+        // The backup keeps the user's own version. A script that is still exactly what an earlier
+        // refresh wrote is the service's, not the user's: backing it up would push the user's
+        // version out of the backup.
+        if (!isRefreshOutput(scriptPath, previous)) {
+            writeFileAtomically(scriptPath + QStringLiteral(".bak"), previous);
+        }
+        writeFileAtomically(scriptPath, answer.body);
+        writeFileAtomically(refreshMarkPath(scriptPath), fingerprint(answer.body));
+    } catch (const FileError& error) {
         return {RefreshOutcome::Failed, QString::fromUtf8(error.what())};
     }
     return {RefreshOutcome::Replaced,

@@ -34,11 +34,13 @@ bool isAcceptableScriptBody(const QByteArray& body);
 bool isScriptInFolder(const QString& scriptPath, const QString& scriptFolder);
 
 /// Refreshes the local click script `scriptPath` from the service: asks for its current version
-/// and, when the answer is 2xx, acceptable text and its Last-Modified is later than the local
-/// file's modification time, replaces the file in one step, keeping the old one as
-/// `scriptPath` + ".bak". Redirects are followed only within the same scheme, host and port.
-/// Waits for the answer in a local event loop (so windows keep painting) for at most
-/// `timeoutMs`. Every other outcome leaves the local script unchanged. Never throws.
+/// and, when the answer is whole, 2xx, acceptable text that differs from the local file and its
+/// Last-Modified is later than the local file's modification time (and not in the future),
+/// replaces the file in one step. The user's own version is kept as `scriptPath` + ".bak": a
+/// script that is still exactly what an earlier refresh wrote is not backed up again, so a service
+/// that dates every answer "now" never pushes the user's version out of the backup. Redirects are followed
+/// only within the same scheme, host and port. Waits for the answer in a local event loop (so windows keep
+/// painting) for at most `timeoutMs`. Every other outcome leaves the local script unchanged. Never throws.
 RefreshResult refreshClickScript(const QString& serviceAddress, const QString& scriptPath,
                                  const QString& scriptFolder, int timeoutMs = 5000);
 

@@ -1,6 +1,7 @@
 #include "tips/PrintList.h"
 
 #include "base/BoxValue.h"
+#include "base/DayNumber.h"
 #include "tips/TipFile.h"
 
 #include <array>
@@ -29,7 +30,7 @@ std::variant<QByteArray, IncompleteRow> printList(const Sheet& sheet, const QDat
     const QString title = messages.value(kRowTitle);
     QStringList lines;
     lines << title + QLatin1Char(' ') +
-                 nextDrawDate(drawDate, pickerDate).toString(QStringLiteral("dd.MM.yyyy"));
+                 drawDate.addDays(daysToNextDrawDay(pickerDate)).toString(QStringLiteral("dd.MM.yyyy"));
     lines << QString(46, QLatin1Char('~'));
     lines << QString();
 

@@ -1,9 +1,9 @@
 #include "tips/TipFile.h"
 
 #include "base/BoxValue.h"
+#include "base/DayNumber.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace kk {
@@ -64,9 +64,10 @@ Sheet sheetFromTipFile(const QByteArray& contents) {
 
 QByteArray readTipFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const QString failure = openRegularFile(file);
+    if (!failure.isEmpty()) {
         throw TipFileError(QStringLiteral("Die Tippdatei \"%1\" kann nicht gelesen werden: %2")
-                               .arg(path, file.errorString())
+                               .arg(path, failure)
                                .toStdString());
     }
     QByteArray contents = file.read(kTipFileReadLimit);
@@ -78,21 +79,8 @@ QByteArray readTipFile(const QString& path) {
     return contents;
 }
 
-void writeFileAtomically(const QString& path, const QByteArray& contents) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit()) {
-        throw TipFileError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
-                               .arg(path, file.errorString())
-                               .toStdString());
-    }
-}
-
-QDate nextDrawDate(const QDate& from, const QDate& weekdayOf) {
-    return from.addDays(weekdayOf.dayOfWeek() == Qt::Wednesday ? 3 : 4);
-}
-
 QString offeredTipFileName(const QDate& pickerDate) {
-    return nextDrawDate(pickerDate, pickerDate).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".vlt");
+    return nextDrawDay(pickerDate).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".vlt");
 }
 
 } // namespace kk

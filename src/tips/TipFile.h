@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FileAccess.h"
 #include "check/HitCheck.h"
 
 #include <QByteArray>
@@ -12,9 +13,9 @@
 namespace kk {
 
 /// A tip file that cannot be read or written; the message names the file and the reason.
-class TipFileError : public std::runtime_error {
+class TipFileError : public FileError {
 public:
-    using std::runtime_error::runtime_error;
+    using FileError::FileError;
 };
 
 /// The contents of a tip file for `sheet`: one line per row whose first main-number box is not
@@ -39,19 +40,13 @@ Sheet sheetFromTipFile(const QByteArray& contents);
 /// reads as if it ended there.
 inline constexpr qint64 kTipFileReadLimit = 1 << 20;
 
-/// Reads the tip file at `path` (at most kTipFileReadLimit bytes). Throws TipFileError.
+/// Reads the tip file at `path` (at most kTipFileReadLimit bytes); anything but a regular file (a
+/// named pipe, a folder) is refused without waiting. Throws TipFileError.
 QByteArray readTipFile(const QString& path);
-
-/// Writes `contents` to `path` in one step: the old file stays whole until the new one is
-/// complete on the disk. Throws TipFileError.
-void writeFileAtomically(const QString& path, const QByteArray& contents);
 
 /// The name the save dialog offers for the sheet: the next draw day after `pickerDate` (the
 /// database page's date) as "yyyymmdd.vlt": three days on from a Wednesday, four from any other
 /// day.
 QString offeredTipFileName(const QDate& pickerDate);
-
-/// The next draw date after a date: three days on from a Wednesday, four from any other day.
-QDate nextDrawDate(const QDate& from, const QDate& weekdayOf);
 
 } // namespace kk

@@ -4,6 +4,7 @@
 #include "ui/MainWindow.h"
 
 #include "app/Settings.h"
+#include "base/FileAccess.h"
 #include "platform/Platform.h"
 #include "submit/Cart.h"
 #include "tips/TipFile.h"
@@ -19,11 +20,23 @@ namespace {
 
 const QString kMessagePage = QStringLiteral("Meldung.htm");
 const QString kCheckTheCart = QStringLiteral("Überprüfen Sie den Tipp im Warenkorb!!!");
+const QString kCartNotOpened =
+    QStringLiteral("Der Warenkorb konnte nicht geöffnet werden: kein Browser hat die Adresse angenommen.");
 
 /// The pause between the first cart and the second.
 constexpr int kSecondCartDelayMs = 2000;
 
 } // namespace
+
+void TForm1::openCart(const QString& address, const QString& note) {
+    // The status bar asks the user to check the cart only when a browser took it.
+    if (m_platform.openUrl(QUrl(address))) {
+        m_statusPanel2->setText(note + kCheckTheCart);
+        return;
+    }
+    m_statusPanel2->setText(note + kCartNotOpened);
+    m_reporter.error(kCartNotOpened + QStringLiteral("\n\n") + address);
+}
 
 void TForm1::WarenkorbClick() {
     if (m_cart) {
@@ -59,16 +72,11 @@ void TForm1::cartAnswered(const kk::CartAnswer& answer) {
             m_platform.showError(*tooLong);
             return;
         }
-        const QString status =
-            answer.note.isEmpty() ? kCheckTheCart : answer.note + QLatin1Char(' ') + kCheckTheCart;
-        m_platform.openUrl(QUrl(addresses.front()));
-        m_statusPanel2->setText(status);
+        const QString note = answer.note.isEmpty() ? QString() : answer.note + QLatin1Char(' ');
+        openCart(addresses.front(), note);
         if (addresses.size() > 1) {
             const QString second = addresses.back();
-            QTimer::singleShot(kSecondCartDelayMs, this, [this, second, status] {
-                m_platform.openUrl(QUrl(second));
-                m_statusPanel2->setText(status);
-            });
+            QTimer::singleShot(kSecondCartDelayMs, this, [this, second, note] { openCart(second, note); });
         }
     });
 }

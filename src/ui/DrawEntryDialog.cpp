@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QStyle>
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -29,7 +30,8 @@ constexpr std::array<SpinnerRange, 8> kRanges = {{
     {1, 69},
     {0, 255},
     {1, 26},
-    {0, 11},
+    // A stored multiplier (the update and the import take 0..255) survives a correction whole.
+    {0, kk::kDrawMultiplierMax},
 }};
 
 constexpr std::size_t kSixth = 5;
@@ -90,8 +92,19 @@ TForm3::TForm3(QWidget* parent, double fontScale) : QDialog(parent) {
     numbers->addWidget(multiplierLabel);
     numbers->addWidget(m_spinners[kMultiplier]);
 
+    // Says why OK is not available: the numbers are no draw (a main number given twice).
+    m_problem = new QLabel(this);
+    m_problem->setObjectName(QStringLiteral("EntryProblem"));
+    m_problem->setTextFormat(Qt::PlainText);
+    QPalette warning = m_problem->palette();
+    warning.setColor(QPalette::WindowText, Qt::red);
+    m_problem->setPalette(warning);
+    for (QSpinBox* spinner : m_spinners) {
+        connect(spinner, &QSpinBox::valueChanged, this, &TForm3::checkNumbers);
+    }
+
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
+    buttons->addWidget(m_problem, 1);
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
 
@@ -110,8 +123,26 @@ TForm3::TForm3(QWidget* parent, double fontScale) : QDialog(parent) {
     setTabOrder(previous, m_ok);
     setTabOrder(m_ok, m_cancel);
     m_date->setFocus();
+    checkNumbers();
 
     resize(473, 101);
+}
+
+void TForm3::checkNumbers() {
+    // The same rule as every other path that stores a draw.
+    const std::array<int, 5> numbers = mainNumbers();
+    QString problem = kk::drawDefect(numbers, bonus(), multiplier());
+    for (std::size_t i = 0; i < numbers.size() && !problem.isEmpty(); ++i) {
+        if (std::count(numbers.begin(), numbers.end(), numbers[i]) > 1) {
+            problem = QStringLiteral("Zahl %1 doppelt").arg(numbers[i]);
+        }
+    }
+    m_problem->setText(problem);
+    m_ok->setEnabled(problem.isEmpty());
+}
+
+QString TForm3::problem() const {
+    return m_problem->text();
 }
 
 void TForm3::setDraw(const kk::TZiehung& base, const QDate& fallbackDate) {

@@ -8,6 +8,7 @@
 #include <array>
 
 class QDateEdit;
+class QLabel;
 class QPushButton;
 class QSpinBox;
 
@@ -33,9 +34,15 @@ public:
     /// The record to store: `base` with the date and numbers of the dialog, main numbers sorted.
     kk::TZiehung enteredDraw(const kk::TZiehung& base) const;
 
+    /// Why the numbers are no draw (OK is disabled then), or an empty text.
+    QString problem() const;
+
 private:
+    void checkNumbers();
+
     QDateEdit* m_date = nullptr;
     std::array<QSpinBox*, 8> m_spinners{}; ///< UpDown1..UpDown8, one per number of the record
     QPushButton* m_cancel = nullptr;
     QPushButton* m_ok = nullptr;
+    QLabel* m_problem = nullptr;
 };

@@ -56,7 +56,7 @@ void TForm1::LottoRurarerClick() {
 
         const std::optional<QDate> last = update->lastStoredDay();
         m_targetDate->setDate(last.value_or(m_targetDate->minimumDate()));
-        m_state.aktDatum = kk::dayNumberFromDate(kk::nextUpdateDay(m_targetDate->date()));
+        m_state.aktDatum = kk::dayNumberFromDate(kk::nextDrawDay(m_targetDate->date()));
         m_updateProgress->setRange(0, std::max(1, update->daysTotal()));
         m_updateProgress->setValue(0);
 

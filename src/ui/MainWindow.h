@@ -226,6 +226,8 @@ private:
 
     /// The service's answer for the cart.
     void cartAnswered(const kk::CartAnswer& answer);
+    /// Opens one cart address in the browser and says in the status bar whether that worked.
+    void openCart(const QString& address, const QString& note);
 
     // The tip calculation (CalculationActions.cpp).
     class CalculationWindowObserver;

@@ -6,6 +6,7 @@
 
 #include "app/Folders.h"
 #include "app/Settings.h"
+#include "base/FileAccess.h"
 #include "platform/Platform.h"
 #include "submit/ClickScript.h"
 #include "submit/ScriptRefresh.h"

@@ -3,6 +3,7 @@
 #include "ui/MainWindow.h"
 
 #include "base/DayNumber.h"
+#include "base/FileAccess.h"
 #include "draws/DrawFile.h"
 #include "platform/Platform.h"
 #include "stats/Statistics.h"
@@ -12,11 +13,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QTabWidget>
 
 #include <stdexcept>
@@ -238,12 +239,14 @@ void TForm1::SaveChartPictureClick() {
         if (path.isEmpty()) {
             return;
         }
-        // Written aside and renamed over the chosen file, so a failure leaves what was there.
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !m_chartPage->picture().save(&file, "PNG") ||
-            !file.commit()) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!m_chartPage->picture().save(&buffer, "PNG")) {
             throw std::runtime_error(
                 QStringLiteral("Das Bild konnte nicht gespeichert werden: %1").arg(path).toStdString());
         }
+        // Written aside and renamed over the chosen file, so a failure leaves what was there.
+        kk::writeFileAtomically(path, png);
     });
 }

@@ -4,6 +4,7 @@
 #include "ui/MainWindow.h"
 
 #include "base/DayNumber.h"
+#include "base/FileAccess.h"
 #include "platform/Platform.h"
 #include "tips/PrintList.h"
 #include "tips/TipFile.h"

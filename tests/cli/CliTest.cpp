@@ -2,6 +2,7 @@
 #include "DrawFixtures.h"
 
 #include "base/MessageTable.h"
+#include "draws/DatabaseLock.h"
 #include "draws/DrawFile.h"
 #include "draws/SyntheticHistory.h"
 
@@ -111,15 +112,17 @@ TEST_F(CliTest, SimulatedHistoryListsEveryWednesdayAndSaturdayAndDependsOnlyOnTh
         ASSERT_LE(numbers[6].toInt(), 26);
     }
 
-    // CSV carries the same records, one line each under a header.
+    // CSV carries the same draws, one line each under a header, as export writes them (without
+    // the always-empty sixth slot).
     const CliResult csv = cli({"draws", "--db", db, "--csv"});
     ASSERT_EQ(csv.status, 0);
     const QStringList lines = csv.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), drawDays + 1);
-    EXPECT_EQ(lines[0], QStringLiteral("date,n1,n2,n3,n4,n5,n6,kk,kf"));
+    EXPECT_EQ(lines[0], QStringLiteral("date,n1,n2,n3,n4,n5,bonus,multiplier"));
     QStringList expectedLast{draws.last()[QStringLiteral("date")].toString()};
-    for (const QJsonValue& n : draws.last()[QStringLiteral("numbers")].toArray()) {
-        expectedLast << QString::number(n.toInt());
+    const QJsonArray lastNumbers = draws.last()[QStringLiteral("numbers")].toArray();
+    for (int i : {0, 1, 2, 3, 4, 6, 7}) {
+        expectedLast << QString::number(lastNumbers[i].toInt());
     }
     EXPECT_EQ(lines.last(), expectedLast.join(QLatin1Char(',')));
 
@@ -325,7 +328,7 @@ TEST_F(CliTest, DamagedDatesAreSkippedWithOneWarning) {
     };
     const Case cases[] = {
         {{"draws", "--db", db}, "2017-01-11"},
-        {{"draws", "--db", db, "--csv"}, "2017-01-14,1,2,4,8,16,0,26,10"},
+        {{"draws", "--db", db, "--csv"}, "2017-01-14,1,2,4,8,16,26,10"},
         {{"show", "--db", db, "--date", "2017-01-08"}, "date:     2017-01-11"},
         {{"show", "--db", db, "--date", "2017-01-12"}, "date:     2017-01-14"},
         {{"check", "--db", db, "--date", "2017-01-10", "--tips", tips}, "hits: 3 + KK"},
@@ -972,3 +975,129 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+namespace {
+
+TEST_F(CliTest, TipScriptAndCsvFilesThatAreNoRegularFilesAreRefusedAtOnce) {
+    // A named pipe without a writer would block a reader for ever; a folder is no file either.
+    const QString pipe = path(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    const QString folder = path(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString db = smallDatabase();
+    const QString tips = writeFile(QStringLiteral("tips.vlt"), "1,2,3,4,5,6,\r\n");
+    const QString script = writeFile(QStringLiteral("s.vks"), "[Z1_1]\r\n");
+    for (const QString& odd : {pipe, folder}) {
+        for (const QStringList& arguments :
+             {QStringList{"check", "--db", db, "--date", "2017-01-07", "--tips", odd},
+              QStringList{"print", "--db", db, "--date", "2017-01-07", "--tips", odd},
+              QStringList{"script", "--template", odd, "--tips", tips},
+              QStringList{"script", "--template", script, "--tips", odd},
+              QStringList{"import", "--db", db, "--csv", odd}}) {
+            SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+            const CliResult result = cli(arguments);
+            EXPECT_NE(result.status, 0);
+            EXPECT_TRUE(result.err.contains(QLatin1String("is not a regular file")))
+                << result.err.toStdString();
+        }
+    }
+}
+
+// A day with two draws, stored in the order drawn as the update stores them, and a damaged record.
+QString twoDrawDayDatabase(const QString& db) {
+    kk::TZiehung damaged = draw(QDate(2017, 1, 9), {1, 2, 3, 4, 5}, 1);
+    damaged.Datum = std::numeric_limits<double>::quiet_NaN();
+    kk::TZiehung reserved = draw(QDate(2017, 1, 11), {20, 21, 22, 23, 24}, 7, 3);
+    reserved.Spiel77.fill(9);
+    kk::test::writeDatabase(db, {draw(QDate(2017, 1, 7), {52, 3, 69, 11, 37}, 5, 2),
+                                 draw(QDate(2017, 1, 7), {8, 9, 10, 40, 41}, 6, 200), damaged, reserved});
+    return db;
+}
+
+TEST_F(CliTest, AnExportImportedAgainChangesNothingAndDrawsCsvIsTheSameFormat) {
+    const QString db = twoDrawDayDatabase(path(QStringLiteral("two.dat")));
+    const QByteArray before = fileBytes(db);
+    const CliResult exported = cli({"export", "--db", db});
+    const CliResult listed = cli({"draws", "--db", db, "--csv"});
+    EXPECT_EQ(exported.out, listed.out);
+    EXPECT_EQ(exported.out, QStringLiteral("date,n1,n2,n3,n4,n5,bonus,multiplier\n"
+                                           "2017-01-07,52,3,69,11,37,5,2\n"
+                                           "2017-01-07,8,9,10,40,41,6,200\n"
+                                           "2017-01-11,20,21,22,23,24,7,3\n"));
+    for (const QString& text : {exported.out, listed.out}) {
+        const QString csv = writeFile(QStringLiteral("round.csv"), text.toLatin1());
+        const CliResult imported = cli({"import", "--db", db, "--csv", csv});
+        EXPECT_EQ(imported.status, 0) << imported.err.toStdString();
+        EXPECT_EQ(imported.out,
+                  QStringLiteral("0 imported, 0 replaced, 3 unchanged, 0 refused\n"
+                                 "1 damaged record(s) of the database were kept as they are\n"));
+        EXPECT_EQ(fileBytes(db).toHex().toStdString(), before.toHex().toStdString());
+    }
+}
+
+TEST_F(CliTest, ImportTakesTheLinesOfADateAsThatDaysSetOfDraws) {
+    const QString db = path(QStringLiteral("one.dat"));
+    kk::TZiehung damaged = draw(QDate(2017, 1, 9), {1, 2, 3, 4, 5}, 1);
+    damaged.Datum = std::numeric_limits<double>::infinity();
+    kk::test::writeDatabase(db, {draw(QDate(2017, 1, 7), {3, 11, 37, 52, 69}, 5, 2), damaged,
+                                 draw(QDate(2017, 1, 11), {20, 21, 22, 23, 24}, 7, 3)});
+    const QString csv = writeFile(QStringLiteral("set.csv"), "2017-01-07,3,11,37,52,69,5,2\n"
+                                                             "2017-01-07,8,9,10,40,41,6,2\n"
+                                                             "2017-01-07,41,40,10,9,8,6,2\n");
+    const CliResult result = cli({"import", "--db", db, "--csv", csv});
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, QStringLiteral("0 imported, 2 replaced, 0 unchanged, 1 refused\n"
+                                         "1 damaged record(s) of the database were kept as they are\n"
+                                         "line 3: the same draw is already given on line 2\n"));
+    // Both draws of the day, then the damaged record byte for byte, then the later draw.
+    const std::vector<kk::TZiehung> records = kk::readAllRecords(db);
+    ASSERT_EQ(records.size(), 4U);
+    EXPECT_EQ(records[0], draw(QDate(2017, 1, 7), {3, 11, 37, 52, 69}, 5, 2));
+    EXPECT_EQ(records[1], draw(QDate(2017, 1, 7), {8, 9, 10, 40, 41}, 6, 2));
+    EXPECT_EQ(kk::encodeRecords({records[2]}), kk::encodeRecords({damaged}));
+    EXPECT_EQ(records[3], draw(QDate(2017, 1, 11), {20, 21, 22, 23, 24}, 7, 3));
+}
+
+TEST_F(CliTest, EnterAndDeleteChangeTheDatabaseAsTheWindowDoes) {
+    const QString db = smallDatabase();
+    EXPECT_EQ(cli({"enter", "--db", db, "--date", "2017-01-07", "--numbers", "40,3,69,12,7", "--bonus", "5",
+                   "--multiplier", "200"})
+                  .out,
+              QStringLiteral("replaced the draw(s) of 2017-01-07\n"));
+    const QJsonArray draws = json({"draws", "--db", db}).array();
+    ASSERT_EQ(draws.size(), 3);
+    EXPECT_EQ(draws[1][QStringLiteral("numbers")].toArray(), (QJsonArray{3, 7, 12, 40, 69, 0, 5, 200}));
+
+    // The rule of a valid draw is the one the update and the import apply.
+    const CliResult repeated =
+        cli({"enter", "--db", db, "--date", "2017-01-14", "--numbers", "5,5,5,5,5", "--bonus", "1"});
+    EXPECT_EQ(repeated.status, 2);
+    EXPECT_TRUE(repeated.err.contains(QLatin1String("main number 5 is repeated")))
+        << repeated.err.toStdString();
+
+    const QJsonObject deleted = json({"delete", "--db", db, "--date", "2017-01-07"}).object();
+    EXPECT_EQ(deleted[QStringLiteral("deleted")].toInt(), 1);
+    EXPECT_EQ(json({"draws", "--db", db}).array().size(), 2);
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*~"), QStringLiteral("*.lock")}), QStringList());
+}
+
+TEST_F(CliTest, EveryWriterSaysSoWhenAnotherProgramIsWriting) {
+    const QString db = smallDatabase();
+    const QString csv = writeFile(QStringLiteral("d.csv"), "2017-01-14,1,2,3,4,5,6,2\n");
+    const QByteArray before = fileBytes(db);
+    const kk::DatabaseLock other(db);
+    for (const QStringList& arguments :
+         {QStringList{"import", "--db", db, "--csv", csv},
+          QStringList{"delete", "--db", db, "--date", "2017-01-07"},
+          QStringList{"enter", "--db", db, "--date", "2017-01-14", "--numbers", "1,2,3,4,5", "--bonus", "1"},
+          QStringList{"update", "--db", db, "--service", "http://127.0.0.1:9/"}}) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const CliResult result = cli(arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(result.err.contains(QLatin1String("another program is writing")))
+            << result.err.toStdString();
+    }
+    EXPECT_EQ(fileBytes(db), before);
+}
+
+} // namespace

@@ -75,5 +75,16 @@ TEST_F(CartWindowTest, AnUnreachableServiceIsReportedAndNothingOpens) {
     EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("Warenkorb"))->isEnabled());
 }
 
+TEST_F(CartWindowTest, ACartNoBrowserTookIsReportedNotClaimedAsDone) {
+    setRow(0, {"1", "2", "3", "4", "5", "6"});
+    platform.setOpenSucceeds(false);
+    click(QStringLiteral("Warenkorb"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !platform.errors.isEmpty(); }, 10000));
+    EXPECT_TRUE(platform.errors[0].contains(QStringLiteral("nicht geöffnet")))
+        << platform.errors[0].toStdString();
+    EXPECT_TRUE(platform.errors[0].contains(cartBase())) << platform.errors[0].toStdString();
+    EXPECT_FALSE(text(QStringLiteral("StatusBar1Panel2")).contains(QStringLiteral("Überprüfen")));
+}
+
 } // namespace
 } // namespace kk::test

@@ -98,7 +98,7 @@ TEST_F(DrawEditingTest, EntryDialogStartsFromTheDrawOfThePickedDay) {
                                                      {4, 50, 1, 69},
                                                      {5, 61, 1, 69},
                                                      {7, 7, 1, 26},
-                                                     {8, 3, 0, 11}}) {
+                                                     {8, 3, 0, 255}}) {
             QSpinBox* box = spinner(dialog, s.number);
             EXPECT_EQ(box->value(), s.value) << s.number;
             EXPECT_EQ(box->minimum(), s.minimum) << s.number;
@@ -199,6 +199,38 @@ TEST_F(DrawEditingTest, EnteredDrawReplacesInsertsOrAppends) {
     // The last case shows the replaced draw.
     EXPECT_TRUE(text(QStringLiteral("Label29")).endsWith(QStringLiteral("  3  7  12  40  69 KK:12 KF:4")))
         << text(QStringLiteral("Label29")).toStdString();
+    EXPECT_TRUE(platform.errors.isEmpty());
+}
+
+TEST_F(DrawEditingTest, ACorrectionKeepsAStoredMultiplierAndRepeatedNumbersAreNoDraw) {
+    // The update and the import store multipliers up to 255; correcting another number of such a
+    // draw must not cut its multiplier down.
+    std::vector<TZiehung> jan = januaryDraws();
+    jan[1].Zahlen[7] = 200;
+    writeDatabase(databasePath(), jan);
+    open();
+    setTargetDate(dateFromDayNumber(jan[1].Datum));
+    QString problemWithRepeats;
+    bool okWithRepeats = true;
+    whenEntryDialogOpens([&](TForm3& dialog) {
+        EXPECT_EQ(spinner(dialog, 8)->value(), 200);
+        auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("BitBtn2"));
+        const int first = spinner(dialog, 1)->value();
+        spinner(dialog, 2)->setValue(first);
+        okWithRepeats = ok->isEnabled();
+        problemWithRepeats = dialog.problem();
+        // Enter does not store it either.
+        QTest::keyClick(spinner(dialog, 3), Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());
+        spinner(dialog, 2)->setValue(first == 68 ? 67 : 68);
+        ok->click();
+    });
+    click(QStringLiteral("BitBtn8"));
+    EXPECT_FALSE(okWithRepeats);
+    EXPECT_TRUE(problemWithRepeats.contains(QStringLiteral("doppelt"))) << problemWithRepeats.toStdString();
+    const std::vector<TZiehung> after = readAllDraws(databasePath()).draws;
+    ASSERT_EQ(after.size(), jan.size());
+    EXPECT_EQ(after[1].Zahlen[7], 200);
     EXPECT_TRUE(platform.errors.isEmpty());
 }
 

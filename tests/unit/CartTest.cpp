@@ -19,6 +19,8 @@ TEST(CartTest, ReadsTheServicesAnswer) {
     };
     const Case cases[] = {
         {200, "https://shop.example/cart?", CartAnswer::Kind::Base, "https://shop.example/cart?", false},
+        // The text that was checked is the text used: no blank in front, no line break inside.
+        {200, " https://shop.example/cart?\r\n", CartAnswer::Kind::Base, "https://shop.example/cart?", false},
         {500, "<h1>Mitteilung</h1>", CartAnswer::Kind::Message, {}, false},
         {400, "Mitteilung", CartAnswer::Kind::Message, {}, false},
         // Case-sensitive: no message page, so the fixed cart.

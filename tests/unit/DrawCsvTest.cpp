@@ -68,13 +68,12 @@ TEST(DrawCsvParse, NamesWhyALineIsRefused) {
         {"2017-01-07,3,,37,52,69,5,2", "n2 is empty"},
         {"2017-01-07,3,11,-37,52,69,5,2", "n3 \"-37\" is not a whole number"},
         {"2017-01-07,3,11,37,5 2,69,5,2", "n4 \"5 2\" is not a whole number"},
-        {"2017-01-07,3,11,37,52,69,0,2", "bonus 0 is outside 1..26"},
-        {"2017-01-07,3,11,37,52,69,27,2", "bonus 27 is outside 1..26"},
+        {"2017-01-07,3,11,37,52,69,0,2", "bonus ball 0 is outside 1..26"},
+        {"2017-01-07,3,11,37,52,69,27,2", "bonus ball 27 is outside 1..26"},
         {"2017-01-07,3,11,37,52,69,x,2", "bonus \"x\" is not a whole number"},
         {"2017-01-07,3,11,37,52,69,5,256", "multiplier 256 is outside 0..255"},
         {"2017-01-07,3,11,37,52,69,5,", "multiplier is empty"},
-        {"2017-01-07,3,11,37,52,69,5,99999999999999999999",
-         "multiplier 99999999999999999999 is outside 0..255"},
+        {"2017-01-07,3,11,37,52,69,5,99999999999999999999", "multiplier 99999999999999999999 is too large"},
         // Control characters never reach the summary; long fields are cut short.
         {"2017-01-07,3,11,37,\x1b[2J,69,5,2", "n4 \"?[2J\" is not a whole number"},
         {"2017-01-07,3,11,37,52,69,5," + QByteArray(40, 'y'),
@@ -166,8 +165,8 @@ TEST_F(DrawCsvImportTest, MergesNewReplacedAndUnchangedDrawsInDateOrder) {
                              "2017-01-07,3,11,37,52,69,5,2\n" // unchanged
                              "2017-01-04,1,2,4,8,16,9,5\n"    // replaced: another multiplier
                              "2017-01-14,9,8,7,6,5,4,3\n"     // new, between two
-                             "2017-01-11,1,2,3,4,5,1,2\n"     // one of two stored: replaces both
-                             "2017-01-14,9,8,7,6,5,4,3\n"     // given twice
+                             "2017-01-11,1,2,3,4,5,1,2\n"     // the day's set is one draw now
+                             "2017-01-14,9,8,7,6,5,4,3\n"     // the same draw twice on a day
                              "2017-01-02,70,1,2,3,4,1,1\n");  // refused
     const kk::ImportSummary summary = kk::importDrawCsv(db, file);
     EXPECT_EQ(summary.imported, 2);
@@ -175,7 +174,7 @@ TEST_F(DrawCsvImportTest, MergesNewReplacedAndUnchangedDrawsInDateOrder) {
     EXPECT_EQ(summary.unchanged, 1);
     ASSERT_EQ(summary.refused(), 2);
     EXPECT_EQ(summary.rejected[0].line, 7);
-    EXPECT_EQ(summary.rejected[0].reason, QStringLiteral("date 2017-01-14 already given on line 5"));
+    EXPECT_EQ(summary.rejected[0].reason, QStringLiteral("the same draw is already given on line 5"));
     EXPECT_EQ(summary.rejected[1].line, 8);
 
     const std::vector<kk::TZiehung> expected = {
@@ -190,7 +189,7 @@ TEST_F(DrawCsvImportTest, MergesNewReplacedAndUnchangedDrawsInDateOrder) {
 
     EXPECT_EQ(kk::importSummaryText(summary),
               QStringLiteral("2 imported, 2 replaced, 1 unchanged, 2 refused\n"
-                             "line 7: date 2017-01-14 already given on line 5\n"
+                             "line 7: the same draw is already given on line 5\n"
                              "line 8: main number 70 is outside 1..69"));
 }
 
@@ -226,7 +225,7 @@ TEST_F(DrawCsvImportTest, LeavesTheDatabaseAloneWhenNothingIsAccepted) {
                                                                 "2017-01-08,3,11,37,52,69,99,2\n"));
     EXPECT_EQ(summary.unchanged, 1);
     EXPECT_EQ(summary.refused(), 1);
-    EXPECT_EQ(summary.skippedRecords, 0);
+    EXPECT_EQ(summary.damagedRecords, 1);
     EXPECT_EQ(fileBytes(db), before);
     EXPECT_EQ(inodeOf(db), inode);
 
@@ -235,11 +234,13 @@ TEST_F(DrawCsvImportTest, LeavesTheDatabaseAloneWhenNothingIsAccepted) {
     EXPECT_EQ(kk::importDrawCsv(missing, csv("date\n")).refused(), 0);
     EXPECT_FALSE(QFileInfo::exists(missing));
 
-    // A rewrite leaves the damaged record out and says so.
+    // A rewrite carries the damaged record along byte for byte, as entry and deletion do.
     const kk::ImportSummary rewrite = kk::importDrawCsv(db, csv("2017-01-10,1,2,3,4,5,6,7\n"));
     EXPECT_EQ(rewrite.imported, 1);
-    EXPECT_EQ(rewrite.skippedRecords, 1);
-    EXPECT_EQ(kk::readAllDraws(db).skippedRecords, 0);
+    EXPECT_EQ(rewrite.damagedRecords, 1);
+    const std::vector<kk::TZiehung> records = kk::readAllRecords(db);
+    ASSERT_EQ(records.size(), 3U);
+    EXPECT_EQ(kk::encodeRecords({records[1]}), kk::encodeRecords({damaged}));
     EXPECT_TRUE(kk::importSummaryText(rewrite).contains(QLatin1String("1 damaged record(s)")));
 }
 

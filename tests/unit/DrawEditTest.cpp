@@ -230,7 +230,7 @@ private:
 
 enum class Fault { Open, Write, Sync, Rename };
 
-class FaultyOps : public kk::RewriteFileOps {
+class FaultyOps : public kk::FileOps {
 public:
     explicit FaultyOps(Fault fault) : m_fault(fault) {}
 
@@ -238,9 +238,9 @@ public:
         return open(path, QIODevice::Truncate);
     }
     std::unique_ptr<QIODevice> append(const QString& path) override { return open(path, QIODevice::Append); }
-    bool sync(QIODevice& device) override { return RewriteFileOps::sync(device) && m_fault != Fault::Sync; }
+    bool sync(QIODevice& device) override { return FileOps::sync(device) && m_fault != Fault::Sync; }
     bool renameOver(const QString& from, const QString& to) override {
-        return m_fault != Fault::Rename && RewriteFileOps::renameOver(from, to);
+        return m_fault != Fault::Rename && FileOps::renameOver(from, to);
     }
 
 private:
@@ -265,23 +265,23 @@ TEST_F(DrawEditTest, AFailingWriteLeavesTheDatabaseAsItWasAndNoTemporaryFile) {
     const TZiehung jan18 = draw(QDate(2017, 1, 18), {1, 2, 3, 4, 5}, 6, 7);
     struct Command {
         const char* name;
-        std::function<void(kk::RewriteFileOps&)> run;
+        std::function<void(kk::FileOps&)> run;
         std::vector<Fault> faults;
     };
     const std::vector<Command> commands = {
         {"replace",
-         [&](kk::RewriteFileOps& ops) {
+         [&](kk::FileOps& ops) {
              kk::replaceDrawFile(db(), temp(), {kJan7, jan9, kJan11}, ops);
          },
          {Fault::Open, Fault::Write, Fault::Sync, Fault::Rename}},
         {"insert",
-         [&](kk::RewriteFileOps& ops) { kk::storeEnteredDraw(db(), temp(), jan9, ops); },
+         [&](kk::FileOps& ops) { kk::storeEnteredDraw(db(), temp(), jan9, ops); },
          {Fault::Open, Fault::Write, Fault::Sync, Fault::Rename}},
         {"append",
-         [&](kk::RewriteFileOps& ops) { kk::storeEnteredDraw(db(), temp(), jan18, ops); },
+         [&](kk::FileOps& ops) { kk::storeEnteredDraw(db(), temp(), jan18, ops); },
          {Fault::Open, Fault::Write, Fault::Sync}},
         {"delete",
-         [&](kk::RewriteFileOps& ops) { kk::deleteDrawsOn(db(), temp(), kJan11.Datum, ops); },
+         [&](kk::FileOps& ops) { kk::deleteDrawsOn(db(), temp(), kJan11.Datum, ops); },
          {Fault::Open, Fault::Write, Fault::Sync, Fault::Rename}},
     };
     const QByteArray before = bytesOf(stored);

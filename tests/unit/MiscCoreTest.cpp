@@ -3,8 +3,8 @@
 #include "base/DayNumber.h"
 #include "base/MessageTable.h"
 #include "base/SheetLayout.h"
+#include "base/WebAddress.h"
 #include "draws/SyntheticHistory.h"
-#include "platform/WebAddress.h"
 
 #include <QFile>
 #include <QSet>

@@ -1,4 +1,6 @@
+#include "base/DayNumber.h"
 #include "draws/DrawUpdate.h"
+#include "net/ServiceClient.h"
 
 #include <gtest/gtest.h>
 
@@ -63,14 +65,14 @@ TEST(ServiceBody, RefusesAnythingElse) {
         EXPECT_EQ(std::get<BodyError>(parsed).line, c.line) << c.body;
         EXPECT_EQ(std::get<BodyError>(parsed).reason.toStdString(), c.reason) << c.body;
     }
-    const QByteArray huge(kMaxServiceBody + 1, '1');
+    const QByteArray huge(kMaxServiceAnswer + 1, '1');
     EXPECT_TRUE(std::holds_alternative<BodyError>(parseServiceBody(huge)));
 }
 
 TEST(DrawUpdateDays, StepsFromDrawDayToDrawDay) {
-    EXPECT_EQ(nextUpdateDay(QDate(1997, 11, 5)), QDate(1997, 11, 8)); // Wednesday to Saturday
-    EXPECT_EQ(nextUpdateDay(QDate(2017, 1, 7)), QDate(2017, 1, 11));  // Saturday to Wednesday
-    EXPECT_EQ(nextUpdateDay(QDate(2017, 1, 9)), QDate(2017, 1, 13));  // any other day: four later
+    EXPECT_EQ(nextDrawDay(QDate(1997, 11, 5)), QDate(1997, 11, 8)); // Wednesday to Saturday
+    EXPECT_EQ(nextDrawDay(QDate(2017, 1, 7)), QDate(2017, 1, 11));  // Saturday to Wednesday
+    EXPECT_EQ(nextDrawDay(QDate(2017, 1, 9)), QDate(2017, 1, 13));  // any other day: four later
     EXPECT_EQ(drawDayAddress(QUrl(QStringLiteral("http://127.0.0.1:8490/")), QDate(1997, 11, 8)).toString(),
               QStringLiteral("http://127.0.0.1:8490/lotto/uslotto.asp?Programm=Kronkugel&Datum=19971108"));
 }

@@ -115,10 +115,9 @@ TEST(TipFileTest, ReadsAndReplacesFiles) {
 
     EXPECT_THROW(readTipFile(folder.filePath(QStringLiteral("missing.vlt"))), TipFileError);
     // A file that cannot be written leaves what stood there.
-    EXPECT_THROW(writeFileAtomically(folder.path(), "x"), TipFileError);
+    EXPECT_THROW(writeFileAtomically(folder.path(), "x"), FileError);
     EXPECT_TRUE(QFileInfo(folder.path()).isDir());
-    EXPECT_THROW(writeFileAtomically(folder.filePath(QStringLiteral("no/such/folder.vlt")), "x"),
-                 TipFileError);
+    EXPECT_THROW(writeFileAtomically(folder.filePath(QStringLiteral("no/such/folder.vlt")), "x"), FileError);
 }
 
 TEST(TipFileTest, OffersTheNextDrawDayAsName) {

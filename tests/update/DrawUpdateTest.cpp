@@ -4,6 +4,7 @@
 
 #include "Commands.h"
 #include "base/DayNumber.h"
+#include "draws/DatabaseLock.h"
 #include "draws/DrawFile.h"
 #include "draws/DrawUpdate.h"
 #include "draws/SyntheticHistory.h"
@@ -18,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace kk {
@@ -123,7 +126,7 @@ TEST_F(DrawUpdateTest, AsksFromTheDrawDayAfterTheLastStoredDrawAndCarriesItsRese
     });
     ASSERT_EQ(summary.end, UpdateEnd::Completed);
     ASSERT_FALSE(asked.empty());
-    EXPECT_EQ(asked.front(), nextUpdateDay(dateFromDayNumber(start.back().Datum)));
+    EXPECT_EQ(asked.front(), nextDrawDay(dateFromDayNumber(start.back().Datum)));
     const std::vector<TZiehung> after = stored();
     ASSERT_EQ(after.size(), history().size());
     for (std::size_t i = 10; i < after.size(); ++i) {
@@ -179,14 +182,14 @@ TEST_F(DrawUpdateTest, ANonConformingAnswerEndsTheUpdateAndKeepsWhatCameBefore) 
         "3,3,37,52,69,5,2",      // a main number twice
         "3,11,37,52,69,5,2\n\n", // an empty line
         "3,11,37,52,69,5",       // six fields
-        QByteArray(kMaxServiceBody + 10, '7'),
+        QByteArray(kMaxServiceAnswer + 10, '7'),
     };
     for (const QByteArray& body : bodies) {
         QFile::remove(db());
         service->setDayAnswer(day, 200, body);
         const UpdateSummary summary = run(options());
         EXPECT_EQ(summary.end, UpdateEnd::NonConforming) << body.left(40).toStdString();
-        if (body.size() <= kMaxServiceBody) {
+        if (body.size() <= kMaxServiceAnswer) {
             EXPECT_EQ(summary.detail, QString::fromUtf8(body)) << "shown as it came";
         }
         const std::vector<TZiehung> records = stored();
@@ -291,6 +294,58 @@ TEST_F(DrawUpdateTest, CommandLineUpdateReportsItsEnd) {
         1);
     EXPECT_TRUE(errText.contains(QStringLiteral("'http' is not a valid proxy port")))
         << errText.toStdString();
+}
+
+TEST_F(DrawUpdateTest, ADamagedLastRecordIsSteppedOverNotTakenForAnEmptyDatabase) {
+    // A record dated NaN at the end used to make the update start from 1997 again and append the
+    // whole history after the stored one.
+    std::vector<TZiehung> start = history();
+    start.resize(40);
+    TZiehung damaged = start.back();
+    damaged.Datum = std::numeric_limits<double>::quiet_NaN();
+    start.push_back(damaged);
+    writeDatabase(db(), start);
+
+    const UpdateSummary summary = run(options());
+    ASSERT_EQ(summary.end, UpdateEnd::Completed) << summary.reason.toStdString();
+    EXPECT_EQ(summary.appended, static_cast<int>(history().size()) - 40);
+    const DrawList after = readAllDraws(db());
+    EXPECT_EQ(after.draws, history());
+    EXPECT_EQ(after.skippedRecords, 1);
+}
+
+TEST_F(DrawUpdateTest, AnotherWriterWaitsAndADatabaseReplacedMidRunIsNotWrittenInto) {
+    // While the update holds the database, every other writer is told that another program is
+    // writing, and the update itself refuses to start beside another writer.
+    {
+        const DatabaseLock other(db());
+        DrawUpdate update(options());
+        EXPECT_THROW(update.start(), DatabaseBusyError);
+    }
+
+    // A program that ignores the lock puts a copy in place of the file after the first day: the
+    // update must not go on appending into the old file, which nobody will ever read again.
+    const QString copy = folder.filePath(QStringLiteral("copy.dat"));
+    int appended = 0;
+    const UpdateSummary summary = run(options(), [&](DrawUpdate& update) {
+        QObject::connect(&update, &DrawUpdate::drawAppended, [&](const TZiehung&) {
+            if (++appended == 1) {
+                QFile::remove(copy);
+                ASSERT_TRUE(QFile::copy(db(), copy));
+                ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(db()).constData()),
+                          0);
+            }
+        });
+    });
+    EXPECT_EQ(summary.end, UpdateEnd::FileError);
+    EXPECT_TRUE(summary.detail.contains(QLatin1String("replaced or removed by another program")))
+        << summary.detail.toStdString();
+    // The first day, as it was when the copy was made, and nothing after it.
+    std::vector<TZiehung> firstDay = history();
+    std::erase_if(firstDay, [&](const TZiehung& r) { return r.Datum != history().front().Datum; });
+    EXPECT_EQ(summary.appended, static_cast<int>(firstDay.size()));
+    EXPECT_EQ(stored(), firstDay);
+    EXPECT_FALSE(QFile::exists(DatabaseLock::lockPath(db())));
 }
 
 } // namespace

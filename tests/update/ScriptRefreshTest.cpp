@@ -128,6 +128,51 @@ TEST_F(ScriptRefreshTest, AnythingButANewerTextLeavesTheLocalScriptAlone) {
     }
 }
 
+TEST_F(ScriptRefreshTest, RefreshesInARowKeepTheUsersOwnVersionInTheBackup) {
+    // A service that dates every answer "now": each refresh finds a newer script.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    serve("OPEN https://first.example/\r\n", now.addSecs(60));
+    ASSERT_EQ(refresh().outcome, RefreshOutcome::Replaced);
+    serve("OPEN https://second.example/\r\n", now.addSecs(120));
+    ASSERT_EQ(refresh().outcome, RefreshOutcome::Replaced);
+    EXPECT_EQ(contents(script()), QByteArray("OPEN https://second.example/\r\n"));
+    // The backup still holds what the user had before the service's versions came.
+    EXPECT_EQ(contents(script() + QStringLiteral(".bak")), kOld);
+
+    // The user edits the script: that edit is the version the next refresh backs up.
+    const QByteArray edited = "OPEN https://second.example/\r\nCLICK mine\r\n";
+    test::writeBytes(script(), edited);
+    setModified(script(), now.addSecs(-60));
+    serve("OPEN https://third.example/\r\n", now.addSecs(180));
+    ASSERT_EQ(refresh().outcome, RefreshOutcome::Replaced);
+    EXPECT_EQ(contents(script() + QStringLiteral(".bak")), edited);
+    // The script folder lists only the scripts, not the refresh's own note.
+    EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("*.vks")}),
+              QStringList{QStringLiteral("Lottoland.vks")});
+}
+
+TEST_F(ScriptRefreshTest, TheSameTextOrADateInTheFutureChangesNothing) {
+    struct Case {
+        const char* name;
+        QByteArray body;
+        QDateTime modified;
+        RefreshOutcome outcome;
+    };
+    const Case cases[] = {
+        {"the local text again", kOld, kNewer, RefreshOutcome::Kept},
+        {"dated a day ahead", "OPEN https://future.example/\r\n", QDateTime::currentDateTimeUtc().addDays(1),
+         RefreshOutcome::Refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serve(c.body, c.modified);
+        const RefreshResult result = refresh();
+        EXPECT_EQ(result.outcome, c.outcome) << result.note.toStdString();
+        EXPECT_EQ(contents(script()), kOld);
+        EXPECT_FALSE(QFile::exists(script() + QStringLiteral(".bak")));
+    }
+}
+
 TEST_F(ScriptRefreshTest, ARedirectToAnotherHostIsNotFollowed) {
     serve("OPEN https://elsewhere.example/\r\n", kNewer);
     // The service itself would answer with a newer script under the other name of this host.

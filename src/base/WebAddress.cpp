@@ -1,4 +1,4 @@
-#include "platform/WebAddress.h"
+#include "base/WebAddress.h"
 
 namespace kk {
 

@@ -1,0 +1,221 @@
+#include "base/FileAccess.h"
+
+#include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kk {
+
+namespace {
+
+[[noreturn]] void fail(const QString& text) {
+    throw FileError(text.toStdString());
+}
+
+QString errnoText(int error) {
+    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("unknown error");
+}
+
+// Closes a written device and tells whether the close went through (a file flushes on closing).
+bool closeDevice(QIODevice& device) {
+    auto* file = qobject_cast<QFileDevice*>(&device);
+    if (file == nullptr) {
+        device.close();
+        return true;
+    }
+    file->unsetError();
+    file->close();
+    return file->error() == QFileDevice::NoError;
+}
+
+// Fsyncs the folder holding `path`, so a rename in it is durable too. Best effort: the rename
+// itself has already happened.
+void syncFolderOf(const QString& path) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Writes `bytes` to an open device, makes them durable and closes it. Returns what failed, or an
+// empty text.
+QString writeThrough(QIODevice& device, const QByteArray& bytes, FileOps& ops) {
+    errno = 0;
+    if (device.write(bytes) != bytes.size()) {
+        return QStringLiteral("cannot be written: %1").arg(failureCause(&device, errno));
+    }
+    errno = 0;
+    if (!ops.sync(device)) {
+        return QStringLiteral("cannot be synced to disk: %1").arg(failureCause(&device, errno));
+    }
+    errno = 0;
+    if (!closeDevice(device)) {
+        return QStringLiteral("cannot be closed: %1").arg(failureCause(&device, errno));
+    }
+    return {};
+}
+
+} // namespace
+
+QString failureCause(const QIODevice* device, int error) {
+    const QString own = device ? device->errorString() : QString();
+    if (!own.isEmpty() && own != QLatin1String("Unknown error")) {
+        return own;
+    }
+    return errnoText(error);
+}
+
+QString openRegularFile(QFile& file) {
+    const QByteArray name = QFile::encodeName(file.fileName());
+    // O_NONBLOCK only for the open: on a named pipe without a writer it returns at once instead of
+    // waiting. Checking the type of what was opened (not of the name before opening) leaves no
+    // moment in which the name could be swapped for a pipe.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT) {
+            return QStringLiteral("does not exist");
+        }
+        return QStringLiteral("cannot be opened: %1").arg(errnoText(error));
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return QStringLiteral("is not a regular file");
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return QStringLiteral("cannot be opened: %1").arg(file.errorString());
+    }
+    return {};
+}
+
+QByteArray readRegularFile(const QString& path, qint64 limit, const QString& what) {
+    QFile file(path);
+    const QString failure = openRegularFile(file);
+    if (!failure.isEmpty()) {
+        fail(QStringLiteral("%1 \"%2\" %3").arg(what, path, failure));
+    }
+    QByteArray bytes = file.read(limit);
+    if (file.error() != QFileDevice::NoError) {
+        fail(QStringLiteral("%1 \"%2\" cannot be read: %3").arg(what, path, file.errorString()));
+    }
+    return bytes;
+}
+
+std::unique_ptr<QIODevice> FileOps::create(const QString& path) {
+    auto file = std::make_unique<QFile>(path);
+    file->open(QIODevice::WriteOnly | QIODevice::Truncate);
+    return file;
+}
+
+std::unique_ptr<QIODevice> FileOps::append(const QString& path) {
+    auto file = std::make_unique<QFile>(path);
+    file->open(QIODevice::WriteOnly | QIODevice::Append);
+    return file;
+}
+
+bool FileOps::sync(QIODevice& device) {
+    auto* file = qobject_cast<QFileDevice*>(&device);
+    if (file == nullptr) {
+        // Nothing below it to make durable.
+        return true;
+    }
+    if (!file->flush()) {
+        return false;
+    }
+    // errno tells the caller why, when it fails.
+    return ::fsync(file->handle()) == 0;
+}
+
+bool FileOps::renameOver(const QString& from, const QString& to) {
+    // rename(2) replaces `to` in one step: a reader sees the old file or the new one, never a mix.
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        return false;
+    }
+    syncFolderOf(to);
+    return true;
+}
+
+void writeFileAtomically(const QString& path, const QByteArray& contents, const QString& tempPath,
+                         FileOps& ops) {
+    std::unique_ptr<QIODevice> device;
+    QString failure;
+    try {
+        errno = 0;
+        device = ops.create(tempPath);
+        if (!device || !device->isOpen()) {
+            failure = QStringLiteral("cannot be created: %1").arg(failureCause(device.get(), errno));
+        } else {
+            failure = writeThrough(*device, contents, ops);
+        }
+        if (failure.isEmpty()) {
+            device.reset();
+            // The new file takes over the old one's permissions; failing that it keeps the
+            // defaults, which is no reason to give up the rewrite.
+            if (QFileInfo::exists(path)) {
+                QFile::setPermissions(tempPath, QFile::permissions(path));
+            }
+            errno = 0;
+            if (!ops.renameOver(tempPath, path)) {
+                failure = QStringLiteral("cannot take its name: %1").arg(errnoText(errno));
+            }
+        }
+    } catch (...) {
+        device.reset();
+        QFile::remove(tempPath);
+        throw;
+    }
+    if (!failure.isEmpty()) {
+        device.reset();
+        QFile::remove(tempPath);
+        fail(QStringLiteral("The file \"%1\" cannot be written: the temporary file \"%2\" %3. The file is "
+                            "unchanged.")
+                 .arg(path, tempPath, failure));
+    }
+}
+
+void writeFileAtomically(const QString& path, const QByteArray& contents) {
+    // A fresh name each time: two programs saving the same file never share a temporary file.
+    const QString tempPath = path + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate64(),
+                                                                  16, 16, QLatin1Char('0'));
+    FileOps ops;
+    writeFileAtomically(path, contents, tempPath, ops);
+}
+
+void appendToFile(const QString& path, const QByteArray& bytes, FileOps& ops) {
+    const qint64 oldSize = QFileInfo(path).size();
+    errno = 0;
+    std::unique_ptr<QIODevice> device = ops.append(path);
+    if (!device || !device->isOpen()) {
+        fail(QStringLiteral("The file \"%1\" cannot be opened for writing: %2")
+                 .arg(path, failureCause(device.get(), errno)));
+    }
+    QString failure = writeThrough(*device, bytes, ops);
+    if (failure.isEmpty()) {
+        return;
+    }
+    // Whatever part reached the file goes again. The device is closed first: a buffered rest would
+    // land after the cut.
+    device.reset();
+    failure += QFile::resize(path, oldSize) ? QStringLiteral(". The file is unchanged.")
+                                            : QStringLiteral("; it could not be cut back to its old length.");
+    fail(QStringLiteral("The file \"%1\" %2").arg(path, failure));
+}
+
+} // namespace kk

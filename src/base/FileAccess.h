@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+
+class QFile;
+class QIODevice;
+
+namespace kk {
+
+/// A file that cannot be read or written; the message names the file and the cause.
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Opens `file` (its name set) for reading, only when it is a regular file. The open itself never
+/// blocks: a named pipe would wait for a writer for ever, a device would never end, a folder is no
+/// file. Returns an empty text on success, else why it failed ("does not exist", "is not a regular
+/// file", "cannot be opened: ..."), to follow the file's name in a message.
+QString openRegularFile(QFile& file);
+
+/// Reads at most `limit` bytes of the regular file at `path`. Throws FileError with the message
+/// `what` + " \"path\" " + the reason, e.g. what = "The CSV file".
+QByteArray readRegularFile(const QString& path, qint64 limit, const QString& what);
+
+/// What an atomic rewrite does to the file system. Tests replace it to make the device, the sync or
+/// the rename fail.
+class FileOps {
+public:
+    virtual ~FileOps() = default;
+    /// A device opened for writing at `path`, truncated. When it cannot be opened: null, or a
+    /// device that is not open and whose errorString() names the cause.
+    virtual std::unique_ptr<QIODevice> create(const QString& path);
+    /// A device opened for appending to the existing file at `path`; null or not open on failure.
+    virtual std::unique_ptr<QIODevice> append(const QString& path);
+    /// Makes the written device's data durable (flush and sync); false on failure.
+    virtual bool sync(QIODevice& device);
+    /// Renames `from` over `to` in one step (and syncs the folder); false on failure.
+    virtual bool renameOver(const QString& from, const QString& to);
+};
+
+/// Replaces the file at `path` by `contents` in one step: the temporary file `tempPath` is written
+/// completely, synced, given the old file's permissions and renamed over `path`. A reader sees the
+/// old file or the new one, never a mix; a failure at any point leaves the old file byte for byte
+/// as it was and removes the temporary file. Throws FileError naming `path`, the temporary file and
+/// the cause.
+void writeFileAtomically(const QString& path, const QByteArray& contents, const QString& tempPath,
+                         FileOps& ops);
+/// The same through a temporary file of a fresh name beside `path`.
+void writeFileAtomically(const QString& path, const QByteArray& contents);
+
+/// Appends `bytes` to the existing file at `path` and makes them durable; a failed append cuts the
+/// file back to its old length, so it never ends inside what was appended. Throws FileError.
+void appendToFile(const QString& path, const QByteArray& bytes, FileOps& ops);
+
+/// Why an operation on `device` failed: the device's own account, else the system's (`error` is
+/// errno as the operation left it, 0 for none).
+QString failureCause(const QIODevice* device, int error);
+
+} // namespace kk

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "draws/DrawFile.h"
+
+#include <QLockFile>
+#include <QString>
+
+namespace kk {
+
+/// How long a writer waits for another one to finish before it gives up.
+inline constexpr int kDatabaseLockWaitMs = 3000;
+
+/// Another program (or another window of this one) is writing the draw database.
+class DatabaseBusyError : public DrawFileError {
+public:
+    using DrawFileError::DrawFileError;
+};
+
+/// Held by every writer of the draw database for as long as it writes: the update for its whole
+/// run, entry, deletion and import for their read-change-write. It is the lock file NAME.lock
+/// beside the database, so two windows, a window and a scheduled command line, or an update and an
+/// import never write the file at the same time. A lock left behind by a program that died is
+/// taken over.
+class DatabaseLock {
+public:
+    /// Takes the lock of the database at `databasePath`, waiting at most `waitMs` for another
+    /// writer. Throws DatabaseBusyError saying that another program is writing.
+    explicit DatabaseLock(const QString& databasePath, int waitMs = kDatabaseLockWaitMs);
+    ~DatabaseLock();
+    DatabaseLock(const DatabaseLock&) = delete;
+    DatabaseLock& operator=(const DatabaseLock&) = delete;
+
+    /// The lock file of the database at `databasePath`.
+    static QString lockPath(const QString& databasePath);
+
+private:
+    QLockFile m_lock;
+};
+
+} // namespace kk

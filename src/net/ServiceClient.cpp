@@ -1,0 +1,175 @@
+#include "net/ServiceClient.h"
+
+#include "base/BoxValue.h"
+#include "base/WebAddress.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace kk {
+
+namespace {
+
+// Errors Qt derives from the status code of an answer that arrived whole: its meaning belongs to
+// the caller. Every other error (network, proxy, a protocol breakdown, a resend) means the
+// transfer itself failed.
+bool isStatusError(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::ContentOperationNotPermittedError:
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ContentConflictError:
+    case QNetworkReply::ContentGoneError:
+    case QNetworkReply::UnknownContentError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::InternalServerError:
+    case QNetworkReply::OperationNotImplementedError:
+    case QNetworkReply::ServiceUnavailableError:
+    case QNetworkReply::UnknownServerError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QNetworkRequest requestFor(const QUrl& address, const ServiceCallOptions& options) {
+    QNetworkRequest request(address);
+    request.setHeader(QNetworkRequest::UserAgentHeader,
+                      QStringLiteral("Mozilla/3.0 (compatible; Indy Library)"));
+    request.setRawHeader("Accept", "text/html, */*");
+    request.setTransferTimeout(options.timeoutMs);
+    request.setMaximumRedirectsAllowed(15);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         options.sameOriginRedirectsOnly ? QNetworkRequest::SameOriginRedirectPolicy
+                                                         : QNetworkRequest::NoLessSafeRedirectPolicy);
+    return request;
+}
+
+} // namespace
+
+std::optional<QUrl> serviceBaseAddress(const QString& setting) {
+    std::optional<QUrl> url = webAddress(setting.trimmed());
+    if (!url || url->host().isEmpty()) {
+        return std::nullopt;
+    }
+    QString path = url->path();
+    if (!path.endsWith(QLatin1Char('/'))) {
+        url->setPath(path + QLatin1Char('/'));
+    }
+    url->setQuery(QString());
+    url->setFragment(QString());
+    return url;
+}
+
+std::optional<QNetworkProxy> networkProxy(const ProxySetting& setting) {
+    const std::optional<int> port = strToInt(setting.port);
+    if (!port || *port < 0 || *port > 65535) {
+        return std::nullopt;
+    }
+    if (setting.host.isEmpty()) {
+        return QNetworkProxy(QNetworkProxy::NoProxy);
+    }
+    return QNetworkProxy(QNetworkProxy::HttpProxy, setting.host, static_cast<quint16>(*port));
+}
+
+QString proxyPortError(const ProxySetting& setting) {
+    return QStringLiteral("'%1' is not a valid proxy port").arg(setting.port);
+}
+
+ServiceClient::ServiceClient(QObject* parent)
+    : QObject(parent), m_network(std::make_unique<QNetworkAccessManager>()) {}
+
+ServiceClient::~ServiceClient() {
+    abort();
+}
+
+void ServiceClient::abort() {
+    if (QNetworkReply* reply = m_reply) {
+        m_reply = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void ServiceClient::get(const QUrl& address, const ServiceCallOptions& options) {
+    abort();
+    m_tooLarge = false;
+    m_pastDeadline = false;
+    m_timeoutMs = options.timeoutMs;
+    m_network->setProxy(options.proxy);
+    QNetworkReply* reply = m_network->get(requestFor(address, options));
+    m_reply = reply;
+    const qint64 limit = options.maxBody;
+    connect(reply, &QNetworkReply::downloadProgress, this,
+            [this, reply, limit](qint64 received, qint64 total) {
+                if (received > limit || total > limit) {
+                    m_tooLarge = true;
+                    reply->abort();
+                }
+            });
+    // A reply that trickles a byte now and then never meets the transfer time-out.
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, [this, reply] {
+        m_pastDeadline = true;
+        reply->abort();
+    });
+    deadline->start(options.deadlineMs);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
+}
+
+void ServiceClient::onFinished(QNetworkReply* reply) {
+    if (reply != m_reply) {
+        return;
+    }
+    m_reply = nullptr;
+    reply->deleteLater();
+
+    ServiceAnswer answer;
+    const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (code.isValid()) {
+        answer.status = code.toInt();
+        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        answer.statusLine = reason.isEmpty() ? code.toString() : code.toString() + QLatin1Char(' ') + reason;
+    }
+    const QNetworkReply::NetworkError error = reply->error();
+    if (m_tooLarge) {
+        answer.kind = ServiceAnswer::Kind::TooLarge;
+        answer.error = QStringLiteral("the answer is larger than %1 KiB").arg(kMaxServiceAnswer / 1024);
+    } else if (error == QNetworkReply::InsecureRedirectError) {
+        answer.kind = ServiceAnswer::Kind::Redirected;
+        answer.error = QStringLiteral("the service redirected to another server");
+    } else if (m_pastDeadline) {
+        answer.error = QStringLiteral("the answer took longer than %1 s").arg(kServiceDeadlineMs / 1000);
+    } else if (code.isValid() && (error == QNetworkReply::NoError || isStatusError(error))) {
+        answer.kind = ServiceAnswer::Kind::Answered;
+        answer.body = reply->readAll();
+        answer.lastModified = reply->header(QNetworkRequest::LastModifiedHeader).toDateTime();
+    } else if (error == QNetworkReply::OperationCanceledError) {
+        // The transfer time-out aborts the reply; nothing else here cancels one that is reported.
+        answer.error = QStringLiteral("no answer within %1 s").arg(m_timeoutMs / 1000);
+    } else {
+        answer.error = reply->errorString();
+    }
+    Q_EMIT finished(answer);
+}
+
+ServiceAnswer ServiceClient::fetch(const QUrl& address, const ServiceCallOptions& options) {
+    ServiceClient client;
+    ServiceAnswer answer;
+    QEventLoop loop;
+    connect(&client, &ServiceClient::finished, &loop, [&](const ServiceAnswer& a) {
+        answer = a;
+        loop.quit();
+    });
+    client.get(address, options);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return answer;
+}
+
+} // namespace kk

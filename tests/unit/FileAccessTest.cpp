@@ -1,0 +1,151 @@
+// The one regular-file check every reader of outside files goes through, and the one rule of a
+// valid draw every path that stores a draw applies.
+#include "DrawFixtures.h"
+
+#include "base/DayNumber.h"
+#include "base/FileAccess.h"
+#include "draws/DrawCsv.h"
+#include "draws/DrawEdit.h"
+#include "draws/DrawFile.h"
+#include "draws/DrawUpdate.h"
+#include "generate/NumberList.h"
+#include "submit/ClickScript.h"
+#include "tips/TipFile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace kk {
+namespace {
+
+TEST(FileAccessTest, EveryReaderRefusesAPipeOrAFolderWithoutWaiting) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Nobody ever writes into the pipe: a reader that opened it would wait for ever.
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    const std::vector<std::pair<const char*, std::function<void(const QString&)>>> readers = {
+        {"tip file",
+         [](const QString& p) {
+             readTipFile(p);
+         }},
+        {"click script",
+         [](const QString& p) {
+             readClickScript(p);
+         }},
+        {"draw CSV",
+         [](const QString& p) {
+             readDrawCsvFile(p);
+         }},
+        {"draw database",
+         [](const QString& p) {
+             DrawReader reader(p);
+         }},
+        {"number list",
+         [](const QString& p) {
+             loadNumberList(p);
+         }},
+        {"any file",
+         [](const QString& p) {
+             readRegularFile(p, 100, QStringLiteral("The file"));
+         }},
+    };
+    for (const auto& [name, read] : readers) {
+        for (const QString& odd : {pipe, folder}) {
+            SCOPED_TRACE(std::string(name) + " " + odd.toStdString());
+            try {
+                read(odd);
+                ADD_FAILURE() << "read without an error";
+            } catch (const std::runtime_error& error) {
+                EXPECT_NE(std::string(error.what()).find(odd.toStdString()), std::string::npos)
+                    << error.what();
+            }
+        }
+    }
+    QFile file(dir.filePath(QStringLiteral("missing")));
+    EXPECT_EQ(openRegularFile(file), QStringLiteral("does not exist"));
+    file.setFileName(pipe);
+    EXPECT_EQ(openRegularFile(file), QStringLiteral("is not a regular file"));
+}
+
+TEST(FileAccessTest, AnAtomicWriteLeavesNoTemporaryFileAndKeepsThePermissions) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.txt"));
+    writeFileAtomically(path, "old");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    writeFileAtomically(path, "new contents");
+    EXPECT_EQ(readRegularFile(path, 100, QStringLiteral("The file")), QByteArray("new contents"));
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("list.txt")});
+}
+
+// Every path that stores a draw (the update's answer, a CSV line, a hand entry) accepts exactly the
+// draws the rule accepts.
+TEST(FileAccessTest, EveryPathThatStoresADrawAppliesTheSameRule) {
+    struct Case {
+        std::array<int, 5> main;
+        int bonus;
+        int multiplier;
+        const char* defect; // empty: a valid draw
+    };
+    const Case cases[] = {
+        {{3, 11, 37, 52, 69}, 5, 2, ""},
+        {{69, 1, 2, 3, 4}, 26, 255, ""},
+        {{3, 11, 37, 52, 69}, 1, 0, ""},
+        {{5, 5, 5, 5, 5}, 1, 0, "main number 5 is repeated"},
+        {{1, 2, 3, 4, 70}, 1, 0, "main number 70 is outside 1..69"},
+        {{0, 2, 3, 4, 5}, 1, 0, "main number 0 is outside 1..69"},
+        {{1, 2, 3, 4, 5}, 27, 0, "bonus ball 27 is outside 1..26"},
+        {{1, 2, 3, 4, 5}, 0, 0, "bonus ball 0 is outside 1..26"},
+        {{1, 2, 3, 4, 5}, 1, 256, "multiplier 256 is outside 0..255"},
+    };
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("Kronkugel.dat"));
+    for (const Case& c : cases) {
+        const QString line = QStringLiteral("%1,%2,%3,%4,%5,%6,%7")
+                                 .arg(c.main[0])
+                                 .arg(c.main[1])
+                                 .arg(c.main[2])
+                                 .arg(c.main[3])
+                                 .arg(c.main[4])
+                                 .arg(c.bonus)
+                                 .arg(c.multiplier);
+        SCOPED_TRACE(line.toStdString());
+        const bool valid = std::string(c.defect).empty();
+        EXPECT_EQ(drawDefect(c.main, c.bonus, c.multiplier).toStdString(), c.defect);
+
+        const auto service = parseServiceBody(line.toLatin1());
+        EXPECT_EQ(std::holds_alternative<std::vector<ServiceDraw>>(service), valid);
+
+        const CsvDraws csv = parseDrawCsv(("2017-01-07," + line).toLatin1());
+        EXPECT_EQ(csv.draws.size(), valid ? 1U : 0U);
+        if (!valid) {
+            ASSERT_EQ(csv.rejected.size(), 1U);
+            EXPECT_EQ(csv.rejected[0].reason.toStdString(), c.defect);
+        }
+
+        QFile::remove(db);
+        const TZiehung entered = enteredDraw(TZiehung{}, dayNumberFromDate(QDate(2017, 1, 7)), c.main,
+                                             c.bonus, std::min(c.multiplier, 255));
+        if (valid) {
+            EXPECT_NO_THROW(storeEnteredDraw(db, db + QLatin1Char('~'), entered));
+        } else if (c.multiplier <= 255) {
+            EXPECT_THROW(storeEnteredDraw(db, db + QLatin1Char('~'), entered), DrawFileError);
+            EXPECT_FALSE(QFile::exists(db));
+        }
+    }
+}
+
+} // namespace
+} // namespace kk
