@@ -92,7 +92,7 @@ public:
     /// True while the draw update runs; the commands that rewrite the database wait for its end.
     bool updateRunning() const;
     /// True from the start of a tip calculation until its end steps have run.
-    bool calculationRunning() const { return m_calculationRunning; }
+    bool calculationRunning() const { return m_state.calculation != kk::CalculationRun::Idle; }
 
 Q_SIGNALS:
     /// The draw update has ended and its closing steps (go to date, the sheet check) have run.
@@ -277,7 +277,6 @@ private:
     QLineEdit* m_serviceAddress = nullptr;
     QProgressBar* m_updateProgress = nullptr;
     QProgressBar* m_calculationProgress = nullptr;
-    bool m_calculationRunning = false;
     bool m_closeAfterCalculation = false;
     QString m_lastTipFile;                   ///< the tip file last chosen to open, proposed again next time
     std::unique_ptr<kk::CartRequest> m_cart; ///< the cart address asked for, while it is on its way
