@@ -396,8 +396,13 @@ kk::NavigationContext TForm1::navigationContext() const {
     return {m_state.drawFilePath(), QLocale(), message(kk::msg::Quersumme)};
 }
 
+void TForm1::showDatabaseDrawLine(const QString& line) {
+    m_databaseDrawLine = line;
+    m_drawLine->setText(line);
+}
+
 void TForm1::displayShownDraw() {
-    m_drawLine->setText(m_state.drawLine);
+    showDatabaseDrawLine(m_state.drawLine);
     m_tipPage->drawLineLabel()->setText(m_state.drawLine);
     m_tipPage->sumLineLabel()->setText(m_state.sumLine);
     // A date the picker cannot hold leaves it where it was; the rest goes on.

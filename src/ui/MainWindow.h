@@ -246,6 +246,8 @@ private:
     kk::NavigationContext navigationContext() const;
     /// Shows the state's shown draw in the draw lines, the sum line and DateTimePicker1.
     void displayShownDraw();
+    /// The draw line of the database page: the shown draw's, or the last draw an update stored.
+    void showDatabaseDrawLine(const QString& line);
     void playHitSound();
     /// Enables the update buttons and shows the stop button while an update runs, and back.
     void showUpdateRunning(bool running);
@@ -270,6 +272,7 @@ private:
     TForm6* m_numberDialog = nullptr;
     QPlainTextEdit* m_messages = nullptr;
     QLabel* m_drawLine = nullptr;
+    QString m_databaseDrawLine; ///< what m_drawLine shows; the top bar takes it over when an update ends
     QDateEdit* m_targetDate = nullptr;
     QDateEdit* m_statisticsStart = nullptr;
     QLineEdit* m_proxyHost = nullptr;
