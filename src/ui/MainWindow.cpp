@@ -181,11 +181,14 @@ void TForm1::buildMenu() {
 void TForm1::buildStatusBar() {
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
+    // The panels show service answers, reason phrases and error texts as they came.
     m_statusPanel1 = new QLabel(bar);
     m_statusPanel1->setObjectName(QStringLiteral("StatusBar1Panel1"));
+    m_statusPanel1->setTextFormat(Qt::PlainText);
     m_statusPanel1->setFixedWidth(150);
     m_statusPanel2 = new QLabel(bar);
     m_statusPanel2->setObjectName(QStringLiteral("StatusBar1Panel2"));
+    m_statusPanel2->setTextFormat(Qt::PlainText);
     // Draw days done of draw days to ask, while the update runs.
     m_updateProgress = new QProgressBar(bar);
     m_updateProgress->setObjectName(QStringLiteral("UpdateProgress"));
@@ -253,6 +256,7 @@ QWidget* TForm1::buildDatabasePage() {
 
     m_drawLine = new kk::FittedLabel(page, kk::widestDrawLine());
     m_drawLine->setObjectName(QStringLiteral("Label29"));
+    m_drawLine->setTextFormat(Qt::PlainText);
     m_drawLine->setFont(boldPixelFont(15));
 
     m_targetDate = datePicker(QStringLiteral("DateTimePicker1"), page);

@@ -170,6 +170,8 @@ ClickableLabel* TipPage::makeSidePanel(const QString& panelName, const QString& 
     // A plain label: its clicks travel on to the panel, so panel and label open the same page.
     auto* label = new QLabel(downwards(text), panel);
     label->setObjectName(labelName);
+    // The address comes from the settings file.
+    label->setTextFormat(Qt::PlainText);
     label->setFont(pixelFont(8, true));
     QPalette letters = label->palette();
     letters.setColor(QPalette::WindowText, QColor(0xC0, 0xC0, 0xC0));
@@ -198,6 +200,8 @@ QWidget* TipPage::makeTopBar() {
 
     m_drawLine = new FittedLabel(bar, widestDrawLine());
     m_drawLine->setObjectName(QStringLiteral("Label35"));
+    // The draw line and the ticket number are built from the database and the settings file.
+    m_drawLine->setTextFormat(Qt::PlainText);
     m_drawLine->setFont(pixelFont(15, true));
     m_drawLine->setAutoFillBackground(true);
     m_drawLine->setBackgroundRole(QPalette::ToolTipBase);
@@ -205,10 +209,12 @@ QWidget* TipPage::makeTopBar() {
 
     m_ticket = new QLabel(bar);
     m_ticket->setObjectName(QStringLiteral("Losnummer"));
+    m_ticket->setTextFormat(Qt::PlainText);
 
     m_sumLine = new FittedLabel(bar);
     m_sumLine->setText(QStringLiteral("Quersumme"));
     m_sumLine->setObjectName(QStringLiteral("Label13"));
+    m_sumLine->setTextFormat(Qt::PlainText);
     m_sumLine->setAlignment(Qt::AlignCenter);
     m_sumLine->setWordWrap(true);
 
@@ -259,6 +265,7 @@ QWidget* TipPage::makeSheet() {
 
         row.label = new ClickableLabel(rowCaption(r), sheet);
         row.label->setObjectName(rowNames.label);
+        row.label->setTextFormat(Qt::PlainText);
         row.label->setToolTip(lockHint());
         row.label->setCursor(Qt::PointingHandCursor);
         connect(row.label, &ClickableLabel::clicked, this,
@@ -291,12 +298,14 @@ QWidget* TipPage::makeSheet() {
 
         row.hit = new QLabel(sheet);
         row.hit->setObjectName(rowNames.hitLabel);
+        row.hit->setTextFormat(Qt::PlainText);
         row.hit->setMinimumWidth(60);
         row.hit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         grid->addWidget(row.hit, gridRow, hitColumn);
 
         row.sum = new QLabel(sheet);
         row.sum->setObjectName(rowNames.sumLabel);
+        row.sum->setTextFormat(Qt::PlainText);
         row.sum->setMinimumWidth(30);
         grid->addWidget(row.sum, gridRow, sumColumn);
     }
