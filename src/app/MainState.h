@@ -8,6 +8,10 @@
 
 namespace kk {
 
+/// Where the tip calculation stands. The generate button's caption ("Stoppen" while it runs) only
+/// shows it; a stop request is seen by the calculation at its next candidate.
+enum class CalculationRun { Idle, Running, StopRequested };
+
 /// The shared state of the main window: the fields every part of the program reads and writes.
 /// Dates are day numbers (days since 30 December 1899), as in the draw record.
 ///
@@ -29,6 +33,8 @@ struct MainState : ShownDraw {
     QString LosNr;                 ///< ticket number shown in the top bar
     QString Tippsberechnen;        ///< remembered caption of the generate button
     int Groesse = 0;               ///< window height at the last scaling
+    /// The tip calculation from the start click until its end steps have run.
+    CalculationRun calculation = CalculationRun::Idle;
 
     /// The chart page's current statistic: its bars (point 0 first), left axis and title as the
     /// last statistic left them. Later work reads the bars back by index.

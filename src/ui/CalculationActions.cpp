@@ -84,7 +84,7 @@ public:
         // The stop click and any change of the options arrive here.
         QCoreApplication::processEvents();
         options = w.m_calculationPage->options();
-        return w.m_tipPage->generateButton()->text() == w.message(kRowStop);
+        return w.m_state.calculation == kk::CalculationRun::Running;
     }
 
 private:
@@ -93,14 +93,22 @@ private:
 
 void TForm1::Label28Click() {
     QPushButton* button = m_tipPage->generateButton();
+    switch (m_state.calculation) {
+    case kk::CalculationRun::Running:
+        // The calculation sees the request at its next candidate and runs its end steps.
+        m_state.calculation = kk::CalculationRun::StopRequested;
+        button->setText(m_state.Tippsberechnen);
+        return;
+    case kk::CalculationRun::StopRequested:
+        // Still ending: a second click must not start a new run inside the ending one.
+        return;
+    case kk::CalculationRun::Idle:
+        break;
+    }
     if (m_state.Tippsberechnen.isEmpty()) {
         m_state.Tippsberechnen = button->text();
     }
-    // A running calculation sees the caption change at its next candidate and stops.
-    if (button->text() == message(kRowStop)) {
-        button->setText(m_state.Tippsberechnen);
-        return;
-    }
+    m_state.calculation = kk::CalculationRun::Running;
     button->setText(message(kRowStop));
     runCalculation();
 }
@@ -110,7 +118,6 @@ void TForm1::runCalculation() {
     const kk::CalcOptions saved = m_calculationPage->options();
     m_state.sortieren = false;
     m_state.LaufMax = saved.UpDown7 * 1000;
-    m_calculationRunning = true;
     std::optional<kk::WaitCursor> wait;
     wait.emplace();
 
@@ -140,7 +147,7 @@ void TForm1::runCalculation() {
     if (computed && result.cancelled) {
         // The review was cancelled before anything was computed.
         m_state.sortieren = true;
-        m_calculationRunning = false;
+        m_state.calculation = kk::CalculationRun::Idle;
         button->setText(m_state.Tippsberechnen);
         return;
     }
@@ -171,7 +178,7 @@ void TForm1::runCalculation() {
     }
     m_calculationPage->setOptions(kk::restoredOptions(m_calculationPage->options(), saved));
     m_state.Berechnunglaeuft = false;
-    m_calculationRunning = false;
+    m_state.calculation = kk::CalculationRun::Idle;
     button->setText(m_state.Tippsberechnen);
     if (m_closeAfterCalculation) {
         QTimer::singleShot(0, this, &QWidget::close);

@@ -73,7 +73,7 @@ void TForm1::LottoRurarerClick() {
         connect(update.get(), &kk::DrawUpdate::drawAppended, this, [this](const kk::TZiehung& record) {
             m_state.Datum1 = record.Datum;
             m_state.aktDatum = record.Datum;
-            m_drawLine->setText(
+            showDatabaseDrawLine(
                 kk::drawLine(record.Datum, kk::drawNumbers(record), kk::DrawLineStyle::Update, QLocale()));
         });
         connect(update.get(), &kk::DrawUpdate::finished, this, &TForm1::updateEnded);
@@ -92,7 +92,7 @@ void TForm1::SpeedButton8Click() {
 void TForm1::updateEnded(const kk::UpdateSummary& summary) {
     m_update.reset();
     showUpdateRunning(false);
-    m_tipPage->drawLineLabel()->setText(m_drawLine->text());
+    m_tipPage->drawLineLabel()->setText(m_databaseDrawLine);
     // The picker stands on the first day not asked, after the last stored draw, so go to date
     // shows the most recent one.
     if (summary.nextDay.isValid() && summary.nextDay >= m_targetDate->minimumDate()) {

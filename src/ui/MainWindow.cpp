@@ -181,11 +181,14 @@ void TForm1::buildMenu() {
 void TForm1::buildStatusBar() {
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
+    // The panels show service answers, reason phrases and error texts as they came.
     m_statusPanel1 = new QLabel(bar);
     m_statusPanel1->setObjectName(QStringLiteral("StatusBar1Panel1"));
+    m_statusPanel1->setTextFormat(Qt::PlainText);
     m_statusPanel1->setFixedWidth(150);
     m_statusPanel2 = new QLabel(bar);
     m_statusPanel2->setObjectName(QStringLiteral("StatusBar1Panel2"));
+    m_statusPanel2->setTextFormat(Qt::PlainText);
     // Draw days done of draw days to ask, while the update runs.
     m_updateProgress = new QProgressBar(bar);
     m_updateProgress->setObjectName(QStringLiteral("UpdateProgress"));
@@ -253,6 +256,7 @@ QWidget* TForm1::buildDatabasePage() {
 
     m_drawLine = new kk::FittedLabel(page, kk::widestDrawLine());
     m_drawLine->setObjectName(QStringLiteral("Label29"));
+    m_drawLine->setTextFormat(Qt::PlainText);
     m_drawLine->setFont(boldPixelFont(15));
 
     m_targetDate = datePicker(QStringLiteral("DateTimePicker1"), page);
@@ -396,8 +400,13 @@ kk::NavigationContext TForm1::navigationContext() const {
     return {m_state.drawFilePath(), QLocale(), message(kk::msg::Quersumme)};
 }
 
+void TForm1::showDatabaseDrawLine(const QString& line) {
+    m_databaseDrawLine = line;
+    m_drawLine->setText(line);
+}
+
 void TForm1::displayShownDraw() {
-    m_drawLine->setText(m_state.drawLine);
+    showDatabaseDrawLine(m_state.drawLine);
     m_tipPage->drawLineLabel()->setText(m_state.drawLine);
     m_tipPage->sumLineLabel()->setText(m_state.sumLine);
     // A date the picker cannot hold leaves it where it was; the rest goes on.

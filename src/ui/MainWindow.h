@@ -92,7 +92,7 @@ public:
     /// True while the draw update runs; the commands that rewrite the database wait for its end.
     bool updateRunning() const;
     /// True from the start of a tip calculation until its end steps have run.
-    bool calculationRunning() const { return m_calculationRunning; }
+    bool calculationRunning() const { return m_state.calculation != kk::CalculationRun::Idle; }
 
 Q_SIGNALS:
     /// The draw update has ended and its closing steps (go to date, the sheet check) have run.
@@ -248,6 +248,8 @@ private:
     kk::NavigationContext navigationContext() const;
     /// Shows the state's shown draw in the draw lines, the sum line and DateTimePicker1.
     void displayShownDraw();
+    /// The draw line of the database page: the shown draw's, or the last draw an update stored.
+    void showDatabaseDrawLine(const QString& line);
     void playHitSound();
     /// Enables the update buttons and shows the stop button while an update runs, and back.
     void showUpdateRunning(bool running);
@@ -272,6 +274,7 @@ private:
     TForm6* m_numberDialog = nullptr;
     QPlainTextEdit* m_messages = nullptr;
     QLabel* m_drawLine = nullptr;
+    QString m_databaseDrawLine; ///< what m_drawLine shows; the top bar takes it over when an update ends
     QDateEdit* m_targetDate = nullptr;
     QDateEdit* m_statisticsStart = nullptr;
     QLineEdit* m_proxyHost = nullptr;
@@ -279,7 +282,6 @@ private:
     QLineEdit* m_serviceAddress = nullptr;
     QProgressBar* m_updateProgress = nullptr;
     QProgressBar* m_calculationProgress = nullptr;
-    bool m_calculationRunning = false;
     bool m_closeAfterCalculation = false;
     QString m_lastTipFile;                   ///< the tip file last chosen to open, proposed again next time
     std::unique_ptr<kk::CartRequest> m_cart; ///< the cart address asked for, while it is on its way

@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -127,10 +128,11 @@ void TForm6::setNumberChecked(int n, bool checked) {
 }
 
 QString TForm6::weightText(int n) const {
-    return numberBox(n)->toolTip();
+    return m_weights.at(static_cast<std::size_t>(n - 1));
 }
 
 void TForm6::setWeightText(int n, const QString& text) {
+    m_weights.at(static_cast<std::size_t>(n - 1)) = text;
     numberBox(n)->setToolTip(text);
 }
 
@@ -138,13 +140,22 @@ QColor TForm6::infoColour() const {
     return palette().color(QPalette::ToolTipBase);
 }
 
-QColor TForm6::numberColour(int n) const {
-    const QCheckBox* box = numberBox(n);
-    return box->palette().color(box->backgroundRole());
+bool TForm6::isNumberMarked(int n) const {
+    return m_marked.at(static_cast<std::size_t>(n - 1));
 }
 
-void TForm6::setNumberColour(int n, const QColor& colour) {
+void TForm6::setNumberMarked(int n, bool marked) {
+    m_marked.at(static_cast<std::size_t>(n - 1)) = marked;
+    paintNumber(n);
+}
+
+QColor TForm6::numberColour(int n) const {
+    return isNumberMarked(n) ? yellow() : infoColour();
+}
+
+void TForm6::paintNumber(int n) {
     QCheckBox* box = numberBox(n);
+    const QColor colour = numberColour(n);
     QPalette colours = box->palette();
     colours.setColor(box->backgroundRole(), colour);
     // Readable on the hint colour of a dark desktop as well as on yellow.
@@ -156,7 +167,7 @@ void TForm6::setNumberColour(int n, const QColor& colour) {
 
 void TForm6::resetColours() {
     for (int n = 1; n <= kk::kListNumbers; ++n) {
-        setNumberColour(n, infoColour());
+        setNumberMarked(n, false);
     }
 }
 
@@ -271,17 +282,16 @@ void TForm6::BitBtn4Click() {
 void TForm6::Timer1Timer() {
     m_random->setText(QString::number(Losgeht) + QLatin1Char(' ') + Stopp);
     const int inUse = numbersInUse();
-    const QColor info = infoColour();
     for (int n = 1; n <= inUse; ++n) {
         setNumberChecked(n, false);
-        setNumberColour(n, info);
+        setNumberMarked(n, false);
     }
     const int last = picks();
     for (int position = 1; position < std::min(Losgeht, last + 1); ++position) {
         const int fixed = Tippreihe[static_cast<std::size_t>(position)];
         if (fixed >= 1 && fixed <= inUse) {
             setNumberChecked(fixed, true);
-            setNumberColour(fixed, yellow());
+            setNumberMarked(fixed, true);
         }
     }
     kk::RandomGenerator& random = kk::programRandom();
@@ -292,7 +302,7 @@ void TForm6::Timer1Timer() {
         } while (isNumberChecked(number));
         Tippreihe[static_cast<std::size_t>(position)] = number;
         setNumberChecked(number, true);
-        setNumberColour(number, yellow());
+        setNumberMarked(number, true);
     }
 }
 
@@ -305,6 +315,16 @@ void TForm6::FormClose() {
 void TForm6::done(int result) {
     FormClose();
     QDialog::done(result);
+}
+
+void TForm6::changeEvent(QEvent* event) {
+    // A new desktop theme brings a new hint colour for the unmarked numbers (once the boxes exist).
+    if (event->type() == QEvent::PaletteChange && m_boxes.back() != nullptr) {
+        for (int n = 1; n <= kk::kListNumbers; ++n) {
+            paintNumber(n);
+        }
+    }
+    QDialog::changeEvent(event);
 }
 
 void TForm6::showEvent(QShowEvent* event) {

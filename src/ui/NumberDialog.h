@@ -21,7 +21,7 @@ class Platform;
 }
 
 /// The number dialog: the numbers 1..69 as check boxes. In list mode it reviews the number pool
-/// before a calculation, each box carrying its number's weight as its hint; in row mode it edits
+/// before a calculation, each box showing its number's weight as its hint; in row mode it edits
 /// one sheet row, ticked by hand or by the random fill that picks one number after the other
 /// like the reels of a slot machine. The ticked numbers and weights can be saved to and loaded
 /// from a list file (".vlw").
@@ -54,13 +54,15 @@ public:
     QCheckBox* numberBox(int n) const;
     bool isNumberChecked(int n) const;
     void setNumberChecked(int n, bool checked);
-    /// The weight text of number n: the hint of its box.
+    /// The weight text of number n, which the hint of its box shows.
     QString weightText(int n) const;
     void setWeightText(int n, const QString& text);
-    /// The background of box n: the hint colour (clInfoBk) or yellow (a number of the row).
+    /// A marked number (one of the row) is shown on yellow, the others on the hint colour.
+    bool isNumberMarked(int n) const;
+    void setNumberMarked(int n, bool marked);
+    /// The background box n is given: yellow when marked, else the hint colour (clInfoBk).
     QColor numberColour(int n) const;
-    void setNumberColour(int n, const QColor& colour);
-    /// Every box gets the hint colour.
+    /// No number is marked.
     void resetColours();
 
     /// All 69 boxes with their weights, and back.
@@ -104,6 +106,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     /// Stops the random fill; runs whenever the dialog closes.
@@ -112,12 +115,15 @@ private:
     /// the search for an unticked box always ends.
     int picks() const;
     int numbersInUse() const;
+    void paintNumber(int n);
 
     kk::Platform& m_platform;
     std::function<double()> m_fontScale;
     QFont m_designFont;
     QString m_listFolder;
     std::array<QCheckBox*, kk::kListNumbers> m_boxes{};
+    std::array<QString, kk::kListNumbers> m_weights{};
+    std::array<bool, kk::kListNumbers> m_marked{};
     QToolButton* m_save = nullptr;
     QToolButton* m_load = nullptr;
     QPushButton* m_ok = nullptr;

@@ -119,7 +119,7 @@ void TForm1::TippEdit(int Anfang, int Ende) {
             break;
         }
         dialog.setNumberChecked(*number, true);
-        dialog.setNumberColour(*number, TForm6::yellow());
+        dialog.setNumberMarked(*number, true);
     }
 
     const bool accepted = dialog.exec() == QDialog::Accepted;

@@ -115,9 +115,9 @@ void TForm1::storeSettings() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     // A running calculation is stopped first; the window closes when its end steps have run.
-    if (m_calculationRunning) {
+    if (calculationRunning()) {
         m_closeAfterCalculation = true;
-        if (m_tipPage->generateButton()->text() == message(42)) {
+        if (m_state.calculation == kk::CalculationRun::Running) {
             Label28Click();
         }
         event->ignore();

@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace kk {
 
 namespace {
@@ -110,6 +112,28 @@ QPushButton* pushButton(QWidget* parent, const QString& name, const QString& cap
     return button;
 }
 
+/// `colour` as the text colour of `widget`, or, without one, the inherited theme colours: a copy
+/// of them would keep an old theme's colour after a change of the window's palette.
+void setTextColour(QWidget* widget, const std::optional<QColor>& colour) {
+    if (!colour) {
+        widget->setPalette(QPalette());
+        return;
+    }
+    QPalette colours = widget->palette();
+    colours.setColor(QPalette::WindowText, *colour);
+    widget->setPalette(colours);
+}
+
+void setBoxColour(QLineEdit* box, BoxColour colour) {
+    if (colour == BoxColour::Window) {
+        box->setPalette(QPalette());
+        return;
+    }
+    QPalette colours = box->palette();
+    colours.setColor(QPalette::Base, colour == BoxColour::Lime ? kLime : kRed);
+    box->setPalette(colours);
+}
+
 } // namespace
 
 TipPage::TipPage(const QString& sideAddress, const QString& productCaption, QWidget* parent)
@@ -146,6 +170,8 @@ ClickableLabel* TipPage::makeSidePanel(const QString& panelName, const QString& 
     // A plain label: its clicks travel on to the panel, so panel and label open the same page.
     auto* label = new QLabel(downwards(text), panel);
     label->setObjectName(labelName);
+    // The address comes from the settings file.
+    label->setTextFormat(Qt::PlainText);
     label->setFont(pixelFont(8, true));
     QPalette letters = label->palette();
     letters.setColor(QPalette::WindowText, QColor(0xC0, 0xC0, 0xC0));
@@ -174,6 +200,8 @@ QWidget* TipPage::makeTopBar() {
 
     m_drawLine = new FittedLabel(bar, widestDrawLine());
     m_drawLine->setObjectName(QStringLiteral("Label35"));
+    // The draw line and the ticket number are built from the database and the settings file.
+    m_drawLine->setTextFormat(Qt::PlainText);
     m_drawLine->setFont(pixelFont(15, true));
     m_drawLine->setAutoFillBackground(true);
     m_drawLine->setBackgroundRole(QPalette::ToolTipBase);
@@ -181,10 +209,12 @@ QWidget* TipPage::makeTopBar() {
 
     m_ticket = new QLabel(bar);
     m_ticket->setObjectName(QStringLiteral("Losnummer"));
+    m_ticket->setTextFormat(Qt::PlainText);
 
     m_sumLine = new FittedLabel(bar);
     m_sumLine->setText(QStringLiteral("Quersumme"));
     m_sumLine->setObjectName(QStringLiteral("Label13"));
+    m_sumLine->setTextFormat(Qt::PlainText);
     m_sumLine->setAlignment(Qt::AlignCenter);
     m_sumLine->setWordWrap(true);
 
@@ -235,6 +265,7 @@ QWidget* TipPage::makeSheet() {
 
         row.label = new ClickableLabel(rowCaption(r), sheet);
         row.label->setObjectName(rowNames.label);
+        row.label->setTextFormat(Qt::PlainText);
         row.label->setToolTip(lockHint());
         row.label->setCursor(Qt::PointingHandCursor);
         connect(row.label, &ClickableLabel::clicked, this,
@@ -267,12 +298,14 @@ QWidget* TipPage::makeSheet() {
 
         row.hit = new QLabel(sheet);
         row.hit->setObjectName(rowNames.hitLabel);
+        row.hit->setTextFormat(Qt::PlainText);
         row.hit->setMinimumWidth(60);
         row.hit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         grid->addWidget(row.hit, gridRow, hitColumn);
 
         row.sum = new QLabel(sheet);
         row.sum->setObjectName(rowNames.sumLabel);
+        row.sum->setTextFormat(Qt::PlainText);
         row.sum->setMinimumWidth(30);
         grid->addWidget(row.sum, gridRow, sumColumn);
     }
@@ -390,55 +423,38 @@ QAbstractButton* TipPage::luckyButton() const {
 }
 
 bool TipPage::isRowLocked(int row) const {
-    return rowLabel(row)->palette().color(QPalette::WindowText) == kRed;
+    return m_looks.at(static_cast<std::size_t>(row)).locked;
 }
 
 void TipPage::setRowLocked(int row, bool locked) {
-    QLabel* label = rowLabel(row);
-    if (locked) {
-        QPalette colours = label->palette();
-        colours.setColor(QPalette::WindowText, kRed);
-        label->setPalette(colours);
-    } else {
-        // Back to the inherited window text colour rather than a copy of it, so a later change
-        // of the window's palette reaches unlocked labels too.
-        label->setPalette(QPalette());
-    }
+    m_looks.at(static_cast<std::size_t>(row)).locked = locked;
+    paintRow(row);
 }
 
-BoxColour TipPage::boxColour(const QLineEdit* box) {
-    const QColor colour = box->palette().color(QPalette::Base);
-    if (colour == kLime) {
-        return BoxColour::Lime;
+void TipPage::paintRow(int row) {
+    const RowLook& look = m_looks.at(static_cast<std::size_t>(row));
+    RowWidgets& widgets = m_rows.at(static_cast<std::size_t>(row));
+    setTextColour(widgets.label, look.locked ? std::optional<QColor>(kRed) : std::nullopt);
+    for (std::size_t c = 0; c < kBoxesPerRow; ++c) {
+        setBoxColour(widgets.boxes[c], look.colours[c]);
     }
-    if (colour == kRed) {
-        return BoxColour::Red;
-    }
-    return BoxColour::Window;
-}
-
-void TipPage::setBoxColour(QLineEdit* box, BoxColour colour) {
-    if (colour == BoxColour::Window) {
-        box->setPalette(QPalette());
-        return;
-    }
-    QPalette colours = box->palette();
-    colours.setColor(QPalette::Base, colour == BoxColour::Lime ? kLime : kRed);
-    box->setPalette(colours);
+    // The theme's own text colour for a plain hit label: hard black would vanish on a dark desktop.
+    setTextColour(widgets.hit,
+                  look.hitColour == LabelColour::Red ? std::optional<QColor>(kRed) : std::nullopt);
 }
 
 Sheet TipPage::sheet() const {
     Sheet result;
     for (int r = 0; r < kSheetRows; ++r) {
         const RowWidgets& widgets = m_rows[static_cast<std::size_t>(r)];
+        const RowLook& look = m_looks[static_cast<std::size_t>(r)];
         SheetRow& row = result[static_cast<std::size_t>(r)];
         for (std::size_t c = 0; c < kBoxesPerRow; ++c) {
             row.boxes[c] = widgets.boxes[c]->text();
-            row.colours[c] = boxColour(widgets.boxes[c]);
         }
+        row.colours = look.colours;
         row.hitLabel = widgets.hit->text();
-        row.hitColour = widgets.hit->palette().color(QPalette::WindowText) == kRed ? LabelColour::Red
-                                                                                   : LabelColour::Black;
+        row.hitColour = look.hitColour;
         row.sumLabel = widgets.sum->text();
     }
     return result;
@@ -448,20 +464,15 @@ void TipPage::setSheet(const Sheet& sheet) {
     for (int r = 0; r < kSheetRows; ++r) {
         const SheetRow& row = sheet[static_cast<std::size_t>(r)];
         RowWidgets& widgets = m_rows[static_cast<std::size_t>(r)];
+        RowLook& look = m_looks[static_cast<std::size_t>(r)];
         for (std::size_t c = 0; c < kBoxesPerRow; ++c) {
             widgets.boxes[c]->setText(row.boxes[c]);
-            setBoxColour(widgets.boxes[c], row.colours[c]);
         }
+        look.colours = row.colours;
+        look.hitColour = row.hitColour;
         widgets.hit->setText(row.hitLabel);
-        if (row.hitColour == LabelColour::Red) {
-            QPalette colours = widgets.hit->palette();
-            colours.setColor(QPalette::WindowText, kRed);
-            widgets.hit->setPalette(colours);
-        } else {
-            // The theme's own text colour: hard black would vanish on a dark desktop.
-            widgets.hit->setPalette(QPalette());
-        }
         widgets.sum->setText(row.sumLabel);
+        paintRow(r);
     }
 }
 
@@ -498,10 +509,12 @@ void TipPage::SpeedButton11Click() {
         RowWidgets& row = m_rows[static_cast<std::size_t>(r)];
         for (QLineEdit* box : row.boxes) {
             box->clear();
-            setBoxColour(box, BoxColour::Window);
         }
         row.hit->clear();
         row.sum->clear();
+        // The hit label's colour stays: an empty label shows none, and the next check sets it.
+        m_looks[static_cast<std::size_t>(r)].colours.fill(BoxColour::Window);
+        paintRow(r);
     }
 }
 

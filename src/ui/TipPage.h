@@ -19,8 +19,11 @@ namespace kk {
 class ClickableLabel;
 
 /// The page "Tipp-Übersicht": the draw bar, the twelve tip rows and the buttons around them.
-/// The rows live only in their boxes; other code reads and writes them through `sheet()` and
-/// `setSheet()` or the box texts, and every write passes the value check of the boxes.
+/// The numbers of the rows live in their boxes, where the user types them; other code reads and
+/// writes them through `sheet()` and `setSheet()` or the box texts, and every write passes the
+/// value check of the boxes. Which rows are locked and how the last sheet check coloured them are
+/// values of the page that the labels and boxes only show, so a theme or palette change cannot
+/// alter them.
 class TipPage : public QWidget {
     Q_OBJECT
 public:
@@ -46,17 +49,15 @@ public:
     /// "Tipps berechnen" (BitBtn4): starts the calculation, and stops it while it runs.
     QPushButton* generateButton() const { return m_generate; }
 
-    /// A row is locked while its label is red: generation keeps it and clearing skips it.
+    /// A locked row (its label shown red) is kept by generation and skipped by clearing.
     bool isRowLocked(int row) const;
     void setRowLocked(int row, bool locked);
 
-    /// The rows as the sheet check sees them.
+    /// The rows as the sheet check sees them: the box texts as typed, the hit and sum labels, and
+    /// the colours the last `setSheet()` gave.
     Sheet sheet() const;
     /// Writes texts, colours and labels back; texts pass the value check on the way in.
     void setSheet(const Sheet& sheet);
-
-    static BoxColour boxColour(const QLineEdit* box);
-    static void setBoxColour(QLineEdit* box, BoxColour colour);
 
 public Q_SLOTS:
     /// Value check of a main-number box (1..69).
@@ -78,6 +79,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// What a row shows besides its texts; the widgets are painted from it.
+    struct RowLook {
+        bool locked = false;
+        std::array<BoxColour, kBoxesPerRow> colours{};
+        LabelColour hitColour = LabelColour::Black;
+    };
+
     struct RowWidgets {
         ClickableLabel* label = nullptr;
         std::array<QLineEdit*, kBoxesPerRow> boxes{};
@@ -92,8 +100,11 @@ private:
     QWidget* makeButtons();
     QWidget* makeBottomBar();
     void checkBox(QLineEdit* box, int upper);
+    /// Paints row `row`'s label, boxes and hit label from its look.
+    void paintRow(int row);
 
     std::array<RowWidgets, kSheetRows> m_rows{};
+    std::array<RowLook, kSheetRows> m_looks{};
     QLabel* m_drawLine = nullptr;
     QLabel* m_sumLine = nullptr;
     QLabel* m_ticket = nullptr;

@@ -11,8 +11,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+
+#include <functional>
 
 namespace kk::test {
 namespace {
@@ -133,6 +136,64 @@ TEST_F(CalculationRunTest, TheStopButtonEndsARunningCalculation) {
         EXPECT_TRUE(box(row, 0)->text().isEmpty()) << "row " << row + 1;
     }
     expectEnded(started);
+    page().setOptions(saved);
+}
+
+TEST_F(CalculationRunTest, OnlyAStopRequestEndsARunNeverAChangedCaption) {
+    // A language switch may rewrite the button's caption or the message table while a calculation
+    // runs. Neither is a stop request, and every way to stop must still end the run.
+    const CalcOptions saved = page().options();
+    page().setOptions(impossible(30000));
+    const CalcOptions started = page().options();
+    auto* messages = find<QPlainTextEdit>(QStringLiteral("Memo2"));
+    const QString table = messages->toPlainText();
+
+    const std::function<void()> unchanged = [] {
+    };
+    const std::function<void()> stopRowRenamed = [&] {
+        QStringList rows = table.split(QLatin1Char('\n'));
+        rows[42] = QStringLiteral("Stop");
+        messages->setPlainText(rows.join(QLatin1Char('\n')));
+    };
+    const std::function<void()> buttonRenamed = [&] {
+        button()->setText(QStringLiteral("Stop"));
+    };
+    const std::function<void()> byButton = [&] {
+        button()->click();
+    };
+    const std::function<void()> byMenu = [&] {
+        find<QAction>(QStringLiteral("Berechnen1"))->trigger();
+    };
+    const std::function<void()> byShortcut = [&] {
+        QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> relabel;
+        std::function<void()> stop;
+    };
+    const Case cases[] = {
+        {"menu item", unchanged, byMenu},
+        {"message row of Stoppen renamed, button", stopRowRenamed, byButton},
+        {"button renamed, Ctrl+R", buttonRenamed, byShortcut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool runningAfterRelabel = false;
+        QTimer::singleShot(50, window.get(), [&] {
+            c.relabel();
+            QTimer::singleShot(200, window.get(), [&] {
+                runningAfterRelabel = window->state().calculation == CalculationRun::Running;
+                c.stop();
+            });
+        });
+        click(QStringLiteral("BitBtn4"));
+
+        EXPECT_TRUE(runningAfterRelabel);
+        EXPECT_EQ(panel2(), QStringLiteral("Tipps wurden neu berechnet"));
+        expectEnded(started);
+        messages->setPlainText(table);
+    }
     page().setOptions(saved);
 }
 

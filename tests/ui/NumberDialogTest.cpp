@@ -289,6 +289,40 @@ TEST_F(NumberDialogTest, RechnenRebuildsThePoolOrReportsABadWeightAndStaysOpen) 
     EXPECT_EQ(dialog->rebuiltPool(), (std::vector<std::uint8_t>{5, 5, 5, 5, 12, 12, 40, 40, 40}));
 }
 
+TEST_F(NumberDialogTest, TheHintsOnlyShowTheWeightsAndAThemeOnlyRecoloursTheUnmarked) {
+    std::array<int, 70> counts{};
+    counts[5] = 3;
+    counts[12] = 1;
+    dialog->showListMode(QStringLiteral("Zufall"), QStringLiteral("Stop"), counts);
+    const NumberList given = dialog->numberList();
+    EXPECT_EQ(dialog->numberBox(5)->toolTip(), QStringLiteral("3"));
+
+    // Hints rewritten from elsewhere (a style, a language file) leave the weights alone.
+    dialog->numberBox(5)->setToolTip(QStringLiteral("9"));
+    dialog->numberBox(12)->setToolTip(QStringLiteral("abc"));
+    EXPECT_EQ(dialog->numberList(), given);
+
+    dialog->setNumberMarked(5, true);
+    QPalette dark = dialog->palette();
+    const QColor hint(0x30, 0x30, 0x30);
+    dark.setColor(QPalette::ToolTipBase, hint);
+    dialog->setPalette(dark);
+    auto shown = [this](int n) {
+        const QCheckBox* box = dialog->numberBox(n);
+        return box->palette().color(box->backgroundRole());
+    };
+    EXPECT_EQ(shown(12), hint);
+    EXPECT_EQ(shown(5), TForm6::yellow());
+    EXPECT_TRUE(dialog->isNumberMarked(5));
+    EXPECT_FALSE(dialog->isNumberMarked(12));
+
+    dialog->show();
+    button(QStringLiteral("BitBtn3"))->click();
+    EXPECT_TRUE(platform.errors.isEmpty());
+    EXPECT_EQ(dialog->result(), TForm6::Retry);
+    EXPECT_EQ(dialog->rebuiltPool(), std::get<std::vector<std::uint8_t>>(poolFromWeights(given)));
+}
+
 TEST_F(NumberDialogTest, InListModeRechnenCoversOkAndEnterStillAnswersOk) {
     dialog->showListMode(QStringLiteral("Zufall"), QStringLiteral("Stop"), std::array<int, 70>{});
     dialog->show();

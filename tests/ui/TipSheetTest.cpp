@@ -93,6 +93,42 @@ TEST_F(TipSheetTest, ClearingSkipsLockedRowsExactly) {
     EXPECT_EQ(platform.sounds.size(), 12) << "clearing runs no check";
 }
 
+TEST_F(TipSheetTest, AThemeInTheColoursOfLocksAndHitsLocksAndColoursNothing) {
+    // Red text and lime boxes are what a locked row and a hit look like; on a desktop whose theme
+    // uses them, the rows still are what the page made them.
+    writeDatabase(databasePath(), januaryDraws());
+    TForm1& w = open();
+    setRow(0, {"3", "9", "1", "2", "4", "7"});
+    setRow(1, {"3", "9", "17", "2", "4", "8"});
+    setRow(2, {"10", "11", "12", "13", "14", "1"});
+    click(QStringLiteral("SpeedButton7")); // 11.01.17: 3 9 17 50 61, KK 7
+    w.tipPage()->setRowLocked(1, true);
+    const Sheet checked = w.tipPage()->sheet();
+    ASSERT_EQ(checked[0].colours[2], BoxColour::Lime); // 1 2 3 4 9: the 3 is a hit
+    ASSERT_EQ(checked[2].hitColour, LabelColour::Black);
+
+    QPalette loud = w.palette();
+    loud.setColor(QPalette::WindowText, kRed);
+    loud.setColor(QPalette::Base, kLime);
+    w.setPalette(loud);
+    ASSERT_EQ(rowLabel(0)->palette().color(QPalette::WindowText), kRed);
+    ASSERT_EQ(background(box(2, 0)), kLime);
+
+    for (int r = 0; r < kSheetRows; ++r) {
+        EXPECT_EQ(w.isRowLocked(r), r == 1) << "row " << r + 1;
+    }
+    EXPECT_EQ(w.tipPage()->sheet(), checked);
+
+    click(QStringLiteral("SpeedButton11"));
+    const Sheet cleared = w.tipPage()->sheet();
+    EXPECT_EQ(cleared[1], checked[1]);
+    for (int r : {0, 2, 3}) {
+        const SheetRow& row = cleared[static_cast<std::size_t>(r)];
+        EXPECT_EQ(row.boxes[0], QString()) << "row " << r + 1;
+        EXPECT_EQ(row.colours, (std::array<BoxColour, kBoxesPerRow>{})) << "row " << r + 1;
+    }
+}
+
 TEST_F(TipSheetTest, LeavingABoxSortsAndChecksTheRow) {
     writeDatabase(databasePath(), januaryDraws());
     TForm1& w = open();

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSoundEffect>
@@ -23,28 +24,54 @@ QString QtPlatform::titleOr(const QString& title) const {
     return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
 }
 
+namespace {
+
+/// A message box that shows `text` as it is. What it shows often comes from outside (the draw
+/// service's answer, a reason phrase, a file name, an error text); as rich text such a text could
+/// put a clickable link or a picture into the box.
+QMessageBox::StandardButton runMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                          const QString& text, QMessageBox::StandardButtons buttons,
+                                          QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton) {
+        box.setDefaultButton(defaultButton);
+    }
+    box.exec();
+    // Closed without a button (Escape on a box without one for it) answers no button.
+    return box.standardButton(box.clickedButton());
+}
+
+} // namespace
+
 void QtPlatform::showMessage(const QString& text, const QString& title) {
-    QMessageBox::information(m_parent, titleOr(title), text);
+    runMessageBox(m_parent, QMessageBox::Information, titleOr(title), text, QMessageBox::Ok);
 }
 
 void QtPlatform::showError(const QString& text) {
-    QMessageBox::critical(m_parent, titleOr({}), text);
+    runMessageBox(m_parent, QMessageBox::Critical, titleOr({}), text, QMessageBox::Ok);
 }
 
 bool QtPlatform::askYesNo(const QString& text, const QString& title) {
-    return QMessageBox::question(m_parent, titleOr(title), text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::Yes) == QMessageBox::Yes;
+    return runMessageBox(m_parent, QMessageBox::Question, titleOr(title), text,
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 std::optional<QString> QtPlatform::inputBox(const QString& title, const QString& prompt,
                                             const QString& value) {
-    bool accepted = false;
-    const QString text =
-        QInputDialog::getText(m_parent, titleOr(title), prompt, QLineEdit::Normal, value, &accepted);
-    if (!accepted) {
+    QInputDialog dialog(m_parent);
+    dialog.setWindowTitle(titleOr(title));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    // The prompt is a text of the message table, which language files may bring.
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
+    }
+    if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    return text;
+    return dialog.textValue();
 }
 
 QString QtPlatform::runFileDialog(const FileDialogOptions& options, bool save) {
