@@ -46,7 +46,8 @@ std::string describe(const QByteArray& bytes, qsizetype at) {
         decodeRecord(std::span<const char, kRecordSize>(bytes.constData() + at, kRecordSize));
     std::string text = dateFromDayNumber(record.Datum).toString(Qt::ISODate).toStdString();
     for (const int n : drawNumbers(record)) {
-        text += ' ' + std::to_string(n);
+        text += ' ';
+        text += std::to_string(n);
     }
     return text;
 }
@@ -61,8 +62,13 @@ std::string firstDifference(const QByteArray& stored, const QByteArray& expected
            stored.mid(at, kRecord) == expected.mid(at, kRecord)) {
         at += kRecord;
     }
-    return "record " + std::to_string(at / kRecord) + ": stored " + describe(stored, at) + ", expected " +
-           describe(expected, at);
+    std::string text = "record ";
+    text += std::to_string(at / kRecord);
+    text += ": stored ";
+    text += describe(stored, at);
+    text += ", expected ";
+    text += describe(expected, at);
+    return text;
 }
 
 class BrokenTransferTest : public ::testing::Test {
