@@ -3,12 +3,16 @@ SHELL := /bin/bash
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+RELEASE_BUILD ?= build-release
 # Inputs each fuzzer runs.
 FUZZ_RUNS  ?= 1000000
 JOBS       ?= $(shell nproc)
 CTEST_ENV  := QT_QPA_PLATFORM=offscreen
+# Development and CI builds treat warnings as errors; a folder configured before the option
+# existed (or without it) is configured again.
+WERROR_SET = grep -qs '^KK_WERROR:BOOL=ON' $(1)/CMakeCache.txt && test -f $(1)/build.ninja
 
-.PHONY: all deps configure build service stop-service run test bench asan fuzz format clean
+.PHONY: all deps configure build service stop-service run test bench asan release fuzz format clean
 
 all: build
 
@@ -16,7 +20,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja
+	@$(call WERROR_SET,$(BUILD)) || cmake -S . -B $(BUILD) -G Ninja -DKK_WERROR=ON
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -60,11 +64,20 @@ bench: configure
 
 # The tests again under AddressSanitizer and UndefinedBehaviorSanitizer, in a folder of their own.
 asan: deps
-	@test -f $(ASAN_BUILD)/build.ninja || \
-		cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKK_SANITIZE=ON -DKK_BUILD_BENCH=OFF
+	@$(call WERROR_SET,$(ASAN_BUILD)) || \
+		cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKK_SANITIZE=ON -DKK_BUILD_BENCH=OFF \
+			-DKK_WERROR=ON
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && $(CTEST_ENV) ASAN_OPTIONS=$(ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j$(JOBS)
+
+# The optimised build of every target (program, command line, service, tests, benchmarks): the
+# optimiser warns where a debug build does not. Built, not run.
+release: deps
+	@$(call WERROR_SET,$(RELEASE_BUILD)) || \
+		cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKK_BUILD_TESTS=ON \
+			-DKK_BUILD_BENCH=ON -DKK_WERROR=ON
+	cmake --build $(RELEASE_BUILD) -j$(JOBS)
 
 # Every reader of outside input under libFuzzer (clang), each for FUZZ_RUNS inputs; found crashes
 # are written to $(FUZZ_BUILD)/crashes/.
@@ -72,8 +85,9 @@ FUZZERS := fuzz_draw_database fuzz_tips_file fuzz_draw_csv fuzz_service_body fuz
            fuzz_click_script fuzz_cart_answer
 fuzz:
 	@scripts/install-deps --fuzz
-	@test -f $(FUZZ_BUILD)/build.ninja || \
-		CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKK_FUZZ=ON
+	@$(call WERROR_SET,$(FUZZ_BUILD)) || \
+		CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKK_FUZZ=ON \
+			-DKK_WERROR=ON
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
 	@mkdir -p $(FUZZ_BUILD)/crashes
 	@for f in $(FUZZERS); do \
@@ -87,4 +101,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(RELEASE_BUILD)

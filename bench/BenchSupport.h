@@ -11,9 +11,22 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kk::bench {
+
+/// "base/leaf", the run name of one variant of a benchmark.
+inline std::string variantName(std::string_view base, std::string_view leaf) {
+    // Appended into reserved room rather than with operator+ on a literal: g++ 12 at -O2 and
+    // above inlines that operator+ into a memcpy it wrongly believes may overlap (-Wrestrict).
+    std::string name;
+    name.reserve(base.size() + 1 + leaf.size());
+    name.append(base);
+    name.push_back('/');
+    name.append(leaf);
+    return name;
+}
 
 /// The first `count` draws of one made-up history: the benchmarks all measure on the same draws.
 inline std::vector<TZiehung> benchHistory(std::size_t count) {
@@ -32,7 +45,7 @@ inline std::vector<TZiehung> benchHistory(std::size_t count) {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter(std::string fast, std::vector<std::string> references, std::string rateCounter = {})
-        : m_fast("/" + std::move(fast)), m_references(std::move(references)),
+        : m_fast(variantName({}, fast)), m_references(std::move(references)),
           m_rateCounter(std::move(rateCounter)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -62,7 +75,7 @@ public:
             }
             const std::string base = name.substr(0, name.size() - m_fast.size());
             for (const std::string& reference : m_references) {
-                const auto found = m_speeds.find(base + "/" + reference);
+                const auto found = m_speeds.find(variantName(base, reference));
                 if (found != m_speeds.end() && found->second > 0) {
                     std::printf("  %-22s vs %-16s %10.1f x\n", base.c_str(), reference.c_str(),
                                 speed / found->second);

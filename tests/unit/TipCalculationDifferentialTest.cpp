@@ -85,7 +85,10 @@ std::string dateText(double day) {
 std::string rowText(const RowValues& row) {
     std::string text;
     for (const int value : row) {
-        text += (text.empty() ? "" : " ") + std::to_string(value);
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += std::to_string(value);
     }
     return text;
 }

@@ -1,0 +1,168 @@
+#include "BrokenService.h"
+
+#include "base/DayNumber.h"
+
+#include <QTcpSocket>
+#include <QUrlQuery>
+
+#include <sys/socket.h>
+
+namespace kk::test {
+
+namespace {
+
+QByteArray reasonPhrase(int status) {
+    switch (status) {
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    default:
+        return "Not Found";
+    }
+}
+
+QByteArray head(int status, qsizetype length) {
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) +
+           "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " + QByteArray::number(length) +
+           "\r\n\r\n";
+}
+
+// A linger time of zero makes the close that follows send RST instead of FIN, as a peer that
+// crashed or a middlebox that dropped the connection would.
+void resetOnClose(QTcpSocket* socket) {
+    const linger immediately{1, 0};
+    ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &immediately,
+                 sizeof immediately);
+}
+
+} // namespace
+
+BrokenService::BrokenService(const std::vector<TZiehung>& history, QObject* parent) : QObject(parent) {
+    for (const TZiehung& draw : history) {
+        QByteArray& body = m_days[dateFromDayNumber(draw.Datum).toJulianDay()];
+        for (std::size_t i : {0, 1, 2, 3, 4, 6, 7}) {
+            if (i != 0) {
+                body += ',';
+            }
+            body += QByteArray::number(draw.Zahlen[i]);
+        }
+        body += "\r\n";
+    }
+    connect(&m_server, &QTcpServer::newConnection, this, &BrokenService::accept);
+}
+
+BrokenService::~BrokenService() {
+    // The connections are deleted with the server, after the table they would report to.
+    for (QTcpSocket* socket : m_server.findChildren<QTcpSocket*>()) {
+        socket->disconnect(this);
+    }
+}
+
+bool BrokenService::listen() {
+    return m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+QUrl BrokenService::baseAddress() const {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort()));
+}
+
+QByteArray BrokenService::dayBody(const QDate& day) const {
+    return m_days.value(day.toJulianDay());
+}
+
+QByteArray BrokenService::cartBody() const {
+    return baseAddress().resolved(QUrl(QStringLiteral("lotto/warenkorb2.asp?"))).toEncoded();
+}
+
+void BrokenService::breakDay(const QDate& day, Breakage breakage) {
+    m_brokenDays.insert(day.toJulianDay(), breakage);
+}
+
+void BrokenService::breakCart(Breakage breakage) {
+    m_brokenCart = breakage;
+}
+
+void BrokenService::repair() {
+    m_brokenDays.clear();
+    m_brokenCart.reset();
+}
+
+void BrokenService::accept() {
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        m_received.insert(socket, {});
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequests(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_received.remove(socket); });
+    }
+}
+
+void BrokenService::readRequests(QTcpSocket* socket) {
+    if (!m_received.contains(socket)) {
+        return; // a broken answer went out on this connection; the client gets nothing more
+    }
+    QByteArray& received = m_received[socket];
+    received += socket->readAll();
+    // The client sends GET requests only, so a request ends with its empty line; several may wait
+    // on a kept-alive connection.
+    for (qsizetype end = received.indexOf("\r\n\r\n"); end >= 0; end = received.indexOf("\r\n\r\n")) {
+        const QByteArray requestLine = received.left(received.indexOf("\r\n"));
+        received.remove(0, end + 4);
+        if (!answer(socket, requestLine)) {
+            m_received.remove(socket);
+            return;
+        }
+    }
+}
+
+bool BrokenService::answer(QTcpSocket* socket, const QByteArray& requestLine) {
+    const QList<QByteArray> parts = requestLine.split(' ');
+    const QUrl target = parts.size() == 3 ? QUrl::fromEncoded("http://127.0.0.1" + parts[1]) : QUrl();
+    const QUrlQuery query(target);
+    int status = 404;
+    QByteArray body;
+    std::optional<Breakage> breakage;
+    if (target.path() == QLatin1String("/lotto/uslotto.asp")) {
+        const QDate day =
+            QDate::fromString(query.queryItemValue(QStringLiteral("Datum")), QStringLiteral("yyyyMMdd"));
+        if (!day.isValid() ||
+            query.queryItemValue(QStringLiteral("Programm")) != QLatin1String("Kronkugel")) {
+            status = 400;
+        } else {
+            ++m_requests[day.toJulianDay()];
+            body = dayBody(day);
+            status = body.isEmpty() ? 404 : 200;
+            if (const auto broken = m_brokenDays.constFind(day.toJulianDay());
+                broken != m_brokenDays.cend()) {
+                breakage = *broken;
+            }
+        }
+    } else if (target.path() == QLatin1String("/lotto/lotto.asp")) {
+        status = 200;
+        body = cartBody();
+        breakage = m_brokenCart;
+    }
+
+    if (!breakage) {
+        socket->write(head(status, body.size()) + body);
+        return true;
+    }
+    socket->write(head(status, body.size()) + body.left(breakage->bytes));
+    // What was written goes to the client before the connection is cut.
+    socket->flush();
+    switch (breakage->kind) {
+    case Breakage::Kind::CutOff:
+        socket->disconnectFromHost();
+        break;
+    case Breakage::Kind::Stall:
+        break;
+    case Breakage::Kind::Reset:
+        resetOnClose(socket);
+        socket->abort();
+        socket->deleteLater();
+        break;
+    }
+    return false;
+}
+
+} // namespace kk::test

@@ -1,0 +1,192 @@
+// Transfers that break after the headers: a body cut short of its Content-Length, a transfer that
+// stalls past the time-out, a connection reset. The status line alone says 200 in each case; only
+// the transfer error tells the answer is incomplete, and an incomplete answer must never reach the
+// database nor be taken for a day without draws.
+#include "BrokenService.h"
+#include "DrawFixtures.h"
+
+#include "base/DayNumber.h"
+#include "draws/DrawFile.h"
+#include "draws/DrawUpdate.h"
+#include "draws/SyntheticHistory.h"
+#include "submit/Cart.h"
+
+#include <QBuffer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace kk {
+namespace {
+
+using test::Breakage;
+using test::BrokenService;
+
+// A short history keeps each run quick: about 70 draw days.
+const QDate kToday(1998, 7, 1);
+constexpr std::uint32_t kSeed = 11;
+
+QByteArray bytesOf(const std::vector<TZiehung>& records) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writeDraws(buffer, records);
+    return buffer.data();
+}
+
+constexpr qsizetype kRecord = static_cast<qsizetype>(kRecordSize);
+
+std::string describe(const QByteArray& bytes, qsizetype at) {
+    if (at + kRecord > bytes.size()) {
+        return at < bytes.size() ? "a partial record" : "nothing";
+    }
+    const TZiehung record =
+        decodeRecord(std::span<const char, kRecordSize>(bytes.constData() + at, kRecordSize));
+    std::string text = dateFromDayNumber(record.Datum).toString(Qt::ISODate).toStdString();
+    for (const int n : drawNumbers(record)) {
+        text += ' ';
+        text += std::to_string(n);
+    }
+    return text;
+}
+
+// The first record where a database departs from the expected bytes; empty when they are equal.
+std::string firstDifference(const QByteArray& stored, const QByteArray& expected) {
+    if (stored == expected) {
+        return {};
+    }
+    qsizetype at = 0;
+    while (at < stored.size() && at < expected.size() &&
+           stored.mid(at, kRecord) == expected.mid(at, kRecord)) {
+        at += kRecord;
+    }
+    std::string text = "record ";
+    text += std::to_string(at / kRecord);
+    text += ": stored ";
+    text += describe(stored, at);
+    text += ", expected ";
+    text += describe(expected, at);
+    return text;
+}
+
+class BrokenTransferTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+
+    QString db() const { return folder.filePath(QStringLiteral("Kronkugel.dat")); }
+
+    QByteArray stored() const {
+        QFile file(db());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    UpdateSummary update(const BrokenService& service) {
+        UpdateOptions options;
+        options.databasePath = db();
+        options.serviceAddress = service.baseAddress().toString();
+        options.today = kToday;
+        DrawUpdate update(options);
+        UpdateSummary summary;
+        bool ended = false;
+        QEventLoop loop;
+        QObject::connect(&update, &DrawUpdate::finished, [&](const UpdateSummary& s) {
+            summary = s;
+            ended = true;
+            loop.quit();
+        });
+        update.start();
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_TRUE(ended) << "the update did not end";
+        return summary;
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(BrokenTransferTest, ABrokenDayIsNeitherStoredNorSkippedAndTheNextRunCompletesTheHistory) {
+    // The history the service plays, with a second draw on one day: its multiplier 10 is the one
+    // value a cut can shorten into another valid multiplier.
+    std::vector<TZiehung> served = syntheticHistory(kSeed, kToday);
+    ASSERT_GT(served.size(), 30u);
+    const QDate first = dateFromDayNumber(served.front().Datum);
+    const QDate doubled = dateFromDayNumber(served[20].Datum);
+    served.insert(served.begin() + 21, test::draw(doubled, {4, 18, 27, 41, 66}, 9, 10));
+
+    BrokenService probe(served);
+    const QByteArray doubledBody = probe.dayBody(doubled);
+    const qsizetype firstLine = doubledBody.indexOf('\n') + 1;
+    ASSERT_TRUE(doubledBody.endsWith(",10\r\n"));
+
+    struct Case {
+        const char* name;
+        QDate day;
+        Breakage breakage;
+    };
+    const Case cases[] = {
+        {"cut off after the first of two lines", doubled, {Breakage::Kind::CutOff, firstLine}},
+        {"cut off inside the multiplier 10 of the second line",
+         doubled,
+         {Breakage::Kind::CutOff, doubledBody.size() - 3}},
+        {"stall after the headers on the first day of an empty database", first, {Breakage::Kind::Stall, 0}},
+        {"reset after the first of two lines", doubled, {Breakage::Kind::Reset, firstLine}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(db());
+        BrokenService service(served);
+        ASSERT_TRUE(service.listen());
+        service.breakDay(c.day, c.breakage);
+
+        const UpdateSummary broken = update(service);
+        EXPECT_GE(service.requestsFor(c.day), 1);
+        EXPECT_NE(broken.end, UpdateEnd::Completed) << "appended " << broken.appended;
+        std::vector<TZiehung> before;
+        std::copy_if(served.begin(), served.end(), std::back_inserter(before),
+                     [&](const TZiehung& r) { return r.Datum < dayNumberFromDate(c.day); });
+        EXPECT_EQ(firstDifference(stored(), bytesOf(before)), "") << "only the days before the broken one";
+
+        service.repair();
+        const UpdateSummary repaired = update(service);
+        EXPECT_EQ(repaired.end, UpdateEnd::Completed) << repaired.reason.toStdString();
+        EXPECT_EQ(firstDifference(stored(), bytesOf(served)), "") << "the whole history, byte for byte";
+    }
+}
+
+TEST_F(BrokenTransferTest, ACutOffCartAnswerGivesNoCartAddress) {
+    BrokenService service({});
+    ASSERT_TRUE(service.listen());
+    const auto ask = [&] {
+        CartRequest request;
+        CartAnswer answer;
+        QEventLoop loop;
+        QObject::connect(&request, &CartRequest::finished, [&](const CartAnswer& a) {
+            answer = a;
+            loop.quit();
+        });
+        request.start(service.baseAddress().toString(), 5, ProxySetting{QString(), QStringLiteral("0")});
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+        return answer;
+    };
+
+    // A cut inside the address would still leave an http address to open.
+    const qsizetype full = service.cartBody().size();
+    for (const qsizetype sent : {qsizetype(0), full / 2, full - 1}) {
+        SCOPED_TRACE(sent);
+        service.breakCart({Breakage::Kind::CutOff, sent});
+        const CartAnswer answer = ask();
+        EXPECT_EQ(answer.kind, CartAnswer::Kind::Failed) << answer.base.toStdString();
+        EXPECT_TRUE(answer.base.isEmpty());
+    }
+
+    service.repair();
+    const CartAnswer whole = ask();
+    EXPECT_EQ(whole.kind, CartAnswer::Kind::Base);
+    EXPECT_EQ(whole.base, QString::fromUtf8(service.cartBody()));
+}
+
+} // namespace
+} // namespace kk
