@@ -4,7 +4,6 @@
 #include "app/Settings.h"
 #include "submit/Cart.h"
 
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -29,15 +28,8 @@ void cartCommand(const CommandContext& context) {
                                 ? options.value(QStringLiteral("service"))
                                 : Settings().serviceAddress();
 
-    CartRequest request;
-    CartAnswer answer;
-    QEventLoop loop;
-    QObject::connect(&request, &CartRequest::finished, [&](const CartAnswer& a) {
-        answer = a;
-        loop.quit();
-    });
-    request.start(service.trimmed(), rows, ProxySetting{QString(), QStringLiteral("0")});
-    loop.exec();
+    const CartAnswer answer =
+        CartRequest::fetch(service.trimmed(), rows, ProxySetting{QString(), QStringLiteral("0")});
 
     switch (answer.kind) {
     case CartAnswer::Kind::Failed:

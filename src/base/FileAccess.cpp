@@ -105,15 +105,15 @@ QString openRegularFile(QFile& file) {
     return {};
 }
 
-QByteArray readRegularFile(const QString& path, qint64 limit, const QString& what) {
+QByteArray readRegularFile(const QString& path, qint64 limit, const QString& failureText) {
     QFile file(path);
     const QString failure = openRegularFile(file);
     if (!failure.isEmpty()) {
-        fail(QStringLiteral("%1 \"%2\" %3").arg(what, path, failure));
+        fail(failureText.arg(path, failure));
     }
     QByteArray bytes = file.read(limit);
     if (file.error() != QFileDevice::NoError) {
-        fail(QStringLiteral("%1 \"%2\" cannot be read: %3").arg(what, path, file.errorString()));
+        fail(failureText.arg(path, file.errorString()));
     }
     return bytes;
 }

@@ -23,9 +23,10 @@ public:
 /// file", "cannot be opened: ..."), to follow the file's name in a message.
 QString openRegularFile(QFile& file);
 
-/// Reads at most `limit` bytes of the regular file at `path`. Throws FileError with the message
-/// `what` + " \"path\" " + the reason, e.g. what = "The CSV file".
-QByteArray readRegularFile(const QString& path, qint64 limit, const QString& what);
+/// Reads at most `limit` bytes of the regular file at `path` (opened by openRegularFile). Throws
+/// FileError with `failureText` filled in: %1 the path, %2 the reason, e.g. "The CSV file \"%1\"
+/// cannot be read: %2".
+QByteArray readRegularFile(const QString& path, qint64 limit, const QString& failureText);
 
 /// What an atomic rewrite does to the file system. Tests replace it to make the device, the sync or
 /// the rename fail.

@@ -222,7 +222,8 @@ QByteArray readDrawCsvFile(const QString& csvPath) {
     // The file may grow while it is read: never read past the limit.
     QByteArray bytes;
     try {
-        bytes = readRegularFile(csvPath, kMaxCsvFileSize + 1, QStringLiteral("The CSV file"));
+        bytes = readRegularFile(csvPath, kMaxCsvFileSize + 1,
+                                QStringLiteral("The CSV file \"%1\" cannot be read: %2"));
     } catch (const FileError& error) {
         fail(QString::fromUtf8(error.what()));
     }
@@ -376,24 +377,33 @@ ImportSummary importDrawCsv(const QString& dbPath, const QString& csvPath) {
     if (QFileInfo::exists(dbPath)) {
         records = readAllRecords(dbPath);
     }
-    bool changed = false;
+    // The stored draws of each date, found in one pass: an import of the whole history must not
+    // scan the database once per day.
+    QHash<double, std::vector<TZiehung>> storedDays;
+    for (const TZiehung& record : records) {
+        if (isCalendarDay(record.Datum)) {
+            storedDays[record.Datum].push_back(record);
+        } else {
+            ++summary.damagedRecords;
+        }
+    }
+    std::vector<std::vector<TZiehung>> changedDays;
     for (const CsvDay& day : days) {
-        std::vector<TZiehung> stored;
-        std::copy_if(records.begin(), records.end(), std::back_inserter(stored),
-                     [&day](const TZiehung& r) { return r.Datum == day.datum; });
+        const auto found = storedDays.constFind(day.datum);
+        const bool stored = found != storedDays.cend();
         const int count = static_cast<int>(day.draws.size());
-        if (sortedKeys(stored) == sortedKeys(day.draws)) {
+        if (stored && sortedKeys(*found) == sortedKeys(day.draws)) {
             // The stored draws stay as they are, reserved bytes and all.
             summary.unchanged += count;
             continue;
         }
-        (stored.empty() ? summary.imported : summary.replaced) += count;
-        mergeDay(records, day.draws);
-        changed = true;
+        (stored ? summary.replaced : summary.imported) += count;
+        changedDays.push_back(day.draws);
     }
-    summary.damagedRecords = static_cast<int>(std::count_if(
-        records.begin(), records.end(), [](const TZiehung& r) { return !isCalendarDay(r.Datum); }));
-    if (changed) {
+    if (!changedDays.empty()) {
+        std::sort(changedDays.begin(), changedDays.end(),
+                  [](const auto& a, const auto& b) { return a.front().Datum < b.front().Datum; });
+        replaceDays(records, changedDays);
         replaceDrawFile(dbPath, dbPath + QLatin1Char('~'), records);
     }
     return summary;

@@ -1,5 +1,6 @@
 #include "draws/DrawEdit.h"
 
+#include "base/DayNumber.h"
 #include "draws/DatabaseLock.h"
 #include "draws/DrawFile.h"
 
@@ -17,23 +18,32 @@ namespace {
 
 } // namespace
 
-int mergeDay(std::vector<TZiehung>& records, const std::vector<TZiehung>& draws) {
-    if (draws.empty()) {
-        return 0;
+void replaceDays(std::vector<TZiehung>& records, const std::vector<std::vector<TZiehung>>& days) {
+    std::vector<double> dates;
+    dates.reserve(days.size());
+    std::size_t added = 0;
+    for (const std::vector<TZiehung>& day : days) {
+        dates.push_back(day.front().Datum);
+        added += day.size();
     }
-    const double day = draws.front().Datum;
-    const auto sameDay = [day](const TZiehung& r) {
-        return r.Datum == day;
-    };
-    const auto replaced = static_cast<int>(std::erase_if(records, sameDay));
-    const auto later =
-        std::find_if(records.begin(), records.end(), [day](const TZiehung& r) { return r.Datum > day; });
-    records.insert(later, draws.begin(), draws.end());
-    return replaced;
-}
-
-int mergeDraw(std::vector<TZiehung>& records, const TZiehung& draw) {
-    return mergeDay(records, {draw});
+    std::vector<TZiehung> result;
+    result.reserve(records.size() + added);
+    std::size_t next = 0;
+    for (const TZiehung& record : records) {
+        // A damaged date compares false with everything, so it neither moves a set nor goes.
+        while (next < days.size() && dates[next] < record.Datum) {
+            result.insert(result.end(), days[next].begin(), days[next].end());
+            ++next;
+        }
+        if (isCalendarDay(record.Datum) && std::binary_search(dates.begin(), dates.end(), record.Datum)) {
+            continue;
+        }
+        result.push_back(record);
+    }
+    for (; next < days.size(); ++next) {
+        result.insert(result.end(), days[next].begin(), days[next].end());
+    }
+    records = std::move(result);
 }
 
 void replaceDrawFile(const QString& path, const QString& tempPath, const std::vector<TZiehung>& records,
@@ -99,7 +109,7 @@ void storeEnteredDraw(const QString& path, const QString& tempPath, const TZiehu
         }
         return;
     }
-    mergeDraw(records, draw);
+    replaceDays(records, {{draw}});
     replaceDrawFile(path, tempPath, records, ops);
 }
 

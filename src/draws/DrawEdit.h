@@ -13,13 +13,11 @@ class QIODevice;
 
 namespace kk {
 
-/// Puts `draws` (all of one day) into `records` (kept in ascending date order) as that day's set:
-/// every record dated on that day is replaced by them, in their order, before the first later
-/// record. Damaged records stay where they are. Returns how many records were replaced.
-int mergeDay(std::vector<TZiehung>& records, const std::vector<TZiehung>& draws);
-
-/// mergeDay for the one draw of a hand entry.
-int mergeDraw(std::vector<TZiehung>& records, const TZiehung& draw);
+/// Puts each day's set of draws into `records` (kept in ascending date order), in one pass: every
+/// record dated on one of those days goes, and the day's set stands, in its order, before the first
+/// later record. Damaged records stay where they are. `days` is in ascending date order, each set
+/// not empty and of one calendar date. A hand entry is a set of one draw; an import brings many.
+void replaceDays(std::vector<TZiehung>& records, const std::vector<std::vector<TZiehung>>& days);
 
 /// Rewrites the database at `path` with `records` through the temporary file `tempPath`, the one
 /// way the database is ever rewritten: writeFileAtomically, so a failure at any point leaves the
@@ -45,7 +43,7 @@ TZiehung enteredDraw(const TZiehung& base, double day, std::array<int, 5> mainNu
 /// Stores a hand-entered draw in the database at `path`, under the database's lock (DatabaseLock).
 /// A draw that breaks the rule of a valid draw (drawDefect) is refused with a DrawFileError. A draw later
 /// than every record is appended (and synced); a failed append cuts the file back to its old length. Any
-/// other draw goes in as mergeDraw puts it (the records of its date replaced), and the file is rewritten
+/// other draw goes in as replaceDays puts it (the records of its date replaced), and the file is rewritten
 /// through `tempPath` by replaceDrawFile. A missing database is created holding the one draw.
 /// Every other record, a damaged one too, stays as it is. Throws DrawFileError.
 void storeEnteredDraw(const QString& path, const QString& tempPath, const TZiehung& draw, FileOps& ops);

@@ -145,16 +145,6 @@ QByteArray encodeRecords(const std::vector<TZiehung>& records) {
     return bytes;
 }
 
-void writeDraws(QIODevice& device, const std::vector<TZiehung>& records) {
-    for (const TZiehung& record : records) {
-        const RecordBytes bytes = encodeRecord(record);
-        if (device.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size())) {
-            fail(QStringLiteral("The draw database cannot be written: %1").arg(device.errorString()));
-        }
-    }
-}
-
 void writeAllDraws(const QString& path, const std::vector<TZiehung>& records) {
     try {
         writeFileAtomically(path, encodeRecords(records));

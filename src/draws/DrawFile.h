@@ -105,9 +105,6 @@ QByteArray encodeRecords(const std::vector<TZiehung>& records);
 /// through rewriteDrawFile. Throws DrawFileError.
 void writeAllDraws(const QString& path, const std::vector<TZiehung>& records);
 
-/// Writes `records` to an open device. Throws DrawFileError when the device fails.
-void writeDraws(QIODevice& device, const std::vector<TZiehung>& records);
-
 /// Creates an empty database file at `path` when nothing is there yet; returns false when a file
 /// already exists, which is left exactly as it is (never truncated, never replaced). Throws
 /// DrawFileError when the file cannot be created.

@@ -2,6 +2,7 @@
 
 #include "base/WebAddress.h"
 
+#include <QEventLoop>
 #include <QTimer>
 
 namespace kk {
@@ -142,6 +143,19 @@ void CartRequest::start(const QString& serviceAddress, int rowsToCompute, const 
     ServiceCallOptions options;
     options.proxy = *named;
     m_client->get(cartRequestAddress(m_service, rowsToCompute), options);
+}
+
+CartAnswer CartRequest::fetch(const QString& serviceAddress, int rowsToCompute, const ProxySetting& proxy) {
+    CartRequest request;
+    CartAnswer answer;
+    QEventLoop loop;
+    connect(&request, &CartRequest::finished, &loop, [&](const CartAnswer& a) {
+        answer = a;
+        loop.quit();
+    });
+    request.start(serviceAddress, rowsToCompute, proxy);
+    loop.exec();
+    return answer;
 }
 
 } // namespace kk

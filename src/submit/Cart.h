@@ -79,6 +79,9 @@ public:
     /// also for a bad service address or proxy port.
     void start(const QString& serviceAddress, int rowsToCompute, const ProxySetting& proxy);
 
+    /// start() and the wait for its answer in a local event loop, for the command line.
+    static CartAnswer fetch(const QString& serviceAddress, int rowsToCompute, const ProxySetting& proxy);
+
 Q_SIGNALS:
     void finished(const kk::CartAnswer& answer);
 

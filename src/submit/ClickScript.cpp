@@ -88,21 +88,12 @@ QString decodeScriptText(const QByteArray& bytes) {
 }
 
 QString readClickScript(const QString& path) {
-    // A named pipe or a folder is refused without waiting.
-    QFile file(path);
-    const QString failure = openRegularFile(file);
-    if (!failure.isEmpty()) {
-        throw ClickScriptError(QStringLiteral("Das Script \"%1\" kann nicht gelesen werden: %2")
-                                   .arg(path, failure)
-                                   .toStdString());
+    try {
+        return decodeScriptText(readRegularFile(
+            path, kClickScriptLimit, QStringLiteral("Das Script \"%1\" kann nicht gelesen werden: %2")));
+    } catch (const FileError& error) {
+        throw ClickScriptError(error.what());
     }
-    const QByteArray bytes = file.read(kClickScriptLimit);
-    if (file.error() != QFileDevice::NoError) {
-        throw ClickScriptError(QStringLiteral("Das Script \"%1\" kann nicht gelesen werden: %2")
-                                   .arg(path, file.errorString())
-                                   .toStdString());
-    }
-    return decodeScriptText(bytes);
 }
 
 } // namespace kk

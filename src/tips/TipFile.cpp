@@ -3,7 +3,6 @@
 #include "base/BoxValue.h"
 #include "base/DayNumber.h"
 
-#include <QFile>
 #include <QStringList>
 
 namespace kk {
@@ -63,20 +62,12 @@ Sheet sheetFromTipFile(const QByteArray& contents) {
 }
 
 QByteArray readTipFile(const QString& path) {
-    QFile file(path);
-    const QString failure = openRegularFile(file);
-    if (!failure.isEmpty()) {
-        throw TipFileError(QStringLiteral("Die Tippdatei \"%1\" kann nicht gelesen werden: %2")
-                               .arg(path, failure)
-                               .toStdString());
+    try {
+        return readRegularFile(path, kTipFileReadLimit,
+                               QStringLiteral("Die Tippdatei \"%1\" kann nicht gelesen werden: %2"));
+    } catch (const FileError& error) {
+        throw TipFileError(error.what());
     }
-    QByteArray contents = file.read(kTipFileReadLimit);
-    if (file.error() != QFileDevice::NoError) {
-        throw TipFileError(QStringLiteral("Die Tippdatei \"%1\" kann nicht gelesen werden: %2")
-                               .arg(path, file.errorString())
-                               .toStdString());
-    }
-    return contents;
 }
 
 QString offeredTipFileName(const QDate& pickerDate) {

@@ -111,6 +111,25 @@ csv_slice() {
     sed -n "1p;$(($1 + 1)),$(($2 + 1))p" "$work/full.csv"
 }
 
+# An update, then the writer "$2..." beside it while it runs; the update is killed, the other
+# writer runs to its end. Either may find the database busy; neither may damage it. $1 names the
+# writer in a failure. A deletion or a partial import leaves days that an update cannot fill.
+kill_update_beside() {
+    local name=$1 a b killed
+    shift
+    "$cli" update --db "$db" --service "$address" >/dev/null 2>"$work/a.err" &
+    a=$!
+    pause 200
+    "$cli" "$@" >/dev/null 2>"$work/b.err" &
+    b=$!
+    pause 300
+    killed=$(kill_now "$a")
+    kills=$((kills + killed))
+    judge "$a" "$killed" "$work/a.err" "the update"
+    judge "$b" 0 "$work/b.err" "$name"
+    holes=1
+}
+
 complete_and_check() {
     local size last
     size=$(stat -c %s "$db" 2>/dev/null || echo 0)
@@ -196,17 +215,7 @@ for round in $(seq "$rounds"); do
         to=$((from + RANDOM % 400))
         [ "$to" -le "$full_records" ] || to=$full_records
         csv_slice "$from" "$to" >"$work/slice.csv"
-        "$cli" update --db "$db" --service "$address" >/dev/null 2>"$work/a.err" &
-        a=$!
-        pause 200
-        "$cli" import --db "$db" --csv "$work/slice.csv" >/dev/null 2>"$work/b.err" &
-        b=$!
-        pause 300
-        killed=$(kill_now "$a")
-        kills=$((kills + killed))
-        judge "$a" "$killed" "$work/a.err" "the update"
-        judge "$b" 0 "$work/b.err" "the import"
-        holes=1
+        kill_update_beside "the import" import --db "$db" --csv "$work/slice.csv"
         ;;
     delete)
         # The date of a random stored draw (nothing but the deletion removes one meanwhile).
@@ -217,17 +226,7 @@ at = random.randrange(len(data) // 32) * 32
 days = struct.unpack_from("<d", data, at)[0]
 print(datetime.date(1899, 12, 30) + datetime.timedelta(days=int(days)))
 ' "$db")
-        "$cli" update --db "$db" --service "$address" >/dev/null 2>"$work/a.err" &
-        a=$!
-        pause 200
-        "$cli" delete --db "$db" --date "$date" >/dev/null 2>"$work/b.err" &
-        b=$!
-        pause 300
-        killed=$(kill_now "$a")
-        kills=$((kills + killed))
-        judge "$a" "$killed" "$work/a.err" "the update"
-        judge "$b" 0 "$work/b.err" "the deletion of $date"
-        holes=1
+        kill_update_beside "the deletion of $date" delete --db "$db" --date "$date"
         ;;
     esac
     done_rounds[$kind]=$((done_rounds[$kind] + 1))

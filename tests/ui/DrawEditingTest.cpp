@@ -18,15 +18,6 @@ using namespace kk::test;
 
 namespace {
 
-QByteArray bytesOf(const std::vector<TZiehung>& records) {
-    QByteArray bytes;
-    for (const TZiehung& record : records) {
-        const RecordBytes b = encodeRecord(record);
-        bytes.append(b.data(), static_cast<qsizetype>(b.size()));
-    }
-    return bytes;
-}
-
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
@@ -191,7 +182,8 @@ TEST_F(DrawEditingTest, EnteredDrawReplacesInsertsOrAppends) {
             }
         });
         click(QStringLiteral("BitBtn8"));
-        EXPECT_EQ(fileBytes(databasePath()).toHex().toStdString(), bytesOf(c.stored).toHex().toStdString());
+        EXPECT_EQ(fileBytes(databasePath()).toHex().toStdString(),
+                  kk::encodeRecords(c.stored).toHex().toStdString());
         EXPECT_TRUE(temporaryFiles().isEmpty());
         EXPECT_EQ(shownDate(), c.shown);
         EXPECT_EQ(targetDate(), c.shown);
@@ -269,7 +261,8 @@ TEST_F(DrawEditingTest, EntryIntoAnEmptyDatabaseStoresTheOneDraw) {
         dialog.findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
     });
     click(QStringLiteral("BitBtn8"));
-    EXPECT_EQ(fileBytes(databasePath()), bytesOf({draw(QDate(2017, 1, 18), {1, 2, 3, 4, 5}, 1, 0)}));
+    EXPECT_EQ(fileBytes(databasePath()),
+              kk::encodeRecords({draw(QDate(2017, 1, 18), {1, 2, 3, 4, 5}, 1, 0)}));
     EXPECT_EQ(shownDate(), QDate(2017, 1, 18)) << "the first draw after the earliest date";
     EXPECT_TRUE(platform.errors.isEmpty());
 }
@@ -293,7 +286,7 @@ TEST_F(DrawEditingTest, DeleteRemovesTheShownDrawsDayAndShowsTheNextOne) {
         writeDatabase(databasePath(), {jan[0], jan[1], jan11Again, jan[2]});
         showDrawOf(c.shown);
         click(QStringLiteral("BitBtn6"));
-        EXPECT_EQ(fileBytes(databasePath()), bytesOf(c.left));
+        EXPECT_EQ(fileBytes(databasePath()), kk::encodeRecords(c.left));
         EXPECT_EQ(shownDate(), c.shownAfter);
         EXPECT_TRUE(temporaryFiles().isEmpty());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);

@@ -39,15 +39,6 @@ TZiehung damaged() {
     return record;
 }
 
-QByteArray bytesOf(const std::vector<TZiehung>& records) {
-    QByteArray bytes;
-    for (const TZiehung& record : records) {
-        const kk::RecordBytes b = kk::encodeRecord(record);
-        bytes.append(b.data(), static_cast<qsizetype>(b.size()));
-    }
-    return bytes;
-}
-
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
@@ -130,20 +121,20 @@ TEST_F(DrawEditTest, StoresAnEnteredDrawInItsPlace) {
         kk::test::writeDatabase(db(), c.before);
         kk::storeEnteredDraw(db(), temp(), c.entered);
         // Compared as bytes: NaN dates compare unequal as records.
-        EXPECT_EQ(fileBytes(db()).toHex().toStdString(), bytesOf(c.after).toHex().toStdString());
+        EXPECT_EQ(fileBytes(db()).toHex().toStdString(), kk::encodeRecords(c.after).toHex().toStdString());
         EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
     }
 }
 
 TEST_F(DrawEditTest, EnteringIntoAMissingDatabaseCreatesIt) {
     kk::storeEnteredDraw(db(), temp(), kJan11);
-    EXPECT_EQ(fileBytes(db()), bytesOf({kJan11}));
+    EXPECT_EQ(fileBytes(db()), kk::encodeRecords({kJan11}));
     EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
 }
 
 TEST_F(DrawEditTest, EntryAndDeletionRefuseADamagedFile) {
     // A torn last record: nothing is appended behind it, nothing rewritten without it.
-    kk::test::writeBytes(db(), bytesOf({kJan7}) + QByteArray(5, 'x'));
+    kk::test::writeBytes(db(), kk::encodeRecords({kJan7}) + QByteArray(5, 'x'));
     const QByteArray before = fileBytes(db());
     EXPECT_THROW(kk::storeEnteredDraw(db(), temp(), kJan14), kk::DrawFileError);
     EXPECT_THROW(kk::storeEnteredDraw(db(), temp(), kJan7), kk::DrawFileError);
@@ -165,15 +156,15 @@ TEST_F(DrawEditTest, DeletesEveryRecordOfTheDayAndNothingElse) {
     jan11Again.Zahlen[0] = 1;
     kk::test::writeDatabase(db(), {kJan7, kJan11, damaged(), jan11Again, kJan14});
     EXPECT_EQ(kk::deleteDrawsOn(db(), deletionTemp, kJan11.Datum), 2);
-    EXPECT_EQ(fileBytes(db()), bytesOf({kJan7, damaged(), kJan14}));
+    EXPECT_EQ(fileBytes(db()), kk::encodeRecords({kJan7, damaged(), kJan14}));
     EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
 
     EXPECT_EQ(kk::deleteDrawsOn(db(), deletionTemp, day(2017, 1, 9)), 0);
-    EXPECT_EQ(fileBytes(db()), bytesOf({kJan7, damaged(), kJan14}));
+    EXPECT_EQ(fileBytes(db()), kk::encodeRecords({kJan7, damaged(), kJan14}));
 
     EXPECT_EQ(kk::deleteDrawsOn(db(), deletionTemp, kJan14.Datum), 1);
     EXPECT_EQ(kk::deleteDrawsOn(db(), deletionTemp, kJan7.Datum), 1);
-    EXPECT_EQ(fileBytes(db()), bytesOf({damaged()}));
+    EXPECT_EQ(fileBytes(db()), kk::encodeRecords({damaged()}));
     EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
 }
 
@@ -183,7 +174,7 @@ TEST_F(DrawEditTest, ReplaceWritesTheRecordsOverAStaleTemporaryFile) {
     ASSERT_TRUE(QFile::setPermissions(db(), groupReadable));
     kk::test::writeBytes(temp(), QByteArray(100, 'x'));
     kk::replaceDrawFile(db(), temp(), {kJan7, kJan11});
-    EXPECT_EQ(fileBytes(db()), bytesOf({kJan7, kJan11}));
+    EXPECT_EQ(fileBytes(db()), kk::encodeRecords({kJan7, kJan11}));
     const auto permissions = QFile::permissions(db());
     EXPECT_TRUE(permissions.testFlag(QFile::ReadGroup));
     EXPECT_FALSE(permissions.testFlag(QFile::ReadOther)) << "the old file's permissions are kept";
@@ -284,7 +275,7 @@ TEST_F(DrawEditTest, AFailingWriteLeavesTheDatabaseAsItWasAndNoTemporaryFile) {
          [&](kk::FileOps& ops) { kk::deleteDrawsOn(db(), temp(), kJan11.Datum, ops); },
          {Fault::Open, Fault::Write, Fault::Sync, Fault::Rename}},
     };
-    const QByteArray before = bytesOf(stored);
+    const QByteArray before = kk::encodeRecords(stored);
     for (const Command& command : commands) {
         for (const Fault fault : command.faults) {
             SCOPED_TRACE(std::string(command.name) + " fault " + std::to_string(static_cast<int>(fault)));

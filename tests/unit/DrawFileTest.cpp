@@ -148,8 +148,6 @@ TEST_F(DrawFileTest, LeavesAnOldFileWhenWritingFails) {
     EXPECT_THROW(kk::writeAllDraws(dir.filePath(QStringLiteral("no/such/folder/x.dat")), {}),
                  kk::DrawFileError);
 
-    FailingDevice readOnly(QByteArray(), 0);
-    EXPECT_THROW(kk::writeDraws(readOnly, {draw(QDate(2020, 1, 1), {1, 2, 3, 4, 5}, 1)}), kk::DrawFileError);
     EXPECT_EQ(kk::readAllDraws(path()).draws.size(), 1u);
 }
 

@@ -57,7 +57,7 @@ TEST(FileAccessTest, EveryReaderRefusesAPipeOrAFolderWithoutWaiting) {
          }},
         {"any file",
          [](const QString& p) {
-             readRegularFile(p, 100, QStringLiteral("The file"));
+             readRegularFile(p, 100, QStringLiteral("\"%1\": %2"));
          }},
     };
     for (const auto& [name, read] : readers) {
@@ -84,7 +84,7 @@ TEST(FileAccessTest, AnAtomicWriteLeavesNoTemporaryFileAndKeepsThePermissions) {
     writeFileAtomically(path, "old");
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     writeFileAtomically(path, "new contents");
-    EXPECT_EQ(readRegularFile(path, 100, QStringLiteral("The file")), QByteArray("new contents"));
+    EXPECT_EQ(readRegularFile(path, 100, QStringLiteral("%1 %2")), QByteArray("new contents"));
     EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("list.txt")});

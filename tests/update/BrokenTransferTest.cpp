@@ -11,7 +11,6 @@
 #include "draws/SyntheticHistory.h"
 #include "submit/Cart.h"
 
-#include <QBuffer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,13 +27,6 @@ using test::BrokenService;
 // A short history keeps each run quick: about 70 draw days.
 const QDate kToday(1998, 7, 1);
 constexpr std::uint32_t kSeed = 11;
-
-QByteArray bytesOf(const std::vector<TZiehung>& records) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    writeDraws(buffer, records);
-    return buffer.data();
-}
 
 constexpr qsizetype kRecord = static_cast<qsizetype>(kRecordSize);
 
@@ -146,12 +138,13 @@ TEST_F(BrokenTransferTest, ABrokenDayIsNeitherStoredNorSkippedAndTheNextRunCompl
         std::vector<TZiehung> before;
         std::copy_if(served.begin(), served.end(), std::back_inserter(before),
                      [&](const TZiehung& r) { return r.Datum < dayNumberFromDate(c.day); });
-        EXPECT_EQ(firstDifference(stored(), bytesOf(before)), "") << "only the days before the broken one";
+        EXPECT_EQ(firstDifference(stored(), encodeRecords(before)), "")
+            << "only the days before the broken one";
 
         service.repair();
         const UpdateSummary repaired = update(service);
         EXPECT_EQ(repaired.end, UpdateEnd::Completed) << repaired.reason.toStdString();
-        EXPECT_EQ(firstDifference(stored(), bytesOf(served)), "") << "the whole history, byte for byte";
+        EXPECT_EQ(firstDifference(stored(), encodeRecords(served)), "") << "the whole history, byte for byte";
     }
 }
 
@@ -159,17 +152,8 @@ TEST_F(BrokenTransferTest, ACutOffCartAnswerGivesNoCartAddress) {
     BrokenService service({});
     ASSERT_TRUE(service.listen());
     const auto ask = [&] {
-        CartRequest request;
-        CartAnswer answer;
-        QEventLoop loop;
-        QObject::connect(&request, &CartRequest::finished, [&](const CartAnswer& a) {
-            answer = a;
-            loop.quit();
-        });
-        request.start(service.baseAddress().toString(), 5, ProxySetting{QString(), QStringLiteral("0")});
-        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-        loop.exec();
-        return answer;
+        return CartRequest::fetch(service.baseAddress().toString(), 5,
+                                  ProxySetting{QString(), QStringLiteral("0")});
     };
 
     // A cut inside the address would still leave an http address to open.
