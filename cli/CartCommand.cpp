@@ -14,6 +14,9 @@ namespace {
 void cartCommand(const CommandContext& context) {
     const Options& options = context.options;
     const Sheet sheet = readTipsFile(options.value(QStringLiteral("tips")));
+    if (const std::optional<RepeatedNumber> repeated = firstRepeatedNumber(sheet)) {
+        dataError(repeatedNumberText(*repeated));
+    }
     int rows = Settings().calcOptions().UpDown8;
     if (options.isSet(QStringLiteral("rows"))) {
         bool ok = false;

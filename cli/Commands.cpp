@@ -156,6 +156,8 @@ QString colourName(BoxColour colour) {
         return QStringLiteral("lime");
     case BoxColour::Red:
         return QStringLiteral("red");
+    case BoxColour::Repeated:
+        return QStringLiteral("repeated");
     case BoxColour::Window:
         break;
     }
@@ -180,11 +182,14 @@ QJsonObject jsonRow(int index, const SheetRow& row) {
     };
 }
 
-// One line per row; a coloured box (a hit) carries a '*', an empty box shows as '-'.
+// One line per row; a coloured box (a hit) carries a '*', a repeat of an earlier box's number a
+// '!', an empty box shows as '-'.
 QString textRow(int index, const SheetRow& row) {
     auto box = [&](int i) {
         QString text = row.boxes[i].isEmpty() ? QStringLiteral("-") : row.boxes[i];
-        if (row.colours[i] != BoxColour::Window) {
+        if (row.colours[i] == BoxColour::Repeated) {
+            text += QLatin1Char('!');
+        } else if (row.colours[i] != BoxColour::Window) {
             text += QLatin1Char('*');
         }
         return QStringLiteral("%1").arg(text, 3);
@@ -250,10 +255,13 @@ void printCommand(const CommandContext& context) {
     int skipped = 0;
     const ShownDraw shown = showDate(context, &skipped);
     const QDate drawDate = dateFromDayNumber(shown.Datum1);
-    const std::variant<QByteArray, IncompleteRow> list =
+    const std::variant<QByteArray, IncompleteRow, RepeatedNumber> list =
         printList(sheet, drawDate, drawDate, defaultMessageTable());
     if (const auto* incomplete = std::get_if<IncompleteRow>(&list)) {
         usageError(incompleteRowText(*incomplete));
+    }
+    if (const auto* repeated = std::get_if<RepeatedNumber>(&list)) {
+        throw std::runtime_error(repeatedNumberText(*repeated).toStdString());
     }
     const QString text = QString::fromLocal8Bit(std::get<QByteArray>(list));
     if (context.json) {

@@ -82,14 +82,32 @@ void enterCommand(const CommandContext& context) {
 void deleteCommand(const CommandContext& context) {
     const QString path = databasePath(context);
     const QDate date = parseDate(QStringLiteral("date"), context.options.value(QStringLiteral("date")));
-    const int removed =
+    const std::vector<TZiehung> removed =
         deleteDrawsOn(path, folderOf(path) + QStringLiteral("Zahlen.da~"), dayNumberFromDate(date));
+    // What was deleted, each draw as its eight numbers (main numbers, sixth slot, bonus ball,
+    // multiplier).
+    QJsonArray draws;
+    QStringList lines;
+    for (const TZiehung& record : removed) {
+        QJsonArray numbers;
+        QStringList texts;
+        for (const int n : drawNumbers(record)) {
+            numbers.append(n);
+            texts << QString::number(n);
+        }
+        draws.append(numbers);
+        lines << QStringLiteral("  ") + texts.join(QLatin1Char(' '));
+    }
     if (context.json) {
         printJson(context, QJsonObject{{QStringLiteral("date"), date.toString(Qt::ISODate)},
-                                       {QStringLiteral("deleted"), removed}});
+                                       {QStringLiteral("deleted"), static_cast<int>(removed.size())},
+                                       {QStringLiteral("draws"), draws}});
         return;
     }
-    context.out << "deleted " << removed << " draw(s) of " << date.toString(Qt::ISODate) << '\n';
+    context.out << "deleted " << removed.size() << " draw(s) of " << date.toString(Qt::ISODate) << '\n';
+    for (const QString& line : lines) {
+        context.out << line << '\n';
+    }
 }
 
 } // namespace

@@ -275,6 +275,11 @@ void generateCommand(const CommandContext& context) {
                                {QStringLiteral("sums"), sums},
                                {QStringLiteral("runs"), result.runs},
                                {QStringLiteral("limit_reached"), result.limitReached},
+                               {QStringLiteral("rows_wanted"), result.rowsWanted},
+                               {QStringLiteral("rows_found"), result.rowsFound},
+                               {QStringLiteral("most_rejecting"), result.mostRejecting.isEmpty()
+                                                                      ? QJsonValue()
+                                                                      : QJsonValue(result.mostRejecting)},
                                {QStringLiteral("seed"), static_cast<qint64>(random.seed())},
                                {QStringLiteral("status"), status.panel2},
                            });

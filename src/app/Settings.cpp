@@ -251,7 +251,7 @@ CalcOptions Settings::calcOptions() const {
             }
         }
     });
-    return options;
+    return possibleOptions(options);
 }
 
 } // namespace kk

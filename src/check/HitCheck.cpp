@@ -1,6 +1,7 @@
 #include "check/HitCheck.h"
 
 #include "base/BoxValue.h"
+#include "base/HitRule.h"
 
 #include <algorithm>
 #include <utility>
@@ -26,26 +27,22 @@ TipNumbers tipNumbers(const std::array<QString, kBoxesPerRow>& texts) {
 
 HitResult Zettelcheck(const TipNumbers& tip, const std::array<int, 8>& zahl) {
     HitResult result;
-    // Every equal (field, position) pair counts, so a tip that repeats a drawn number scores once
-    // per repetition. A box that is no number ends the comparison where the text comparison met
-    // it: in the pass over the first drawn number, after the boxes before it.
+    const std::array<int, 5> drawn = {zahl[0], zahl[1], zahl[2], zahl[3], zahl[4]};
     if (tip.firstInvalid < kBonusBox) {
+        // A box that is no number ends the comparison where the plain comparison, drawn number
+        // by drawn number, meets it: in the pass over the first drawn number, after the boxes
+        // before it. Those boxes have met only that number.
+        const std::array<bool, 5> repeated = repeatedBoxes(tip.main);
         for (std::size_t i = 0; i < static_cast<std::size_t>(tip.firstInvalid); ++i) {
-            if (tip.main[i] == zahl[0]) {
+            if (!repeated[i] && tip.main[i] == zahl[0]) {
                 result.Treffer[i] = true;
                 ++result.Gewinn;
             }
         }
         return result;
     }
-    for (std::size_t p = 0; p < 5; ++p) {
-        for (std::size_t i = 0; i < 5; ++i) {
-            if (tip.main[i] == zahl[p]) {
-                result.Treffer[i] = true;
-                ++result.Gewinn;
-            }
-        }
-    }
+    result.Treffer = hitBoxes(tip.main, drawn);
+    result.Gewinn = static_cast<int>(std::count(result.Treffer.begin(), result.Treffer.end(), true));
     result.Zusatz = tip.firstInvalid > kBonusBox && tip.bonus == zahl[6];
     return result;
 }
@@ -72,6 +69,7 @@ std::optional<std::array<int, 5>> rowNumbers(const SheetRow& row) {
 
 void showUnchecked(SheetRow& row) {
     row.hitLabel.clear();
+    row.sumLabel.clear();
     row.colours.fill(BoxColour::Window);
 }
 
@@ -85,7 +83,6 @@ SheetCheckResult Komplettcheck(Sheet& sheet, const std::array<int, 8>& zahl, boo
     for (SheetRow& row : sheet) {
         std::optional<std::array<int, 5>> numbers = rowNumbers(row);
         if (!numbers) {
-            // The row's sum label keeps what it showed before.
             showUnchecked(row);
             continue;
         }
@@ -104,16 +101,16 @@ SheetCheckResult Komplettcheck(Sheet& sheet, const std::array<int, 8>& zahl, boo
 
         const HitResult hits = Zettelcheck(row.boxes, zahl);
         result.last = hits;
+        const std::array<bool, 5> repeated = repeatedBoxes(n);
         for (std::size_t i = 0; i < 5; ++i) {
-            row.colours[i] = hits.Treffer[i] ? BoxColour::Lime : BoxColour::Window;
+            row.colours[i] = hits.Treffer[i] ? BoxColour::Lime
+                             : repeated[i]   ? BoxColour::Repeated
+                                             : BoxColour::Window;
         }
         row.hitLabel = QString::number(hits.Gewinn);
 
         const int bonusClass = (hits.Zusatz && hits.Super) ? 2 : (hits.Zusatz || hits.Super) ? 1 : 0;
-        // A draw or tip that repeats numbers can score more than five hits; such rows are counted
-        // with the highest class rather than written past the end of the table.
-        const std::size_t hitClass = static_cast<std::size_t>(std::min(hits.Gewinn, 6));
-        ++result.statistik[hitClass][static_cast<std::size_t>(bonusClass)];
+        ++result.statistik[static_cast<std::size_t>(hits.Gewinn)][static_cast<std::size_t>(bonusClass)];
 
         const bool good = hits.Gewinn > 2 || hits.Zusatz;
         row.hitColour = good ? LabelColour::Red : LabelColour::Black;
@@ -127,6 +124,42 @@ SheetCheckResult Komplettcheck(Sheet& sheet, const std::array<int, 8>& zahl, boo
         row.colours[kBonusBox] = hits.Zusatz ? BoxColour::Red : BoxColour::Window;
     }
     return result;
+}
+
+std::optional<int> repeatedNumber(const SheetRow& row) {
+    std::array<int, 5> seen{};
+    auto end = seen.begin();
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        const std::optional<int> value = strToInt(row.boxes[i]);
+        if (!value) {
+            continue;
+        }
+        if (std::find(seen.begin(), end, *value) != end) {
+            return value;
+        }
+        *end++ = *value;
+    }
+    return std::nullopt;
+}
+
+std::optional<RepeatedNumber> firstRepeatedNumber(const Sheet& sheet) {
+    for (std::size_t r = 0; r < sheet.size(); ++r) {
+        if (const std::optional<int> number = repeatedNumber(sheet[r])) {
+            return RepeatedNumber{static_cast<int>(r) + 1, *number};
+        }
+    }
+    return std::nullopt;
+}
+
+QString repeatedNumberText(const RepeatedNumber& repeated) {
+    return QStringLiteral("Tipp %1 enthält die Zahl %2 mehrfach. Ein Tipp braucht fünf verschiedene Zahlen: "
+                          "bitte ändern Sie den Tipp zuerst. Es wurde nichts gedruckt oder abgegeben.")
+        .arg(repeated.row)
+        .arg(repeated.number);
+}
+
+QString repeatedBoxHint() {
+    return QStringLiteral("Zahl doppelt");
 }
 
 } // namespace kk

@@ -41,12 +41,17 @@ HitResult Zettelcheck(const TipNumbers& tip, const std::array<int, 8>& zahl);
 
 /// Compares one tip with a draw. `texts` are the decimal texts of the five main numbers, the
 /// bonus ball and the extra cell (never compared); `zahl` is the draw ([0..4] main, [6] bonus).
-/// Every equal (field, position) pair counts a hit. A text that is not a number ends the
-/// comparison at that point and keeps what was found before.
+/// A hit is a tip number among the drawn main numbers, each counted once (base/HitRule.h): a box
+/// repeating an earlier box's number never hits. A text that is not a number ends the comparison
+/// at that point and keeps what was found before.
 HitResult Zettelcheck(const std::array<QString, kBoxesPerRow>& texts, const std::array<int, 8>& zahl);
 
-/// The look the sheet check gives a box or a hit label.
-enum class BoxColour { Window, Lime, Red };
+/// The look the sheet check gives a box or a hit label: a hit (lime), a bonus hit (red), a box
+/// repeating a number of an earlier box of its row (the warning colour, hint "Zahl doppelt").
+enum class BoxColour { Window, Lime, Red, Repeated };
+
+/// The hint of a box the sheet check marked as a repeat.
+QString repeatedBoxHint();
 enum class LabelColour { Black, Red };
 
 /// One row of the tip sheet as the sheet check sees it: the box texts and what it writes back.
@@ -70,8 +75,27 @@ struct SheetCheckResult {
 };
 
 /// The sheet check (`Komplettcheck`): sorts, sums, compares and colours every row against the
-/// draw `zahl`. While `sortieren` is false it only returns a cleared class count. A row with an
-/// empty or invalid number box is shown unchecked: empty hit label, window colours, sum kept.
+/// draw `zahl`; repeats of a number are marked. While `sortieren` is false it only returns a
+/// cleared class count. A row with an empty or invalid number box is shown unchecked: empty hit
+/// and sum labels (the sum of a part of a row is no row sum), window colours.
 SheetCheckResult Komplettcheck(Sheet& sheet, const std::array<int, 8>& zahl, bool sortieren);
+
+/// A row that holds one main number in more than one box (`row` 1-based). No such row is printed
+/// or handed over: the ticket takes five different numbers.
+struct RepeatedNumber {
+    int row = 0;
+    int number = 0;
+    bool operator==(const RepeatedNumber&) const = default;
+};
+
+/// The first number that two main boxes of `row` hold; empty boxes and texts that are no number
+/// repeat nothing.
+std::optional<int> repeatedNumber(const SheetRow& row);
+
+/// The first row of `sheet` with a number in two of its main boxes.
+std::optional<RepeatedNumber> firstRepeatedNumber(const Sheet& sheet);
+
+/// The user-facing message naming the row and the number.
+QString repeatedNumberText(const RepeatedNumber& repeated);
 
 } // namespace kk

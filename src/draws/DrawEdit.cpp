@@ -118,20 +118,43 @@ void storeEnteredDraw(const QString& path, const QString& tempPath, const TZiehu
     storeEnteredDraw(path, tempPath, draw, ops);
 }
 
-int deleteDrawsOn(const QString& path, const QString& tempPath, double day, FileOps& ops) {
+std::vector<TZiehung> drawsOn(const QString& path, double day) {
+    std::vector<TZiehung> found;
+    for (const TZiehung& record : readAllRecords(path)) {
+        if (record.Datum == day) {
+            found.push_back(record);
+        }
+    }
+    return found;
+}
+
+std::vector<TZiehung> deleteDrawsOn(const QString& path, const QString& tempPath, double day, FileOps& ops,
+                                    const std::vector<TZiehung>* expected) {
     const DatabaseLock lock(path);
     std::vector<TZiehung> records = readAllRecords(path);
-    const auto removed =
-        static_cast<int>(std::erase_if(records, [day](const TZiehung& r) { return r.Datum == day; }));
-    if (removed > 0) {
+    std::vector<TZiehung> removed;
+    std::erase_if(records, [day, &removed](const TZiehung& r) {
+        if (r.Datum != day) {
+            return false;
+        }
+        removed.push_back(r);
+        return true;
+    });
+    if (expected && removed != *expected) {
+        fail(QStringLiteral("Die Ziehungen vom %1 in \"%2\" wurden inzwischen von einem anderen Programm "
+                            "geändert; es wurde nichts gelöscht.")
+                 .arg(dateFromDayNumber(day).toString(QStringLiteral("dd.MM.yyyy")), path));
+    }
+    if (!removed.empty()) {
         replaceDrawFile(path, tempPath, records, ops);
     }
     return removed;
 }
 
-int deleteDrawsOn(const QString& path, const QString& tempPath, double day) {
+std::vector<TZiehung> deleteDrawsOn(const QString& path, const QString& tempPath, double day,
+                                    const std::vector<TZiehung>* expected) {
     FileOps ops;
-    return deleteDrawsOn(path, tempPath, day, ops);
+    return deleteDrawsOn(path, tempPath, day, ops, expected);
 }
 
 } // namespace kk

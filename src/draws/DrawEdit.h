@@ -49,12 +49,19 @@ TZiehung enteredDraw(const TZiehung& base, double day, std::array<int, 5> mainNu
 void storeEnteredDraw(const QString& path, const QString& tempPath, const TZiehung& draw, FileOps& ops);
 void storeEnteredDraw(const QString& path, const QString& tempPath, const TZiehung& draw);
 
+/// The records of the database at `path` dated exactly `day`, in file order, damaged ones too.
+/// Throws DrawFileError (also for a missing database).
+std::vector<TZiehung> drawsOn(const QString& path, double day);
+
 /// Removes every record dated exactly `day` from the database at `path`, under its lock, rewriting
-/// it through
-/// `tempPath` by replaceDrawFile; every other record, a damaged one too, stays as it is. Returns
-/// how many records were removed; with none the file is not touched. Throws DrawFileError (also
-/// for a missing database).
-int deleteDrawsOn(const QString& path, const QString& tempPath, double day, FileOps& ops);
-int deleteDrawsOn(const QString& path, const QString& tempPath, double day);
+/// it through `tempPath` by replaceDrawFile; every other record, a damaged one too, stays as it is.
+/// Returns the removed records; with none the file is not touched. With `expected` (the draws the
+/// user agreed to delete), the records of that day must be exactly those: when another program
+/// changed them meanwhile, nothing is removed and DrawFileError says so. Throws DrawFileError
+/// (also for a missing database).
+std::vector<TZiehung> deleteDrawsOn(const QString& path, const QString& tempPath, double day, FileOps& ops,
+                                    const std::vector<TZiehung>* expected = nullptr);
+std::vector<TZiehung> deleteDrawsOn(const QString& path, const QString& tempPath, double day,
+                                    const std::vector<TZiehung>* expected = nullptr);
 
 } // namespace kk

@@ -1,5 +1,6 @@
 #include "generate/CalcOptions.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kk {
@@ -45,6 +46,13 @@ std::span<const OptionSwitch> optionSwitches() {
 
 std::span<const OptionSpinner> optionSpinners() {
     return kSpinners;
+}
+
+CalcOptions possibleOptions(CalcOptions options) {
+    options.UpDown15 = std::min(options.UpDown15, kEvenAndOddMost);
+    options.UpDown16 = std::min(options.UpDown16, kEvenAndOddMost - options.UpDown15);
+    options.UpDown1 = std::min(options.UpDown1, options.UpDown2);
+    return options;
 }
 
 } // namespace kk

@@ -96,4 +96,13 @@ struct OptionSpinner {
 std::span<const OptionSwitch> optionSwitches();
 std::span<const OptionSpinner> optionSpinners();
 
+/// Even and odd minima together: a row has five numbers.
+inline constexpr int kEvenAndOddMost = 5;
+
+/// `options` with the pairs of spinners that bound each other made possible: the even and odd
+/// minima (UpDown15, UpDown16) add up to five at most, the odd one giving way, and the row-sum
+/// range starts at or below its end (UpDown1 <= UpDown2). Any other combination would let a
+/// calculation spend its whole limit on rows no candidate can satisfy.
+CalcOptions possibleOptions(CalcOptions options);
+
 } // namespace kk

@@ -1,5 +1,7 @@
 #include "generate/RowConditions.h"
 
+#include "base/HitRule.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -177,15 +179,9 @@ bool hasGroupOfThree(const Candidate& c) {
     return false;
 }
 
-// Numbers in common with a recent draw: each main number compared with each of the draw's five,
-// plus one for the bonus ball when it counts.
+// Numbers in common with a recent draw: the main hits, plus one for the bonus ball when it counts.
 int inCommon(const Candidate& c, const std::array<int, 8>& draw, bool bonusCounts) {
-    int common = 0;
-    for (const int number : c.main) {
-        for (std::size_t p = 0; p < 5; ++p) {
-            common += number == draw[p] ? 1 : 0;
-        }
-    }
+    int common = mainHits(c.main, std::array<int, 5>{draw[0], draw[1], draw[2], draw[3], draw[4]});
     if (bonusCounts && c.bonus == draw[6]) {
         ++common;
     }
@@ -298,42 +294,29 @@ ConditionContext::HitIndex& ConditionContext::index(double lower, int hits) {
         }
         index->draws.push_back(draw);
 
-        // The draw's distinct main numbers of 1..69, ascending, and how often each occurs. A
-        // number outside 1..69 never meets a candidate's.
+        // The draw's distinct main numbers of 1..69, ascending: each is one hit however often
+        // the draw holds it. A number outside 1..69 never meets a candidate's.
         std::array<std::uint8_t, 5> sorted = draw.main;
         std::sort(sorted.begin(), sorted.end());
         std::array<int, 5> values{};
-        std::array<int, 5> occurrences{};
         int count = 0;
         for (const std::uint8_t value : sorted) {
             if (value < 1 || value > kNumbers) {
                 continue;
             }
-            if (count > 0 && values[static_cast<std::size_t>(count - 1)] == value) {
-                ++occurrences[static_cast<std::size_t>(count - 1)];
-            } else {
-                values[static_cast<std::size_t>(count)] = value;
-                occurrences[static_cast<std::size_t>(count)] = 1;
-                ++count;
+            if (count == 0 || values[static_cast<std::size_t>(count - 1)] != value) {
+                values[static_cast<std::size_t>(count++)] = value;
             }
         }
 
         const std::array<std::uint32_t, 32> keys = subsetKeys(values, count);
         for (unsigned mask = 0; mask < (1u << count); ++mask) {
-            int weight = 0;
-            int smallest = 5;
-            for (int i = 0; i < count; ++i) {
-                if ((mask >> i) & 1u) {
-                    weight += occurrences[static_cast<std::size_t>(i)];
-                    smallest = std::min(smallest, occurrences[static_cast<std::size_t>(i)]);
-                }
-            }
-            // A set is smallest for a hit count when it reaches the count and loses it without
-            // any one of its numbers (the empty set when the count is 0 or less).
-            const auto smallestFor = [&](int target) {
-                return weight >= target && (mask == 0 || weight - smallest < target);
-            };
+            // A set is smallest for a hit count when it holds exactly that many numbers (the
+            // empty set when the count is 0 or less).
             const int size = kSubsets.size[mask];
+            const auto smallestFor = [&](int target) {
+                return size == std::max(target, 0);
+            };
             if (smallestFor(hits)) {
                 reaching.push_back(keys[mask]);
                 index->reachingSizes |= 1u << size;
@@ -373,12 +356,8 @@ bool ConditionContext::reaches(const Candidate& candidate, double lower, int hit
     if (!indexed) {
         // A repeated (or impossible) number: compare with each draw as the tip comparison does.
         for (const CompactDraw& draw : index.draws) {
-            int found = bonusCounts && candidate.bonus == draw.bonus ? 1 : 0;
-            for (const int number : candidate.main) {
-                for (const std::uint8_t drawn : draw.main) {
-                    found += number == drawn ? 1 : 0;
-                }
-            }
+            const int found =
+                mainHits(candidate.main, draw.main) + (bonusCounts && candidate.bonus == draw.bonus ? 1 : 0);
             if (found >= hits) {
                 return true;
             }

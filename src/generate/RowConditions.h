@@ -63,10 +63,9 @@ struct RecentDraws {
 /// relaxes UpDown6, the user may change any option); an index for a hit count or a number of
 /// weeks not met before is built when first asked for and kept.
 ///
-/// The index of a period and hit count x holds, for every draw of the period, the smallest sets
-/// of its distinct main numbers whose occurrences in the draw reach x (a draw that repeats a
-/// number reaches x with fewer numbers), and the same sets for x - 1 kept apart per bonus
-/// ball. A candidate with distinct numbers of 1..69 is an x-er of some draw exactly when one of
+/// The index of a period and hit count x holds, for every draw of the period, the sets of x of
+/// its distinct main numbers (each drawn number is one hit, however often a damaged draw holds
+/// it), and the sets of x - 1 kept apart per bonus ball. A candidate with distinct numbers of 1..69 is an x-er of some draw exactly when one of
 /// its own subsets is in the first set, or (when the bonus ball counts) one of its subsets is in
 /// the second under its bonus ball. A candidate that repeats a number or holds one outside 1..69
 /// (only a hand-made row can) is compared draw by draw with the period's draws instead. Either way the

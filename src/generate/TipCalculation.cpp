@@ -4,6 +4,7 @@
 #include "base/SheetLayout.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kk {
 
@@ -17,11 +18,22 @@ constexpr int kRowRecalculated = 59;
 /// Candidates between two looks at the clock.
 constexpr int kRunsPerClockLook = 64;
 
-/// The five main numbers of an earlier row as the sheet optimisation compares them: how often
-/// each number 1..69 stands in the row (a hand-made row may repeat one).
+/// The five main numbers of an earlier row as the sheet optimisation compares them: [n] is 1 when
+/// the number n stands in the row. A number a hand-made row repeats is in common once, as a hit.
 struct TableRow {
     std::array<std::uint8_t, kMainMax + 1> count{};
 };
+
+/// What can reject a candidate, by the option that stands for it: the row conditions in their
+/// order, then the three switches of the sheet optimisation.
+constexpr std::array<const char*, 14> kRejectingOptions = {
+    "CheckBox8",  "CheckBox18", "UpDown1",    "CheckBox4",  "CheckBox5", "CheckBox23", "CheckBox25",
+    "CheckBox26", "CheckBox9",  "CheckBox28", "CheckBox22", "CheckBox27", "CheckBox3", "CheckBox24",
+};
+static_assert(static_cast<std::size_t>(RowCondition::MinimumPrimes) == 10, "one name per row condition");
+constexpr std::size_t kSheetEachRow = 11;
+constexpr std::size_t kSheetLeast = 12;
+constexpr std::size_t kSheetMost = 13;
 
 /// Sorts five numbers ascending with a sorting network, in registers and without branches; for
 /// five numbers any correct sort gives the order the exchange sort of the rules gives.
@@ -144,8 +156,9 @@ CalculationResult TipCalculation::run(const CalcOptions& options, RandomGenerato
         return true;
     };
 
-    // The sheet optimisation against the earlier rows that take part.
-    const auto sharesWell = [&](const Candidate& c) {
+    // The sheet optimisation against the earlier rows that take part: the switch that rejects the
+    // candidate (an index into kRejectingOptions), or none.
+    const auto sheetRejection = [&](const Candidate& c) -> std::optional<std::size_t> {
         const int most = o.UpDown3;
         const int least = o.UpDown9;
         int cmin = 6;
@@ -157,16 +170,23 @@ CalculationResult TipCalculation::run(const CalcOptions& options, RandomGenerato
                 common += row.count[static_cast<std::size_t>(number)];
             }
             if (o.CheckBox27 && (common > most || common < least)) {
-                return false;
+                return kSheetEachRow;
             }
             cmin = std::min(cmin, common);
             cmax = std::max(cmax, common);
         }
         if (compared == 0) {
-            return true;
+            return std::nullopt;
         }
-        return !((o.CheckBox3 && cmin > most) || (o.CheckBox24 && cmax < least));
+        if (o.CheckBox3 && cmin > most) {
+            return kSheetLeast;
+        }
+        if (o.CheckBox24 && cmax < least) {
+            return kSheetMost;
+        }
+        return std::nullopt;
     };
+    std::array<int, kRejectingOptions.size()> rejections{};
 
     for (int k = 1; k <= kSheetRows; ++k) {
         Candidate c;
@@ -177,6 +197,8 @@ CalculationResult TipCalculation::run(const CalcOptions& options, RandomGenerato
             c.bonus = (*locked)[kBonusBox];
             c.extra = (*locked)[kExtraBox];
         } else {
+            const bool wanted = k == 1 || k - 1 < o.UpDown8;
+            result.rowsWanted += wanted ? 1 : 0;
             if (k == 1 || (runs < limit && k - 1 < o.UpDown8)) {
                 bool accepted = false;
                 while (!accepted) {
@@ -236,8 +258,15 @@ CalculationResult TipCalculation::run(const CalcOptions& options, RandomGenerato
                     latest = c;
                     latestSum = sumOf(c.main);
 
-                    accepted = (k == 1 || sharesWell(c)) && !conditions.firstFailed(c, o);
+                    std::optional<std::size_t> rejectedBy = k == 1 ? std::nullopt : sheetRejection(c);
+                    if (!rejectedBy) {
+                        if (const std::optional<RowCondition> failed = conditions.firstFailed(c, o)) {
+                            rejectedBy = static_cast<std::size_t>(*failed);
+                        }
+                    }
+                    accepted = !rejectedBy;
                     if (!accepted) {
+                        ++rejections[*rejectedBy];
                         c = Candidate{};
                     }
                 }
@@ -247,6 +276,7 @@ CalculationResult TipCalculation::run(const CalcOptions& options, RandomGenerato
             }
             sortAscending(c.main);
             sum = sumOf(c.main);
+            result.rowsFound += wanted && c.main[0] != 0 ? 1 : 0;
         }
 
         RowValues values{};
@@ -262,7 +292,7 @@ CalculationResult TipCalculation::run(const CalcOptions& options, RandomGenerato
         bool any = false;
         for (const int number : c.main) {
             if (number >= 1 && number <= kMainMax) {
-                ++row.count[static_cast<std::size_t>(number)];
+                row.count[static_cast<std::size_t>(number)] = 1;
             }
             any = any || number != 0;
         }
@@ -271,6 +301,11 @@ CalculationResult TipCalculation::run(const CalcOptions& options, RandomGenerato
         }
     }
 
+    const auto most = std::max_element(rejections.begin(), rejections.end());
+    if (*most > 0) {
+        result.mostRejecting = QLatin1String(kRejectingOptions[static_cast<std::size_t>(most - rejections.begin())]);
+        result.mostRejected = *most;
+    }
     result.runs = runs;
     result.stopped = stopped;
     result.limitReached = runs >= limit;
@@ -331,7 +366,7 @@ QString candidateStatus(int row, const Candidate& c, int sum, const QStringList&
 }
 
 CalculationStatus calculationStatus(const CalculationResult& result, const QStringList& messages,
-                                    const QStringList& limitingCaptions) {
+                                    const QStringList& limitingCaptions, const QString& mostRejectingCaption) {
     CalculationStatus status;
     if (result.stopped) {
         status.panel1 = messages.value(kRowStop);
@@ -346,7 +381,18 @@ CalculationStatus calculationStatus(const CalculationResult& result, const QStri
         }
         return status;
     }
-    status.panel2 = messages.value(result.limitReached ? kRowLimitReached : kRowRecalculated);
+    if (result.stopped) {
+        status.panel2 = QStringLiteral("Berechnung gestoppt: %1 von %2 Tipps berechnet.")
+                            .arg(result.rowsFound)
+                            .arg(result.rowsWanted);
+    } else {
+        status.panel2 = messages.value(result.limitReached ? kRowLimitReached : kRowRecalculated);
+    }
+    if (result.rowsFound < result.rowsWanted && !result.mostRejecting.isEmpty()) {
+        status.panel2 += QStringLiteral(" Die meisten Versuche (%1) scheiterten an \"%2\".")
+                             .arg(result.mostRejected)
+                             .arg(mostRejectingCaption.isEmpty() ? result.mostRejecting : mostRejectingCaption);
+    }
     if (result.bonusRecencyIgnored) {
         status.panel2 += QStringLiteral(" – ") + bonusBallRecencyNote(result.finalOptions);
     }

@@ -91,6 +91,15 @@ struct CalculationResult {
     /// PoolTooSmall: the different numbers the pool held and the options that limited it.
     int poolNumbers = 0;
     QStringList limitingOptions;
+    /// Unlocked rows the run was to compute (row 1 and the rows within UpDown8), and how many of
+    /// them got a row.
+    int rowsWanted = 0;
+    int rowsFound = 0;
+    /// The option that rejected most candidates (a row condition's switch, "UpDown1" for the row
+    /// sum range, or a switch of the sheet optimisation), and how many; empty when none was
+    /// rejected.
+    QString mostRejecting;
+    int mostRejected = 0;
     /// Some bonus ball had to be chosen without the rule of the last draws (no ball qualified).
     bool bonusRecencyIgnored = false;
     /// The options at the end, before the saved ones are put back (tests look at the relaxations).
@@ -144,8 +153,12 @@ struct CalculationStatus {
     std::optional<QString> panel1;
     QString panel2;
 };
-/// `limitingCaptions` names the options that emptied the pool, as the user sees them.
+/// `limitingCaptions` names the options that emptied the pool, as the user sees them, and
+/// `mostRejectingCaption` the option that rejected most candidates (its name without it). A
+/// stopped run says so with the rows it found; a run that ends without every row names the
+/// option that rejected most candidates.
 CalculationStatus calculationStatus(const CalculationResult& result, const QStringList& messages,
-                                    const QStringList& limitingCaptions = {});
+                                    const QStringList& limitingCaptions = {},
+                                    const QString& mostRejectingCaption = {});
 
 } // namespace kk

@@ -33,6 +33,13 @@ QString fillClickScript(const QString& script, const QByteArray& tipFile, const 
     // and lines after the twelfth, fill nothing but empty text.
     const TipFileRows rows = splitTipFile(tipFile);
     for (int row = 1; row <= kScriptRows; ++row) {
+        SheetRow tip;
+        tip.boxes = rows[static_cast<std::size_t>(row - 1)];
+        if (const std::optional<int> number = repeatedNumber(tip)) {
+            throw ClickScriptError(repeatedNumberText({row, *number}).toStdString());
+        }
+    }
+    for (int row = 1; row <= kScriptRows; ++row) {
         std::array<QString, 7> fields = rows[static_cast<std::size_t>(row - 1)];
         // The extra cell ends at a further comma, unlike the extra cell of a loaded sheet.
         fields[6] = fields[6].section(QLatin1Char(','), 0, 0);

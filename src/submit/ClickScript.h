@@ -12,7 +12,7 @@
 
 namespace kk {
 
-/// A click script that cannot be read; the message names the file and the reason.
+/// A click script that cannot be read or filled; the message names the file or row and the reason.
 class ClickScriptError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -36,6 +36,7 @@ struct ScriptParameters {
 /// row 12, becomes empty. "[DAUER]", "[FR]", "[DI]" and "[DIFR]" become "JA" or "NEIN" after
 /// CheckBox1, CheckBox3, CheckBox2 and both CheckBox2 and CheckBox3; "[MELDUNGFERTIG]" becomes
 /// "Ready to Play" and "[TIPPDATEI]" `tipFilePath`. Every occurrence is replaced, case-sensitive.
+/// Throws ClickScriptError naming the row when a row holds one number twice: no ticket takes it.
 QString fillClickScript(const QString& script, const QByteArray& tipFile, const CalcOptions& options,
                         const QString& tipFilePath);
 

@@ -25,7 +25,7 @@ QString incompleteRowText(const IncompleteRow& incomplete) {
         .arg(incomplete.row);
 }
 
-std::variant<QByteArray, IncompleteRow> printList(const Sheet& sheet, const QDate& drawDate,
+std::variant<QByteArray, IncompleteRow, RepeatedNumber> printList(const Sheet& sheet, const QDate& drawDate,
                                                   const QDate& pickerDate, const QStringList& messages) {
     const QString title = messages.value(kRowTitle);
     QStringList lines;
@@ -46,6 +46,9 @@ std::variant<QByteArray, IncompleteRow> printList(const Sheet& sheet, const QDat
                 return IncompleteRow{static_cast<int>(row) + 1};
             }
             numbers[box] = *value;
+        }
+        if (const std::optional<int> repeated = repeatedNumber(tip)) {
+            return RepeatedNumber{static_cast<int>(row) + 1, *repeated};
         }
         const QString prefix =
             row == 2 ? QStringLiteral(" 3.") : QStringLiteral("%1. ").arg(static_cast<int>(row) + 1, 2);

@@ -25,7 +25,8 @@ QString incompleteRowText(const IncompleteRow& incomplete);
 /// Wednesday, four otherwise, as dd.MM.yyyy), a line of 46 tildes, an empty line, and one line per
 /// row whose first box is filled: its prefix (" 1. ", row 3 " 3."), row 28, ": ", the five main
 /// numbers and "Kronkugel: " with the bonus ball, each number as "%2d". Lines end in CR LF.
-std::variant<QByteArray, IncompleteRow> printList(const Sheet& sheet, const QDate& drawDate,
+/// A printed row that is incomplete or repeats a number is refused: nothing is printed.
+std::variant<QByteArray, IncompleteRow, RepeatedNumber> printList(const Sheet& sheet, const QDate& drawDate,
                                                   const QDate& pickerDate, const QStringList& messages);
 
 } // namespace kk

@@ -170,7 +170,13 @@ void TForm1::runCalculation() {
             const QAbstractButton* control = m_calculationPage->switchControl(name);
             captions << (control ? control->text().remove(QLatin1Char('&')) : name);
         }
-        const kk::CalculationStatus status = kk::calculationStatus(result, messageTable(), captions);
+        QString rejecting;
+        if (result.mostRejecting == QLatin1String("UpDown1")) {
+            rejecting = QStringLiteral("Quersummen von %1 bis %2").arg(saved.UpDown1).arg(saved.UpDown2);
+        } else if (const QAbstractButton* control = m_calculationPage->switchControl(result.mostRejecting)) {
+            rejecting = control->text().remove(QLatin1Char('&')).trimmed();
+        }
+        const kk::CalculationStatus status = kk::calculationStatus(result, messageTable(), captions, rejecting);
         if (status.panel1) {
             m_statusPanel1->setText(*status.panel1);
         }

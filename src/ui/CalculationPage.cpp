@@ -455,10 +455,13 @@ QWidget* CalculationPage::buildMathPage() {
         addSwitch(new QCheckBox(page), "CheckBox18", QStringLiteral("keine Dreier, Vierer... Gruppen")),
         row++, 0, 1, 2);
     grid->setColumnStretch(2, 1);
-    // Even and odd minima together leave room for six numbers at most.
-    for (const char* name : {"UpDown15", "UpDown16"}) {
-        m_spinners.value(QLatin1String(name))->installEventFilter(this);
+    // The even and odd minima, and the two ends of the row-sum range, bound each other whichever
+    // way a value arrives (arrows, keys, wheel); see applyCouplings().
+    for (const char* name : {"UpDown15", "UpDown16", "UpDown1", "UpDown2"}) {
+        connect(m_spinners.value(QLatin1String(name)), &QSpinBox::valueChanged, this,
+                &CalculationPage::applyCouplings);
     }
+    applyCouplings();
 
     // The charts behind these conditions. "Dreier, " and "Vierer ..." read as one sentence.
     struct Link {
@@ -578,11 +581,41 @@ void CalculationPage::setOptions(const CalcOptions& options) {
     for (QAbstractButton* radio : radios) {
         radio->setAutoExclusive(true);
     }
+    // The coupled spinners take the stored values on their design ranges first, so the order in
+    // which they are set cannot clip one by a bound the other is about to lift.
+    const CalcOptions possible = possibleOptions(options);
+    m_couplingsOn = false;
     for (const OptionSpinner& s : optionSpinners()) {
         if (QSpinBox* spinner = m_spinners.value(QLatin1String(s.name))) {
-            spinner->setValue(options.*s.field);
+            if (s.field == &CalcOptions::UpDown1 || s.field == &CalcOptions::UpDown2 ||
+                s.field == &CalcOptions::UpDown15 || s.field == &CalcOptions::UpDown16) {
+                spinner->setRange(s.min, s.max);
+            }
         }
     }
+    for (const OptionSpinner& s : optionSpinners()) {
+        if (QSpinBox* spinner = m_spinners.value(QLatin1String(s.name))) {
+            spinner->setValue(possible.*s.field);
+        }
+    }
+    m_couplingsOn = true;
+    applyCouplings();
+}
+
+void CalculationPage::applyCouplings() {
+    if (!m_couplingsOn) {
+        return;
+    }
+    QSpinBox* even = m_spinners.value(QStringLiteral("UpDown15"));
+    QSpinBox* odd = m_spinners.value(QStringLiteral("UpDown16"));
+    QSpinBox* from = m_spinners.value(QStringLiteral("UpDown1"));
+    QSpinBox* to = m_spinners.value(QStringLiteral("UpDown2"));
+    // Each bound is the other's value, so neither can move the other: the values are possible
+    // already and only the ranges follow.
+    even->setMaximum(kEvenAndOddMost - odd->value());
+    odd->setMaximum(kEvenAndOddMost - even->value());
+    from->setMaximum(to->value());
+    to->setMinimum(from->value());
 }
 
 bool CalculationPage::eventFilter(QObject* watched, QEvent* event) {
@@ -595,28 +628,16 @@ bool CalculationPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CalculationPage::coupleOnPress(QObject* spinner) {
-    QSpinBox* even = m_spinners.value(QStringLiteral("UpDown15"));
-    QSpinBox* odd = m_spinners.value(QStringLiteral("UpDown16"));
     QSpinBox* most = m_spinners.value(QStringLiteral("UpDown3"));
     QSpinBox* least = m_spinners.value(QStringLiteral("UpDown9"));
-    if (spinner == even) {
-        even->setMaximum(6 - odd->value());
-    } else if (spinner == odd) {
-        odd->setMaximum(6 - even->value());
-    } else if (spinner == most) {
+    if (spinner == most) {
         least->setMaximum(most->value());
         most->setMinimum(least->value());
     }
 }
 
 void CalculationPage::coupleOnRelease(QObject* spinner) {
-    QSpinBox* even = m_spinners.value(QStringLiteral("UpDown15"));
-    QSpinBox* odd = m_spinners.value(QStringLiteral("UpDown16"));
-    if (spinner == even) {
-        even->setMaximum(6 - odd->value());
-    } else if (spinner == odd) {
-        odd->setMaximum(6 - even->value());
-    } else if (spinner == m_spinners.value(QStringLiteral("UpDown9"))) {
+    if (spinner == m_spinners.value(QStringLiteral("UpDown9"))) {
         m_spinners.value(QStringLiteral("UpDown3"))->setMinimum(static_cast<QSpinBox*>(spinner)->value());
     }
 }

@@ -67,11 +67,15 @@ private:
     QSpinBox* addSpinner(QWidget* parent, const char* name, const char* boxName, const QString& hint = {});
     ClickableLabel* linkLabel(QWidget* parent, const char* name, const QString& caption);
 
-    /// The bounds rules of the coupled spinners, on a press or release of one of them.
+    /// The bounds rules of the overlap spinners, on a press or release of one of them.
     void coupleOnPress(QObject* spinner);
     void coupleOnRelease(QObject* spinner);
+    /// The even and odd minima keep each other to five numbers, and the row-sum range's start
+    /// stays at or below its end (the same rule as possibleOptions()).
+    void applyCouplings();
 
     CalcOptions m_options;
+    bool m_couplingsOn = true; ///< off while setOptions() puts stored values in
     QTabWidget* m_pages = nullptr;
     QHash<QString, QAbstractButton*> m_switches;
     QHash<QString, QSpinBox*> m_spinners;

@@ -42,6 +42,10 @@ void TForm1::WarenkorbClick() {
     if (m_cart) {
         return; // a hand-over is on its way
     }
+    if (const std::optional<kk::RepeatedNumber> repeated = kk::firstRepeatedNumber(m_tipPage->sheet())) {
+        m_platform.showError(kk::repeatedNumberText(*repeated));
+        return;
+    }
     m_cart = std::make_unique<kk::CartRequest>();
     m_tipPage->findChild<QAbstractButton*>(QStringLiteral("Warenkorb"))->setEnabled(false);
     connect(m_cart.get(), &kk::CartRequest::finished, this, &TForm1::cartAnswered);

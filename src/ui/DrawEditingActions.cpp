@@ -4,6 +4,7 @@
 #include "base/DayNumber.h"
 #include "draws/DrawCsv.h"
 #include "draws/DrawEdit.h"
+#include "draws/DrawNavigation.h"
 #include "platform/Platform.h"
 #include "ui/DrawEntryDialog.h"
 #include "ui/WaitCursor.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLocale>
 
 namespace {
 
@@ -26,6 +28,16 @@ bool refusedWhileUpdating(const TForm1& window) {
 }
 
 const QString kCsvFilter = QStringLiteral("CSV-Dateien (*.csv)");
+
+// One line per draw, as the draw line shows it: weekday, date, numbers, KK and KF.
+QString drawListText(const std::vector<kk::TZiehung>& draws) {
+    QStringList lines;
+    for (const kk::TZiehung& record : draws) {
+        lines << kk::drawLine(record.Datum, kk::drawNumbers(record), kk::DrawLineStyle::Step, QLocale())
+                     .simplified();
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 } // namespace
 
@@ -69,11 +81,40 @@ void TForm1::BitBtn4Click() {
         if (refusedWhileUpdating(*this)) {
             return;
         }
+        // Every draw of the shown date goes; the user sees which before anything is deleted.
+        const double day = m_state.Datum1;
+        const QString path = m_state.drawFilePath();
+        const QString date = kk::dateFromDayNumber(day).toString(QStringLiteral("dd.MM.yyyy"));
+        const std::vector<kk::TZiehung> draws = kk::drawsOn(path, day);
+        if (draws.empty()) {
+            m_statusPanel2->setText(
+                QStringLiteral("Am %1 ist keine Ziehung gespeichert; es wurde nichts gelöscht.").arg(date));
+            return;
+        }
+        const QString list = drawListText(draws);
+        const QString question =
+            draws.size() == 1
+                ? QStringLiteral("Diese Ziehung vom %1 aus der Datenbank löschen?\n\n%2").arg(date, list)
+                : QStringLiteral("Diese %1 Ziehungen vom %2 aus der Datenbank löschen?\n\n%3")
+                      .arg(draws.size())
+                      .arg(date, list);
+        if (!m_platform.askYesNo(question, QStringLiteral("Ziehung löschen"))) {
+            m_statusPanel2->setText(QStringLiteral("Nichts gelöscht."));
+            return;
+        }
+        // The update may have started while the question was open.
+        if (refusedWhileUpdating(*this)) {
+            return;
+        }
+        std::vector<kk::TZiehung> removed;
         {
             const kk::WaitCursor wait;
-            kk::deleteDrawsOn(m_state.drawFilePath(), m_state.Home + QStringLiteral("Zahlen.da~"),
-                              m_state.Datum1);
+            // Only the draws the user agreed to: when another program changed that day meanwhile,
+            // nothing is deleted and the error says so.
+            removed = kk::deleteDrawsOn(path, m_state.Home + QStringLiteral("Zahlen.da~"), day, &draws);
         }
+        m_statusPanel2->setText(QStringLiteral("Gelöscht: %1").arg(drawListText(removed).replace(
+            QLatin1Char('\n'), QStringLiteral("; "))));
         // The picker still names the deleted date: the next later draw is shown, or the last.
         goToDate();
     });

@@ -116,7 +116,7 @@ public Q_SLOTS:
     void Label52Click(QLabel* label);
     /// Enters a draw by hand, or corrects a stored one, in the entry dialog (BitBtn8).
     void BitBtn8Click();
-    /// Deletes every record dated on the shown draw's day, without asking (BitBtn6).
+    /// Deletes every record dated on the shown draw's day, after a question naming them (BitBtn6).
     void BitBtn4Click();
     /// Merges the draws of a chosen CSV file into the database and shows what happened.
     void ImportCsvClick();

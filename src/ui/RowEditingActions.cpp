@@ -132,10 +132,14 @@ void TForm1::TippEdit(int Anfang, int Ende) {
                 ++j;
             }
         }
-        // The box after the last one written gets a random ball if it is empty: with five
-        // numbers that is the bonus box.
-        if (box(j)->text().isEmpty()) {
-            box(j)->setText(QString::number(kk::programRandom().next(kk::kBonusMax) + 1));
+        // The row holds exactly the ticked numbers: the main boxes after them are emptied.
+        for (; j <= Ende; ++j) {
+            box(j)->clear();
+        }
+        // An empty bonus box gets a random ball; a ball of 1..26 never goes into a main box.
+        QLineEdit* bonus = box(Ende + 1);
+        if (bonus->text().isEmpty()) {
+            bonus->setText(QString::number(kk::programRandom().next(kk::kBonusMax) + 1));
         }
     }
 

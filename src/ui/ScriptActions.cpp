@@ -63,6 +63,10 @@ void TForm1::connectScriptHandOver() {
 
 void TForm1::OnlineTippClick() {
     m_guard.run([this] {
+        if (const std::optional<kk::RepeatedNumber> repeated = kk::firstRepeatedNumber(m_tipPage->sheet())) {
+            m_platform.showError(kk::repeatedNumberText(*repeated));
+            return;
+        }
         const QString tipFolder = m_state.Home + QStringLiteral("Tipps");
         if (!QDir().mkpath(tipFolder)) {
             throw std::runtime_error(

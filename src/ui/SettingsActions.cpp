@@ -51,14 +51,24 @@ void TForm1::loadSettings() {
     // Up to seven hits only while the bonus ball counts, before the spinner is read.
     m_calculationPage->spinner(QStringLiteral("UpDown6"))->setMaximum(kk::upDown6Maximum(options.CheckBox31));
 
-    // The tip boxes are filled while the sheet check is off.
-    m_settings.readGroup('C', [this](const kk::SettingSpec& s, const QVariant& value) {
+    // The tip boxes are filled while the sheet check is off. The option spinners go into one
+    // options value too, so spinners that bound each other take their stored values whatever the
+    // order they are read in.
+    options = m_calculationPage->options();
+    m_settings.readGroup('C', [this, &options](const kk::SettingSpec& s, const QVariant& value) {
+        for (const kk::OptionSpinner& sp : kk::optionSpinners()) {
+            if (s.control == QLatin1String(sp.name)) {
+                options.*sp.field = value.toInt();
+                return;
+            }
+        }
         if (QSpinBox* spinner = m_calculationPage->spinner(s.control)) {
             spinner->setValue(value.toInt());
         } else if (auto* box = m_tipPage->findChild<QLineEdit*>(s.control)) {
             box->setText(value.toString());
         }
     });
+    m_calculationPage->setOptions(options);
     m_state.sortieren = true;
 
     m_settings.readGroup('D', [this](const kk::SettingSpec& s, const QVariant& value) {

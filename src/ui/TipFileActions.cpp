@@ -11,6 +11,8 @@
 #include "ui/TipPage.h"
 
 #include <QDateEdit>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -71,14 +73,29 @@ void TForm1::SpeedButton16Click() {
 
 void TForm1::BitBtn7Click() {
     m_guard.run([this] {
-        const std::variant<QByteArray, kk::IncompleteRow> list = kk::printList(
+        const std::variant<QByteArray, kk::IncompleteRow, kk::RepeatedNumber> list = kk::printList(
             m_tipPage->sheet(), kk::dateFromDayNumber(m_state.Datum1), m_targetDate->date(), messageTable());
         if (const auto* incomplete = std::get_if<kk::IncompleteRow>(&list)) {
             m_platform.showError(kk::incompleteRowText(*incomplete));
             return;
         }
+        if (const auto* repeated = std::get_if<kk::RepeatedNumber>(&list)) {
+            m_platform.showError(kk::repeatedNumberText(*repeated));
+            return;
+        }
         const QString path = m_state.Home + kPrintFile;
         kk::writeFileAtomically(path, std::get<QByteArray>(list));
-        m_platform.openDocument(path);
+        if (!m_platform.openDocument(path)) {
+            // The list is written; only no program took it. Say where it is.
+            const QString text = QStringLiteral("Die Tippliste wurde nach \"%1\" geschrieben, konnte aber nicht "
+                                                "geöffnet werden: kein Programm hat die Datei angenommen. "
+                                                "Öffnen oder drucken Sie sie selbst.")
+                                     .arg(QDir::toNativeSeparators(path));
+            m_statusPanel2->setText(text);
+            m_platform.showError(text);
+            return;
+        }
+        m_statusPanel2->setText(
+            QStringLiteral("Die Tippliste \"%1\" wurde zum Drucken geöffnet.").arg(QDir::toNativeSeparators(path)));
     });
 }

@@ -24,6 +24,8 @@ namespace {
 
 const QColor kLime(0x00, 0xFF, 0x00);
 const QColor kRed(0xFF, 0x00, 0x00);
+// A repeated number: a warning yellow, apart from both hit colours.
+const QColor kRepeated(0xFF, 0xD8, 0x40);
 const QColor kSideColour(0x1F, 0x3A, 0x6B);
 
 QString lockHint() {
@@ -125,12 +127,17 @@ void setTextColour(QWidget* widget, const std::optional<QColor>& colour) {
 }
 
 void setBoxColour(QLineEdit* box, BoxColour colour) {
+    box->setToolTip(colour == BoxColour::Repeated ? repeatedBoxHint() : QString());
     if (colour == BoxColour::Window) {
         box->setPalette(QPalette());
         return;
     }
     QPalette colours = box->palette();
-    colours.setColor(QPalette::Base, colour == BoxColour::Lime ? kLime : kRed);
+    colours.setColor(QPalette::Base, colour == BoxColour::Lime ? kLime
+                                     : colour == BoxColour::Red ? kRed
+                                                                : kRepeated);
+    // Dark text on the light colours, also on a dark desktop.
+    colours.setColor(QPalette::Text, Qt::black);
     box->setPalette(colours);
 }
 

@@ -259,6 +259,37 @@ TEST_F(CliTest, CheckRanksFourHitsAboveThreeHitsWithTheBonusBall) {
     }
 }
 
+TEST_F(CliTest, ARowThatRepeatsANumberHitsOnceAndIsNeitherPrintedNorHandedOver) {
+    const QString db = smallDatabase();
+    // Against 7 January: 3 11 37 52 69, KK 5.
+    const QString tips = writeFile(QStringLiteral("repeats.vlt"), "37,37,37,37,37,5,\r\n3,11,37,52,69,1,\r\n");
+    const QJsonObject checked = json({"check", "--db", db, "--date", "2017-01-07", "--tips", tips}).object();
+    const QJsonObject row = checked[QStringLiteral("rows")].toArray()[0].toObject();
+    EXPECT_EQ(row[QStringLiteral("hitLabel")].toString(), QStringLiteral("1 + KK"));
+    EXPECT_EQ(row[QStringLiteral("colours")].toArray(),
+              (QJsonArray{"lime", "repeated", "repeated", "repeated", "repeated", "red", "window"}));
+    EXPECT_EQ(checked[QStringLiteral("best")].toInt(), 500);
+    const CliResult text = cli({"check", "--db", db, "--date", "2017-01-07", "--tips", tips});
+    EXPECT_TRUE(text.out.contains(QStringLiteral("row  1: 37* 37! 37! 37! 37! |  5* |   - | hits: 1 + KK | sum: 185")))
+        << text.out.toStdString();
+
+    const QString script = writeFile(QStringLiteral("mini.vks"), "[Z1_1]");
+    const std::vector<QStringList> refusing = {
+        {"print", "--tips", tips, "--db", db, "--date", "2017-01-06"},
+        {"script", "--template", script, "--tips", tips},
+        // Refused before the service is asked: nothing listens on the discard port.
+        {"cart", "--tips", tips, "--service", "http://127.0.0.1:9/", "--rows", "2"},
+    };
+    for (const QStringList& arguments : refusing) {
+        SCOPED_TRACE(arguments.front().toStdString());
+        const CliResult refused = cli(arguments);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_TRUE(refused.out.isEmpty()) << refused.out.toStdString();
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("Tipp 1 enthält die Zahl 37 mehrfach")))
+            << refused.err.toStdString();
+    }
+}
+
 TEST_F(CliTest, BadArgumentsAndBadFilesEndWithOneLineAndTheirStatus) {
     const QString db = smallDatabase();
     const QString missing = path(QStringLiteral("missing.dat"));
@@ -808,13 +839,14 @@ TEST_F(GenerateCliTest, ComputesTheRowsOfTheSheetTheSameWayEveryTime) {
     const QJsonArray sums = first.value("sums").toArray();
     ASSERT_EQ(rows.size(), 12);
     ASSERT_EQ(sums.size(), 12);
-    // The design defaults compute five rows; the others stay empty with the sum 0.
+    // The design defaults compute five rows; the others stay empty, and the check at the end
+    // leaves an empty row without a sum.
     for (int row = 0; row < 12; ++row) {
         const QJsonArray boxes = rows[row].toArray();
         ASSERT_EQ(boxes.size(), 7);
         EXPECT_EQ(boxes[0].toString().isEmpty(), row >= 5) << row;
         if (row >= 5) {
-            EXPECT_EQ(sums[row].toString(), QStringLiteral("0"));
+            EXPECT_EQ(sums[row].toString(), QString());
         } else {
             int sum = 0;
             for (int box = 0; box < 5; ++box) {
@@ -825,6 +857,8 @@ TEST_F(GenerateCliTest, ComputesTheRowsOfTheSheetTheSameWayEveryTime) {
     }
     EXPECT_GE(first.value("runs").toInt(), 5);
     EXPECT_FALSE(first.value("limit_reached").toBool());
+    EXPECT_EQ(first.value("rows_wanted").toInt(), 5);
+    EXPECT_EQ(first.value("rows_found").toInt(), 5);
     EXPECT_EQ(first.value("status").toString(), QStringLiteral("Tipps wurden neu berechnet"));
 
     // Without --json the sheet is printed as a tip file holds it; the status goes to stderr.
@@ -1077,6 +1111,7 @@ TEST_F(CliTest, EnterAndDeleteChangeTheDatabaseAsTheWindowDoes) {
 
     const QJsonObject deleted = json({"delete", "--db", db, "--date", "2017-01-07"}).object();
     EXPECT_EQ(deleted[QStringLiteral("deleted")].toInt(), 1);
+    EXPECT_EQ(deleted[QStringLiteral("draws")].toArray(), (QJsonArray{QJsonArray{3, 7, 12, 40, 69, 0, 5, 200}}));
     EXPECT_EQ(json({"draws", "--db", db}).array().size(), 2);
     EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*~"), QStringLiteral("*.lock")}), QStringList());
 }

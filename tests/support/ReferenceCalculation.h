@@ -401,11 +401,10 @@ inline ReferenceOutcome referenceCalculation(std::span<const TZiehung> draws, do
                         if (std::all_of(other.begin(), other.end(), [](int n) { return n == 0; })) {
                             continue;
                         }
+                        // Numbers in common, each counted once however often the other row holds it.
                         int c = 0;
                         for (const int mine : z) {
-                            for (const int theirs : other) {
-                                c += mine == theirs ? 1 : 0;
-                            }
+                            c += std::find(other.begin(), other.end(), mine) != other.end() ? 1 : 0;
                         }
                         cmin = std::min(cmin, c);
                         cmax = std::max(cmax, c);

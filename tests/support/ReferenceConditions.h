@@ -77,14 +77,19 @@ inline std::optional<RowCondition> referenceFirstFailed(std::span<const TZiehung
     if (s < o.UpDown1 || s > o.UpDown2) {
         return RowCondition::RowSum;
     }
+    // Each tip number among the drawn five counts once; a repeat of an earlier number not at all.
     const auto common = [&](const std::array<int, 8>& draw) {
         int n = 0;
         for (int i = 0; i < 5; ++i) {
-            for (int p = 0; p < 5; ++p) {
-                if (z[i] == draw[p]) {
-                    ++n;
-                }
+            bool repeat = false;
+            for (int j = 0; j < i; ++j) {
+                repeat = repeat || z[j] == z[i];
             }
+            bool drawn = false;
+            for (int p = 0; p < 5; ++p) {
+                drawn = drawn || z[i] == draw[p];
+            }
+            n += drawn && !repeat ? 1 : 0;
         }
         if (o.CheckBox31 && c.bonus == draw[6]) {
             ++n;

@@ -6,8 +6,9 @@
 namespace kk::test {
 
 /// The tip comparison written out plainly, as the rule reads: for every drawn position and every
-/// tip field, convert the field's text and compare; the first text that is no number ends the
-/// comparison. It converts each text up to five times; the program's own check converts once.
+/// tip field, convert the field's text and compare; a field hits once, and not at all when an
+/// earlier field holds its number; the first text that is no number ends the comparison. It
+/// converts each text many times; the program's own check converts once.
 /// Tests compare the two on many inputs, and the benchmark shows what the single conversion saves.
 inline HitResult referenceZettelcheck(const std::array<QString, kBoxesPerRow>& texts,
                                       const std::array<int, 8>& zahl) {
@@ -18,7 +19,11 @@ inline HitResult referenceZettelcheck(const std::array<QString, kBoxesPerRow>& t
             if (!value) {
                 return result;
             }
-            if (*value == zahl[p]) {
+            bool repeat = false;
+            for (std::size_t j = 0; j < i; ++j) {
+                repeat = repeat || strToInt(texts[j]) == value;
+            }
+            if (*value == zahl[p] && !repeat && !result.Treffer[i]) {
                 result.Treffer[i] = true;
                 ++result.Gewinn;
             }

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 
 #include <functional>
+#include <map>
 
 using namespace kk;
 using namespace kk::test;
@@ -58,11 +59,20 @@ TEST_F(CalculationPageTest, FirstStartComesUpWithEveryDesignDefault) {
     for (const OptionSwitch& s : optionSwitches()) {
         EXPECT_EQ(option(s.name)->isChecked(), design.*s.field) << s.name;
     }
+    // The coupled spinners' inner bounds are each other's values; the rest are the design's.
+    const std::map<QString, std::pair<int, int>> coupled = {
+        {QStringLiteral("UpDown1"), {21, design.UpDown2}},
+        {QStringLiteral("UpDown2"), {design.UpDown1, 239}},
+        {QStringLiteral("UpDown15"), {0, 5 - design.UpDown16}},
+        {QStringLiteral("UpDown16"), {0, 5 - design.UpDown15}},
+    };
     for (const OptionSpinner& s : optionSpinners()) {
         QSpinBox* box = spinner(s.name);
+        const auto bounds = coupled.find(QLatin1String(s.name));
+        const std::pair<int, int> range = bounds != coupled.end() ? bounds->second : std::pair{s.min, s.max};
         EXPECT_EQ(box->value(), design.*s.field) << s.name;
-        EXPECT_EQ(box->minimum(), s.min) << s.name;
-        EXPECT_EQ(box->maximum(), s.max) << s.name;
+        EXPECT_EQ(box->minimum(), range.first) << s.name;
+        EXPECT_EQ(box->maximum(), range.second) << s.name;
     }
     EXPECT_EQ(w.state().LaufMax, 50000);
     EXPECT_EQ(w.state().sprache, 2);
@@ -200,13 +210,42 @@ TEST_F(CalculationPageTest, OptionsFollowTheControlsAndSetOptionsShowsInThem) {
 
 TEST_F(CalculationPageTest, CoupledSpinnersBoundEachOther) {
     open();
-    spinner("UpDown16")->setValue(4);
-    pressAndRelease(spinner("UpDown15"));
-    EXPECT_EQ(spinner("UpDown15")->maximum(), 2);
-    EXPECT_EQ(page()->options().UpDown15, 2);
+    // Even and odd minima keep each other to five numbers, however the value arrives.
+    spinner("UpDown15")->setValue(3);
+    spinner("UpDown16")->setValue(3);
+    EXPECT_EQ(page()->options().UpDown16, 2);
+    EXPECT_EQ(spinner("UpDown16")->maximum(), 2);
+    spinner("UpDown16")->setValue(0);
+    QTest::keyClick(spinner("UpDown15"), Qt::Key_Up);
+    QTest::keyClick(spinner("UpDown15"), Qt::Key_Up);
+    QTest::keyClick(spinner("UpDown15"), Qt::Key_Up);
+    EXPECT_EQ(page()->options().UpDown15, 5);
     spinner("UpDown15")->setValue(1);
-    pressAndRelease(spinner("UpDown16"));
-    EXPECT_EQ(spinner("UpDown16")->maximum(), 5);
+    EXPECT_EQ(spinner("UpDown16")->maximum(), 4);
+
+    // "von" never passes "bis", in either direction.
+    spinner("UpDown2")->setValue(100);
+    spinner("UpDown1")->setValue(150);
+    EXPECT_EQ(page()->options().UpDown1, 100);
+    spinner("UpDown1")->setValue(80);
+    spinner("UpDown2")->setValue(30);
+    EXPECT_EQ(page()->options().UpDown2, 80);
+    // A stored impossible pair is made possible on load; possible values load whatever the order.
+    CalcOptions stored;
+    stored.UpDown1 = 220;
+    stored.UpDown2 = 230;
+    stored.UpDown15 = 4;
+    stored.UpDown16 = 3;
+    page()->setOptions(stored);
+    EXPECT_EQ(page()->options().UpDown1, 220);
+    EXPECT_EQ(page()->options().UpDown2, 230);
+    EXPECT_EQ(page()->options().UpDown15, 4);
+    EXPECT_EQ(page()->options().UpDown16, 1);
+    stored.UpDown1 = 150;
+    stored.UpDown2 = 60;
+    page()->setOptions(stored);
+    EXPECT_EQ(page()->options().UpDown1, 60);
+    EXPECT_EQ(page()->options().UpDown2, 60);
 
     // The overlap: the minimum may not pass the maximum and the other way round.
     spinner("UpDown3")->setValue(3);
@@ -336,8 +375,9 @@ TEST_F(CalculationPageTest, EveryValueComesBackAfterARestart) {
     }
     changed.UpDown3 = 4;
     changed.UpDown9 = 3;
+    changed.UpDown1 = 230; // "von" at most "bis"
     changed.UpDown15 = 1;
-    changed.UpDown16 = 5;
+    changed.UpDown16 = 4;
     page()->setOptions(changed);
     ASSERT_EQ(page()->options(), changed);
     for (int row = 0; row < kSheetRows; ++row) {

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <functional>
@@ -53,13 +54,22 @@ protected:
         return calculation.run(options, random, observer);
     }
 
-    /// Options no candidate can meet: the smallest row sum lies above the largest.
+    /// Options no candidate can meet, though the page takes each: five even numbers hold one
+    /// prime at most (2), two with a prime bonus ball, and three are asked for.
     CalcOptions impossible(int thousands) const {
         CalcOptions options = page().options();
-        options.UpDown1 = 279;
-        options.UpDown2 = 21;
+        options.CheckBox25 = true;
+        options.UpDown15 = 5;
+        options.UpDown16 = 0;
+        options.CheckBox22 = true;
+        options.UpDown10 = 3;
         options.UpDown7 = thousands;
         return options;
+    }
+
+    /// What a run that found no row says about the condition that rejected most candidates.
+    static QString evenRejected() {
+        return QStringLiteral("scheiterten an \"mindest Anzahl der gerade Zahlen in jedem Tipp\".");
     }
 
     /// The end steps ran: the caption is back, the sheet check is on, the saved options are back.
@@ -93,7 +103,7 @@ TEST_F(CalculationRunTest, TheWindowComputesTheEnginesRowsAndChecksThem) {
     // UpDown8 = 5: five rows; the rest stay empty with the sum 0.
     EXPECT_FALSE(box(4, 0)->text().isEmpty());
     EXPECT_TRUE(box(5, 0)->text().isEmpty());
-    EXPECT_EQ(sumLabel(11)->text(), QStringLiteral("0"));
+    EXPECT_EQ(sumLabel(11)->text(), QString());
     // The sheet check ran against the draw at the evaluation date.
     EXPECT_FALSE(hitLabel(0)->text().isEmpty());
     EXPECT_EQ(targetDate(), QDate(2020, 6, 10));
@@ -131,7 +141,11 @@ TEST_F(CalculationRunTest, TheStopButtonEndsARunningCalculation) {
     click(QStringLiteral("BitBtn4"));
 
     EXPECT_EQ(panel1(), QStringLiteral("Stoppen"));
-    EXPECT_EQ(panel2(), QStringLiteral("Tipps wurden neu berechnet"));
+    // Stopped over empty rows: it says so, and why no row was found.
+    EXPECT_TRUE(panel2().startsWith(QStringLiteral("Berechnung gestoppt: 0 von 5 Tipps berechnet. Die meisten "
+                                                   "Versuche (")))
+        << panel2().toStdString();
+    EXPECT_TRUE(panel2().endsWith(evenRejected())) << panel2().toStdString();
     for (int row = 0; row < kSheetRows; ++row) {
         EXPECT_TRUE(box(row, 0)->text().isEmpty()) << "row " << row + 1;
     }
@@ -190,7 +204,8 @@ TEST_F(CalculationRunTest, OnlyAStopRequestEndsARunNeverAChangedCaption) {
         click(QStringLiteral("BitBtn4"));
 
         EXPECT_TRUE(runningAfterRelabel);
-        EXPECT_EQ(panel2(), QStringLiteral("Tipps wurden neu berechnet"));
+        EXPECT_TRUE(panel2().startsWith(QStringLiteral("Berechnung gestoppt: 0 von 5 Tipps berechnet.")))
+            << panel2().toStdString();
         expectEnded(started);
         messages->setPlainText(table);
     }
@@ -204,9 +219,15 @@ TEST_F(CalculationRunTest, TheRunLimitEmptiesTheRowsAndTheRelaxationsAreUndone) 
     const CalcOptions started = page().options();
     click(QStringLiteral("BitBtn4"));
 
-    EXPECT_EQ(panel2(), QStringLiteral("Ändern Sie die Parameter um 12 Tipps zuberechnen"));
+    // With the forced pair on for the first half, either option may have rejected most.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Ändern Sie die Parameter um 12 Tipps zuberechnen Die meisten "
+                                                  "Versuche \\(\\d+\\) scheiterten an \"[^\"]+\"\\.$"))
+                    .match(panel2())
+                    .hasMatch())
+        << panel2().toStdString();
     EXPECT_TRUE(box(0, 0)->text().isEmpty());
-    EXPECT_EQ(sumLabel(0)->text(), QStringLiteral("0"));
+    // An empty row has no row sum.
+    EXPECT_EQ(sumLabel(0)->text(), QString());
     // The forced pair was given up at half the limit and is back now.
     expectEnded(started);
 }

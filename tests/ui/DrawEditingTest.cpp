@@ -285,14 +285,61 @@ TEST_F(DrawEditingTest, DeleteRemovesTheShownDrawsDayAndShowsTheNextOne) {
         SCOPED_TRACE(c.shown.toString().toStdString());
         writeDatabase(databasePath(), {jan[0], jan[1], jan11Again, jan[2]});
         showDrawOf(c.shown);
+        platform.queueYesNo(true);
         click(QStringLiteral("BitBtn6"));
         EXPECT_EQ(fileBytes(databasePath()), kk::encodeRecords(c.left));
         EXPECT_EQ(shownDate(), c.shownAfter);
         EXPECT_TRUE(temporaryFiles().isEmpty());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
+    EXPECT_TRUE(platform.allAnswersUsed());
     EXPECT_TRUE(platform.errors.isEmpty());
     EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(DrawEditingTest, DeleteAsksFirstNamingTheDrawsAndSaysWhatWentAfterwards) {
+    const std::vector<TZiehung> jan = januaryDraws();
+    TZiehung jan11Again = jan[1];
+    jan11Again.Zahlen[0] = 1;
+    writeDatabase(databasePath(), {jan[0], jan[1], jan11Again, jan[2]});
+    const QByteArray before = fileBytes(databasePath());
+    open();
+    showDrawOf(QDate(2017, 1, 11));
+
+    // No: nothing changes.
+    platform.queueYesNo(false);
+    click(QStringLiteral("BitBtn6"));
+    ASSERT_EQ(platform.questions.size(), 1U);
+    const QString question = platform.questions[0].text;
+    EXPECT_TRUE(question.contains(QStringLiteral("2 Ziehungen vom 11.01.2017"))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("3 9 17 50 61 KK: 7 KF: 3"))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("1 9 17 50 61 KK: 7 KF: 3"))) << question.toStdString();
+    EXPECT_EQ(fileBytes(databasePath()), before);
+    EXPECT_EQ(shownDate(), QDate(2017, 1, 11));
+    EXPECT_EQ(text(QStringLiteral("StatusBar1Panel2")), QStringLiteral("Nichts gelöscht."));
+
+    // Yes: the two draws go, and the status bar names them.
+    platform.queueYesNo(true);
+    click(QStringLiteral("BitBtn6"));
+    EXPECT_EQ(fileBytes(databasePath()), kk::encodeRecords({jan[0], jan[2]}));
+    const QString said = text(QStringLiteral("StatusBar1Panel2"));
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Gelöscht: "))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("11.01.17 3 9 17 50 61 KK: 7 KF: 3"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("11.01.17 1 9 17 50 61"))) << said.toStdString();
+
+    // Another program changes the day while the question is open: nothing is deleted.
+    showDrawOf(QDate(2017, 1, 14));
+    platform.whileDialogOpen([&](const QString& kind, const QString&) {
+        if (kind == QStringLiteral("question")) {
+            writeDatabase(databasePath(), {jan[0], jan[1]});
+        }
+    });
+    platform.queueYesNo(true);
+    click(QStringLiteral("BitBtn6"));
+    platform.whileDialogOpen({});
+    EXPECT_EQ(fileBytes(databasePath()), kk::encodeRecords({jan[0], jan[1]}));
+    ASSERT_EQ(platform.errors.size(), 1);
+    EXPECT_TRUE(platform.errors[0].contains(QStringLiteral("nichts gelöscht"))) << platform.errors[0].toStdString();
 }
 
 TEST_F(DrawEditingTest, DeleteOnADamagedDatabaseReportsAndKeepsIt) {

@@ -4,6 +4,7 @@
 #include "tips/TipFile.h"
 #include "ui/TipPage.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace kk::test {
@@ -107,6 +108,37 @@ TEST_F(TipFileWindowTest, PrintingWritesTippTxtAndOpensIt) {
     EXPECT_TRUE(platform.errors[0].startsWith(QStringLiteral("Tipp 6 "))) << platform.errors[0].toStdString();
     EXPECT_TRUE(contents(path).contains("Kronkugel: 26"));
     EXPECT_EQ(platform.documents.size(), 1);
+}
+
+TEST_F(TipFileWindowTest, PrintingSaysWhereTheListIsWhenNoProgramOpensIt) {
+    setRow(0, {"5", "12", "33", "47", "69", "7"});
+    platform.setOpenSucceeds(false);
+    click(QStringLiteral("BitBtn7"));
+    const QString path = home() + QStringLiteral("Tipp.txt");
+    EXPECT_TRUE(contents(path).contains("Kronkugel:  7"));
+    ASSERT_EQ(platform.errors.size(), 1);
+    EXPECT_TRUE(platform.errors[0].contains(QDir::toNativeSeparators(path))) << platform.errors[0].toStdString();
+    EXPECT_TRUE(platform.errors[0].contains(QStringLiteral("nicht geöffnet"))) << platform.errors[0].toStdString();
+    EXPECT_EQ(text(QStringLiteral("StatusBar1Panel2")), platform.errors[0]);
+}
+
+TEST_F(TipFileWindowTest, ARowThatRepeatsANumberIsNeitherPrintedNorHandedOver) {
+    setRow(0, {"5", "12", "33", "47", "69", "7"});
+    setRow(3, {"8", "8", "20", "30", "40", "7"});
+    const QString expected = QStringLiteral("Tipp 4 enthält die Zahl 8 mehrfach");
+    for (const char* button : {"BitBtn7", "Warenkorb", "OnlineTipp"}) {
+        SCOPED_TRACE(button);
+        platform.clearRecords();
+        click(QString::fromLatin1(button));
+        ASSERT_EQ(platform.errors.size(), 1);
+        EXPECT_TRUE(platform.errors[0].startsWith(expected)) << platform.errors[0].toStdString();
+        EXPECT_TRUE(platform.documents.isEmpty());
+        EXPECT_TRUE(platform.urls.isEmpty());
+        EXPECT_TRUE(platform.programs.empty());
+    }
+    // Nothing was written for the printer or the hand-over.
+    EXPECT_FALSE(QFile::exists(home() + QStringLiteral("Tipp.txt")));
+    EXPECT_FALSE(QDir(home() + QStringLiteral("Tipps")).exists());
 }
 
 } // namespace

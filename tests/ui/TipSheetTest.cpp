@@ -201,7 +201,8 @@ TEST_F(TipSheetTest, HitLabelsFollowTheDrawAndPlayForGoodRows) {
         }
     }
     EXPECT_EQ(background(box(0, kBonusBox)), kRed);
-    EXPECT_EQ(sumLabel(3)->text(), QStringLiteral("99"));
+    // An incomplete row has no row sum: the 99 it showed before would be false.
+    EXPECT_EQ(sumLabel(3)->text(), QString());
     EXPECT_EQ(background(box(3, 0)), background(box(3, kExtraBox)));
     EXPECT_EQ(platform.sounds.size(), 3);
     EXPECT_EQ(w.Komplettcheck(), 400);
@@ -235,11 +236,42 @@ TEST_F(TipSheetTest, OddRecordsShowWithoutHarm) {
     setTargetDate(QDate(2017, 1, 7));
     click(QStringLiteral("SpeedButton5"));
     EXPECT_EQ(text(QStringLiteral("Label13")), QStringLiteral("Quersumme: 276"));
-    EXPECT_EQ(hitLabel(1)->text(), QStringLiteral("15"));
+    // Each drawn number counts once, however often the draw or the row holds it.
+    EXPECT_EQ(hitLabel(1)->text(), QStringLiteral("1"));
     click(QStringLiteral("SpeedButton7"));
-    EXPECT_EQ(hitLabel(0)->text(), QStringLiteral("25"));
-    EXPECT_EQ(w.state().statistik[6][0], 1);
+    EXPECT_EQ(hitLabel(0)->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.state().statistik[1][0], 1);
     EXPECT_TRUE(platform.errors.isEmpty());
+}
+
+TEST_F(TipSheetTest, ARepeatedNumberIsMarkedAndCountedOnce) {
+    writeDatabase(databasePath(), januaryDraws());
+    TForm1& w = open();
+    // Against 11.01.17: 3 9 17 50 61, KK 7.
+    setRow(0, {"17", "17", "17", "17", "17", "7"});
+    setRow(1, {"3", "9", "17", "50", "61", "8"});
+    click(QStringLiteral("SpeedButton7"));
+    ASSERT_EQ(dateFromDayNumber(w.state().Datum1), QDate(2017, 1, 11));
+
+    EXPECT_EQ(hitLabel(0)->text(), QStringLiteral("1 + KK"));
+    EXPECT_EQ(background(box(0, 0)), kLime);
+    EXPECT_TRUE(box(0, 0)->toolTip().isEmpty());
+    for (int c = 1; c < 5; ++c) {
+        const QColor warning = background(box(0, c));
+        EXPECT_NE(warning, kLime) << c;
+        EXPECT_NE(warning, kRed) << c;
+        EXPECT_NE(warning, background(box(2, c))) << c;
+        EXPECT_EQ(box(0, c)->toolTip(), QStringLiteral("Zahl doppelt")) << c;
+    }
+    EXPECT_EQ(hitLabel(1)->text(), QStringLiteral("5"));
+    EXPECT_EQ(w.Komplettcheck(), 500);
+
+    // Mended, the row loses its marks at the next check.
+    setRow(0, {"17", "18", "19", "20", "21", "7"});
+    w.Komplettcheck();
+    EXPECT_EQ(hitLabel(0)->text(), QStringLiteral("1 + KK"));
+    EXPECT_EQ(background(box(0, 1)), background(box(2, 1)));
+    EXPECT_TRUE(box(0, 1)->toolTip().isEmpty());
 }
 
 } // namespace

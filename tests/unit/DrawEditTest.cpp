@@ -155,17 +155,35 @@ TEST_F(DrawEditTest, DeletesEveryRecordOfTheDayAndNothingElse) {
     TZiehung jan11Again = kJan11;
     jan11Again.Zahlen[0] = 1;
     kk::test::writeDatabase(db(), {kJan7, kJan11, damaged(), jan11Again, kJan14});
-    EXPECT_EQ(kk::deleteDrawsOn(db(), deletionTemp, kJan11.Datum), 2);
+    const std::vector<TZiehung> jan11 = {kJan11, jan11Again};
+    EXPECT_EQ(kk::drawsOn(db(), kJan11.Datum), jan11);
+    EXPECT_EQ(kk::deleteDrawsOn(db(), deletionTemp, kJan11.Datum), jan11);
     EXPECT_EQ(fileBytes(db()), kk::encodeRecords({kJan7, damaged(), kJan14}));
     EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
 
-    EXPECT_EQ(kk::deleteDrawsOn(db(), deletionTemp, day(2017, 1, 9)), 0);
+    EXPECT_TRUE(kk::deleteDrawsOn(db(), deletionTemp, day(2017, 1, 9)).empty());
     EXPECT_EQ(fileBytes(db()), kk::encodeRecords({kJan7, damaged(), kJan14}));
 
-    EXPECT_EQ(kk::deleteDrawsOn(db(), deletionTemp, kJan14.Datum), 1);
-    EXPECT_EQ(kk::deleteDrawsOn(db(), deletionTemp, kJan7.Datum), 1);
+    EXPECT_EQ(kk::deleteDrawsOn(db(), deletionTemp, kJan14.Datum).size(), 1U);
+    EXPECT_EQ(kk::deleteDrawsOn(db(), deletionTemp, kJan7.Datum).size(), 1U);
     EXPECT_EQ(fileBytes(db()), kk::encodeRecords({damaged()}));
     EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
+}
+
+TEST_F(DrawEditTest, DeletesOnlyTheDrawsTheUserAgreedTo) {
+    // Asked about one draw of 11 January; another program stored a second one meanwhile.
+    kk::test::writeDatabase(db(), {kJan7, kJan11, kJan14});
+    const std::vector<TZiehung> asked = kk::drawsOn(db(), kJan11.Datum);
+    TZiehung jan11Again = kJan11;
+    jan11Again.Zahlen[0] = 1;
+    kk::test::writeDatabase(db(), {kJan7, kJan11, jan11Again, kJan14});
+    const QByteArray changed = fileBytes(db());
+    EXPECT_THROW(kk::deleteDrawsOn(db(), temp(), kJan11.Datum, &asked), kk::DrawFileError);
+    EXPECT_EQ(fileBytes(db()), changed);
+
+    const std::vector<TZiehung> askedAgain = kk::drawsOn(db(), kJan11.Datum);
+    EXPECT_EQ(kk::deleteDrawsOn(db(), temp(), kJan11.Datum, &askedAgain), askedAgain);
+    EXPECT_EQ(fileBytes(db()), kk::encodeRecords({kJan7, kJan14}));
 }
 
 TEST_F(DrawEditTest, ReplaceWritesTheRecordsOverAStaleTemporaryFile) {

@@ -28,24 +28,29 @@ kk::SheetRow row(std::initializer_list<const char*> values) {
     return r;
 }
 
-TEST(Zettelcheck, CountsEveryEqualPair) {
+TEST(Zettelcheck, CountsEachDrawnNumberOnce) {
     const kk::HitResult hits = kk::Zettelcheck(texts({"3", "10", "17", "20", "60", "7", "4"}), kDraw);
     EXPECT_EQ(hits.Gewinn, 3);
     EXPECT_EQ(hits.Treffer, (std::array<bool, 5>{true, false, true, false, true}));
     EXPECT_TRUE(hits.Zusatz);
     EXPECT_FALSE(hits.Super);
 
-    // A tip that repeats a drawn number scores once per repetition.
-    EXPECT_EQ(kk::Zettelcheck(texts({"9", "9", "9", "1", "2", "", ""}), kDraw).Gewinn, 3);
-    // A draw that repeats a number (odd data) scores each pair.
-    EXPECT_EQ(kk::Zettelcheck(texts({"5", "5", "5", "5", "5", "1", ""}), {5, 5, 5, 5, 5, 0, 1, 0}).Gewinn,
-              25);
+    // A tip that repeats a drawn number hits once, at its first box.
+    const kk::HitResult repeatedTip = kk::Zettelcheck(texts({"9", "9", "9", "1", "2", "", ""}), kDraw);
+    EXPECT_EQ(repeatedTip.Gewinn, 1);
+    EXPECT_EQ(repeatedTip.Treffer, (std::array<bool, 5>{true, false, false, false, false}));
+    EXPECT_EQ(kk::Zettelcheck(texts({"32", "32", "32", "32", "32", "7", ""}), {32, 1, 2, 3, 4, 0, 7, 0}).Gewinn,
+              1);
+    // A draw that repeats a number (damaged data) offers it once to each tip number.
+    EXPECT_EQ(kk::Zettelcheck(texts({"5", "5", "5", "5", "5", "1", ""}), {5, 5, 5, 5, 5, 0, 1, 0}).Gewinn, 1);
+    EXPECT_EQ(kk::Zettelcheck(texts({"7", "8", "9", "10", "11", "", ""}), {7, 7, 7, 7, 7, 0, 1, 0}).Gewinn, 1);
 }
 
 TEST(Zettelcheck, StopsSilentlyAtTheFirstTextThatIsNoNumber) {
-    // Position 1 (3) is compared with fields 1 and 2 before the empty third field ends the check.
+    // Position 1 (3) is compared with fields 1 and 2 before the empty third field ends the check;
+    // field 2 repeats field 1 and does not hit again.
     const kk::HitResult partial = kk::Zettelcheck(texts({"3", "3", "", "44", "60", "7", ""}), kDraw);
-    EXPECT_EQ(partial.Gewinn, 2);
+    EXPECT_EQ(partial.Gewinn, 1);
     EXPECT_FALSE(partial.Zusatz);
 
     const kk::HitResult noBonus = kk::Zettelcheck(texts({"3", "9", "17", "44", "60", "", ""}), kDraw);
@@ -124,7 +129,7 @@ TEST(Komplettcheck, BestRowComparesByHitsBeforeBonus) {
     EXPECT_EQ(kk::Komplettcheck(sheet, kDraw, true).best, 400);
 }
 
-TEST(Komplettcheck, AnIncompleteRowIsShownUncheckedAndKeepsItsSum) {
+TEST(Komplettcheck, AnIncompleteRowIsShownUncheckedWithoutASum) {
     kk::Sheet sheet;
     sheet[0] = row({"3", "9", "", "44", "60", "7", "1"});
     sheet[0].sumLabel = QStringLiteral("old sum");
@@ -134,7 +139,8 @@ TEST(Komplettcheck, AnIncompleteRowIsShownUncheckedAndKeepsItsSum) {
     const kk::SheetCheckResult result = kk::Komplettcheck(sheet, kDraw, true);
 
     EXPECT_EQ(sheet[0].boxes, texts({"3", "9", "", "44", "60", "7", "1"}));
-    EXPECT_EQ(sheet[0].sumLabel, QStringLiteral("old sum"));
+    // The sum of the complete row it was before would be false now.
+    EXPECT_TRUE(sheet[0].sumLabel.isEmpty());
     EXPECT_TRUE(sheet[0].hitLabel.isEmpty());
     for (kk::BoxColour c : sheet[0].colours) {
         EXPECT_EQ(c, kk::BoxColour::Window);
@@ -155,15 +161,48 @@ TEST(Komplettcheck, DoesNothingWhileSortingIsOff) {
     EXPECT_FALSE(result.last.has_value());
 }
 
-TEST(Komplettcheck, RepeatedNumbersStayInsideTheClassCount) {
+TEST(Komplettcheck, ARepeatedNumberHitsOnceAndItsRepeatsAreMarked) {
     kk::Sheet sheet;
-    for (kk::SheetRow& r : sheet) {
-        r = row({"5", "5", "5", "5", "5", "1", ""});
+    sheet[0] = row({"32", "32", "32", "32", "32", "7", ""});
+    sheet[1] = row({"60", "3", "9", "60", "17", "1", ""});
+    sheet[2] = row({"3", "9", "17", "44", "60", "7", ""});
+    const kk::SheetCheckResult result = kk::Komplettcheck(sheet, {32, 1, 2, 3, 4, 0, 7, 0}, true);
+    EXPECT_EQ(sheet[0].hitLabel, QStringLiteral("1 + KK"));
+    EXPECT_EQ(sheet[0].colours[0], kk::BoxColour::Lime);
+    for (std::size_t i = 1; i < 5; ++i) {
+        EXPECT_EQ(sheet[0].colours[i], kk::BoxColour::Repeated) << i;
     }
-    const kk::SheetCheckResult result = kk::Komplettcheck(sheet, {5, 5, 5, 5, 5, 0, 1, 0}, true);
-    EXPECT_EQ(sheet[0].hitLabel, QStringLiteral("25 + KK"));
-    EXPECT_EQ(result.best, 2501);
-    EXPECT_EQ(result.statistik[6][1], 12);
+    EXPECT_EQ(result.best, 101);
+
+    // Sorted first, so the repeat is the second of the two boxes holding 60; 3 hits once.
+    const kk::SheetCheckResult second = kk::Komplettcheck(sheet, kDraw, true);
+    EXPECT_EQ(sheet[1].boxes[3], QStringLiteral("60"));
+    EXPECT_EQ(sheet[1].hitLabel, QStringLiteral("4"));
+    EXPECT_EQ(sheet[1].colours,
+              (std::array<kk::BoxColour, 7>{kk::BoxColour::Lime, kk::BoxColour::Lime, kk::BoxColour::Lime,
+                                            kk::BoxColour::Lime, kk::BoxColour::Repeated, kk::BoxColour::Window,
+                                            kk::BoxColour::Window}));
+    EXPECT_EQ(second.statistik[5][1], 1);
+    EXPECT_EQ(second.statistik[4][0], 1);
+
+    // A draw entered as 7 7 7 7 7 gives a row holding one 7 a single hit.
+    kk::Sheet one;
+    one[0] = row({"7", "20", "30", "40", "50", "", ""});
+    kk::Komplettcheck(one, {7, 7, 7, 7, 7, 0, 1, 0}, true);
+    EXPECT_EQ(one[0].hitLabel, QStringLiteral("1"));
+}
+
+TEST(FirstRepeatedNumber, NamesTheFirstRowHoldingANumberTwice) {
+    kk::Sheet sheet;
+    sheet[0] = row({"1", "2", "3", "4", "5", "6", ""});
+    sheet[1] = row({"", "", "", "", "", "", ""});
+    sheet[2] = row({"9", "", "x", "", "", "", ""});
+    EXPECT_EQ(kk::firstRepeatedNumber(sheet), std::nullopt);
+    sheet[3] = row({"12", "", "40", "12", "", "", ""});
+    sheet[4] = row({"5", "5", "5", "5", "5", "", ""});
+    EXPECT_EQ(kk::firstRepeatedNumber(sheet), (kk::RepeatedNumber{4, 12}));
+    EXPECT_TRUE(kk::repeatedNumberText({4, 12}).contains(QStringLiteral("Tipp 4")));
+    EXPECT_TRUE(kk::repeatedNumberText({4, 12}).contains(QStringLiteral("12")));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "generate/TipCalculation.h"
 
+#include "base/MessageTable.h"
 #include "draws/SyntheticHistory.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,60 @@ TEST(TipCalculationTest, AStopLetsTheRunUnderWayFinishWithoutABonusBall) {
         EXPECT_TRUE(empty(result.rows[row])) << "row " << row + 1;
         EXPECT_EQ(result.sums[row], 0) << "row " << row + 1;
     }
+    // The status says it was stopped and how far it came, not that the tips were computed.
+    const kk::CalculationStatus status = kk::calculationStatus(result, kk::defaultMessageTable());
+    EXPECT_EQ(status.panel1, QStringLiteral("Stoppen"));
+    EXPECT_EQ(status.panel2, QStringLiteral("Berechnung gestoppt: 3 von 12 Tipps berechnet."));
+    EXPECT_EQ(kk::calculationStatus(unstopped, kk::defaultMessageTable()).panel2,
+              QStringLiteral("Tipps wurden neu berechnet"));
+}
+
+TEST(TipCalculationTest, ARunWithoutEveryRowNamesTheConditionThatRejectedMost) {
+    const History history;
+    struct Case {
+        const char* name;
+        CalcOptions options;
+        const char* rejecting;
+        int found;
+    };
+    CalcOptions reversedSums = onlyRowSum(50, 30); // no sum lies in it
+    reversedSums.UpDown8 = 4;
+    reversedSums.UpDown7 = 1;
+    CalcOptions tooManyEven = onlyRowSum(21, 239);
+    tooManyEven.CheckBox25 = true;
+    tooManyEven.UpDown15 = 6; // six even numbers among five
+    tooManyEven.UpDown8 = 4;
+    tooManyEven.UpDown7 = 1;
+    const Case cases[] = {
+        {"a row-sum range from 50 to 30", reversedSums, "UpDown1", 0},
+        {"six even numbers", tooManyEven, "CheckBox25", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder recorder;
+        const kk::CalculationResult result = calculate(history.input(), c.options, 3, recorder);
+        EXPECT_TRUE(result.limitReached);
+        EXPECT_EQ(result.rowsWanted, 4);
+        EXPECT_EQ(result.rowsFound, c.found);
+        EXPECT_EQ(result.mostRejecting, QLatin1String(c.rejecting));
+        EXPECT_GT(result.mostRejected, 900); // of the 1000 runs
+        const QString status =
+            kk::calculationStatus(result, kk::defaultMessageTable(), {}, QStringLiteral("the caption")).panel2;
+        EXPECT_EQ(status, QStringLiteral("Ändern Sie die Parameter um 12 Tipps zuberechnen Die meisten Versuche "
+                                         "(%1) scheiterten an \"the caption\".")
+                              .arg(result.mostRejected))
+            << status.toStdString();
+    }
+    // The same options as the settings file or the window hand them over are possible ones.
+    EXPECT_EQ(kk::possibleOptions(reversedSums).UpDown1, 30);
+    const CalcOptions coupled = kk::possibleOptions(tooManyEven);
+    EXPECT_EQ(coupled.UpDown15, 5);
+    EXPECT_EQ(coupled.UpDown16, 0);
+    CalcOptions threeAndThree;
+    threeAndThree.UpDown15 = 3;
+    threeAndThree.UpDown16 = 3;
+    EXPECT_EQ(kk::possibleOptions(threeAndThree).UpDown15, 3);
+    EXPECT_EQ(kk::possibleOptions(threeAndThree).UpDown16, 2);
 }
 
 TEST(TipCalculationTest, ARowAcceptedInTheLastRunIsEmptied) {
