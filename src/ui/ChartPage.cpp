@@ -1,6 +1,7 @@
 #include "ui/ChartPage.h"
 
 #include "base/DayNumber.h"
+#include "ui/FontScaler.h"
 
 #include <QAction>
 #include <QAreaSeries>
@@ -55,9 +56,7 @@ QColor barColour(BarColour colour) {
 
 // The icon of the number-frequency button: three bars of different height.
 QIcon frequencyIcon() {
-    const int size = 16;
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = scalableCanvas(16);
     QPainter painter(&pixmap);
     painter.setPen(Qt::NoPen);
     painter.fillRect(QRect(1, 7, 4, 8), kRed);
