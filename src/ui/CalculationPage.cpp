@@ -1,6 +1,7 @@
 #include "ui/CalculationPage.h"
 
 #include "ui/ClickableWidgets.h"
+#include "ui/FontScaler.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -120,9 +121,7 @@ private:
 
 // The small buttons beside the options: three bars, the chart that explains the option.
 QIcon chartIcon() {
-    const int size = 16;
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = scalableCanvas(16);
     QPainter painter(&pixmap);
     painter.setPen(Qt::NoPen);
     painter.fillRect(QRect(1, 7, 4, 8), QColor(0xd0, 0x20, 0x20));

@@ -1,6 +1,7 @@
 #include "ui/ChartPage.h"
 
 #include "base/DayNumber.h"
+#include "ui/FontScaler.h"
 
 #include <QAction>
 #include <QAreaSeries>
@@ -55,9 +56,7 @@ QColor barColour(BarColour colour) {
 
 // The icon of the number-frequency button: three bars of different height.
 QIcon frequencyIcon() {
-    const int size = 16;
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = scalableCanvas(16);
     QPainter painter(&pixmap);
     painter.setPen(Qt::NoPen);
     painter.fillRect(QRect(1, 7, 4, 8), kRed);
@@ -78,6 +77,30 @@ double niceStep(double raw) {
         }
     }
     return 10 * power;
+}
+
+// The left axis of a statistic that fixes its limits, as the chart draws it.
+struct FixedAxis {
+    double low = 0;
+    double high = 0;
+    double step = 1; ///< between two ticks
+};
+
+// A statistic fixes its axis from its smallest to its largest count, where the bar of the
+// smallest count would have no height at all. The chart starts the axis one tick step below the
+// tick at or under the smallest count instead (ticks every `step`, on its multiples, about six
+// over the statistic's range), so that bar is at least a step high; but never below 0 while no
+// count is negative. Equal limits (nothing counted) still get one step. The statistic itself
+// keeps its limits.
+FixedAxis fixedAxis(const AxisRange& range) {
+    FixedAxis axis;
+    axis.step = niceStep((range.max - range.min) / 6.0);
+    axis.low = (std::floor(range.min / axis.step) - 1) * axis.step;
+    if (range.min >= 0) {
+        axis.low = std::max(axis.low, 0.0);
+    }
+    axis.high = std::max<double>(range.max, axis.low + axis.step);
+    return axis;
 }
 
 // How many categories lie between two labels of the bottom axis, so that the labels never get
@@ -348,10 +371,12 @@ void ChartPage::redraw() {
     if (m_series.left.automatic) {
         m_left->setRange(low, std::max(high, low + 1));
         m_left->applyNiceNumbers();
+        m_left->setTickInterval(niceStep((m_left->max() - m_left->min()) / 6));
     } else {
-        m_left->setRange(m_series.left.min, m_series.left.max);
+        const FixedAxis axis = fixedAxis(m_series.left);
+        m_left->setRange(axis.low, axis.high);
+        m_left->setTickInterval(axis.step);
     }
-    m_left->setTickInterval(niceStep((m_left->max() - m_left->min()) / 6));
 }
 
 void ChartPage::setBottomLabels() {

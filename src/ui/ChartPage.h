@@ -24,8 +24,9 @@ enum class ChanceKind { None, NumberFrequency, SumDistribution, BonusFrequency }
 /// the statistics period (DateTimePicker2) and "Zufall zeigen", and the chart Chart1 below it.
 ///
 /// The page only draws: the window runs a statistic and hands its bars here. Each bar keeps its
-/// own colour, the left axis takes exactly the limits the statistic set (or a rounded range over
-/// the data when the statistic scales automatically) and the bottom axis carries the title.
+/// own colour, the left axis takes the limits the statistic set, its lower end a tick further down
+/// so that the lowest bar shows (or a rounded range over the data when the statistic scales
+/// automatically), and the bottom axis carries the title.
 class ChartPage : public QWidget {
     Q_OBJECT
 public:

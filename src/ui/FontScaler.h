@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -8,6 +9,10 @@ namespace kk {
 /// Scales the fonts of a control tree (the main window's pages) by one factor of their design
 /// size. Sizes are always computed from the design size, so growing and shrinking back returns
 /// exactly to the design fonts instead of drifting with each rounding.
+///
+/// What would otherwise keep its design size beside the growing texts scales by the same factor:
+/// a width or height the code fixed, the icons of buttons, the pictures of labels and the boxes
+/// of check boxes and radio buttons.
 ///
 /// Controls added after start-up (pages and dialogs' controls of later work) are brought to the
 /// current scale when they are first polished: the window's application-wide event filter hands
@@ -33,5 +38,9 @@ private:
     QPointer<QWidget> m_root;
     double m_scale = 1.0;
 };
+
+/// A transparent square of `size` pixels to draw an icon on, with the detail for four times that
+/// size, so the icon stays sharp when the scaler enlarges it. Paint on it in its own `size`.
+QPixmap scalableCanvas(int size);
 
 } // namespace kk

@@ -14,6 +14,7 @@
 #include "ui/CalculationPage.h"
 #include "ui/ChartPage.h"
 #include "ui/ClickableWidgets.h"
+#include "ui/ElidedLabel.h"
 #include "ui/FittedLabel.h"
 #include "ui/TipPage.h"
 
@@ -37,6 +38,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #ifndef KK_VERSION
 #define KK_VERSION "0"
@@ -101,10 +104,11 @@ TForm1::TForm1(kk::Platform& platform, kk::Settings& settings, const QString& pr
     connect(m_tipPage, &kk::TipPage::sidePanelClicked, this, &TForm1::Label43Click);
 
     resize(600, 540);
-    // The fonts follow the window's height, so a minimum height taken from the current fonts
-    // would grow with every enlargement and never let the window shrink back. The minimum height
-    // is the design's, once; the minimum width still follows the fonts, so the draw line fits.
-    setMinimumHeight(minimumSizeHint().height());
+    // The fonts follow the window's size, so a minimum size taken from the current fonts would
+    // grow with every enlargement (maximising, too) and never let the window shrink back. The
+    // minimum size is the design's, once; the font scale keeps the pages within the width
+    // (FormResize), so the draw line fits at every size.
+    setMinimumSize(minimumSizeHint());
     m_fontScaler.emplace(m_pages);
     // Installed once for the whole application, so controls of later pages and dialogs show
     // their hints and take the font scale without any wiring of their own.
@@ -122,6 +126,7 @@ TForm1::~TForm1() {
 void TForm1::FormCreate() {
     m_state.Groesse = height();
     m_designHeight = height();
+    m_designWidth = width();
     const QDate today = m_platform.today();
     m_state.dfb = kk::dayNumberFromDate(today);
     m_state.Home = kk::homeFolder(m_programDir);
@@ -182,13 +187,12 @@ void TForm1::buildStatusBar() {
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
     // The panels show service answers, reason phrases and error texts as they came.
-    m_statusPanel1 = new QLabel(bar);
+    // A text longer than its panel ends in "…" rather than widening the window.
+    m_statusPanel1 = new kk::ElidedLabel(bar);
     m_statusPanel1->setObjectName(QStringLiteral("StatusBar1Panel1"));
-    m_statusPanel1->setTextFormat(Qt::PlainText);
     m_statusPanel1->setFixedWidth(150);
-    m_statusPanel2 = new QLabel(bar);
+    m_statusPanel2 = new kk::ElidedLabel(bar);
     m_statusPanel2->setObjectName(QStringLiteral("StatusBar1Panel2"));
-    m_statusPanel2->setTextFormat(Qt::PlainText);
     // Draw days done of draw days to ask, while the update runs.
     m_updateProgress = new QProgressBar(bar);
     m_updateProgress->setObjectName(QStringLiteral("UpdateProgress"));
@@ -557,11 +561,17 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm1::FormResize() {
-    if (height() == m_state.Groesse || m_designHeight <= 0) {
+    if (m_designHeight <= 0 || m_designWidth <= 0) {
         return;
     }
-    m_fontScaler->setScale(static_cast<double>(height()) / m_designHeight);
     m_state.Groesse = height();
+    // The fonts grow with the height as far as the width grows too: the pages then need no more
+    // width than the window has, and the window never widens itself for larger fonts.
+    const double scale = std::min(static_cast<double>(height()) / m_designHeight,
+                                  static_cast<double>(width()) / m_designWidth);
+    if (scale != m_fontScaler->scale()) {
+        m_fontScaler->setScale(scale);
+    }
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

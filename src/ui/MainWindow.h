@@ -259,7 +259,9 @@ private:
     kk::Settings& m_settings;
     QString m_programDir;
     kk::MainState m_state;
+    // The window's size at start-up, which the fonts' design sizes belong to.
     int m_designHeight = 0;
+    int m_designWidth = 0;
     bool m_activating = false;
     bool m_shown = false;
     std::unique_ptr<kk::DrawUpdate> m_update;

@@ -3,11 +3,13 @@
 #include "generate/Random.h"
 #include "platform/Platform.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -20,6 +22,8 @@ namespace {
 
 constexpr int kBoxesPerLine = 7;
 constexpr int kFillInterval = 25; // ms
+// Room in the title bar for the desktop's buttons (and icon) beside the title.
+constexpr int kTitleButtons = 120;
 
 kk::FileDialogOptions listFileOptions(kk::Platform& platform, const QString& title, const QString& folder) {
     kk::FileDialogOptions options;
@@ -100,12 +104,17 @@ TForm6::TForm6(kk::Platform& platform, std::function<double()> fontScale, QWidge
     buttons->addLayout(okCell);
     buttons->addWidget(m_cancel);
 
+    m_titleRoom = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(numbers);
     layout->addSpacing(6);
     layout->addLayout(buttons);
-    // A fixed border: the dialog takes the size of its content at every font scale.
+    layout->addSpacerItem(m_titleRoom);
+    // A fixed border: the dialog takes the size of its content at every font scale, and at least
+    // the width of its title.
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    fitTitle();
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
@@ -317,7 +326,28 @@ void TForm6::done(int result) {
     QDialog::done(result);
 }
 
+void TForm6::fitTitle() {
+    if (m_titleRoom == nullptr) {
+        return;
+    }
+    // The desktop writes the program's name behind the title and cuts what does not fit beside
+    // its buttons, in its own font (which the font scale does not reach); most draw it bold.
+    QString shown = windowTitle();
+    const QString program = QGuiApplication::applicationDisplayName();
+    if (!program.isEmpty() && !shown.endsWith(program)) {
+        shown += QStringLiteral(" — ") + program;
+    }
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    m_titleRoom->changeSize(QFontMetrics(font).horizontalAdvance(shown) + kTitleButtons, 0,
+                            QSizePolicy::Fixed, QSizePolicy::Fixed);
+    layout()->invalidate();
+}
+
 void TForm6::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowTitleChange) {
+        fitTitle();
+    }
     // A new desktop theme brings a new hint colour for the unmarked numbers (once the boxes exist).
     if (event->type() == QEvent::PaletteChange && m_boxes.back() != nullptr) {
         for (int n = 1; n <= kk::kListNumbers; ++n) {

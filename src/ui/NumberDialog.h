@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QPushButton;
+class QSpacerItem;
 class QTimer;
 class QToolButton;
 
@@ -111,6 +112,8 @@ protected:
 private:
     /// Stops the random fill; runs whenever the dialog closes.
     void FormClose();
+    /// Keeps the dialog wide enough for its title as the desktop shows it.
+    void fitTitle();
     /// How many numbers the fill picks: MaxTipp held to what Tippreihe and the boxes allow, so
     /// the search for an unticked box always ends.
     int picks() const;
@@ -131,5 +134,6 @@ private:
     QPushButton* m_calculate = nullptr;
     QPushButton* m_random = nullptr;
     QTimer* m_timer = nullptr;
+    QSpacerItem* m_titleRoom = nullptr; ///< as wide as the title needs
     std::vector<std::uint8_t> m_pool;
 };

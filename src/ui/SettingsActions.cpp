@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 
 void TForm1::loadSettings() {
@@ -42,6 +43,10 @@ void TForm1::loadSettings() {
             }
         }
     });
+    // A size stored on a larger screen, or by hand, is fitted to the screen the window opens on.
+    if (const QScreen* shownOn = screen()) {
+        resize(size().boundedTo(shownOn->availableGeometry().size()));
+    }
     m_calculationPage->setOptions(options);
     // A group ended early leaves the language unset (none is applied); nothing stored means 2.
     if (groupB && !languageRead) {

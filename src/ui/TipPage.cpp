@@ -3,6 +3,7 @@
 #include "base/BoxValue.h"
 #include "ui/ClickableWidgets.h"
 #include "ui/FittedLabel.h"
+#include "ui/FontScaler.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -51,8 +52,7 @@ QString downwards(const QString& text) {
 /// The ball above a number column: numbered white balls for the main numbers, a gold one for KK.
 QPixmap columnIcon(const QString& text, bool bonus) {
     const int size = 18;
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = scalableCanvas(size);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     QRadialGradient shade(size * 0.35, size * 0.35, size * 0.7);
@@ -69,9 +69,7 @@ QPixmap columnIcon(const QString& text, bool bonus) {
 
 /// A four-leaf clover for the lucky-number button.
 QIcon cloverIcon() {
-    const int size = 16;
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = scalableCanvas(16);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

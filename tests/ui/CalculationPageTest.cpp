@@ -389,7 +389,7 @@ TEST_F(CalculationPageTest, EveryValueComesBackAfterARestart) {
     find<QLineEdit>(QStringLiteral("ProxyPortEdit"))->setText(QStringLiteral("3128"));
     find<QDateEdit>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2016, 3, 5));
     window->state().sprache = 5;
-    window->resize(640, 600);
+    window->resize(760, 600);
     std::vector<QStringList> rows;
     for (int row = 0; row < kSheetRows; ++row) {
         rows.push_back(rowTexts(row));
@@ -409,7 +409,7 @@ TEST_F(CalculationPageTest, EveryValueComesBackAfterARestart) {
     EXPECT_EQ(window->state().aktDatum, dayNumberFromDate(QDate(2016, 3, 5)));
     EXPECT_EQ(window->state().sprache, 5);
     EXPECT_EQ(window->state().LaufMax, changed.UpDown7 * 1000);
-    EXPECT_EQ(window->size(), QSize(640, 600));
+    EXPECT_EQ(window->size(), QSize(760, 600));
     EXPECT_TRUE(window->state().sortieren);
     // The ticket number is shown and never written back.
     EXPECT_EQ(window->state().LosNr, QStringLiteral("0815"));
@@ -467,14 +467,14 @@ TEST_F(CalculationPageTest, UpDown6FollowsWhetherTheBonusBallCounts) {
 }
 
 TEST_F(CalculationPageTest, AMaximisedWindowKeepsTheStoredSize) {
-    store({{"height", 510}, {"width", 640}});
+    store({{"height", 510}, {"width", 760}});
     open();
-    EXPECT_EQ(window->size(), QSize(640, 510));
+    EXPECT_EQ(window->size(), QSize(760, 510));
     window->setWindowState(Qt::WindowMaximized);
     option("CheckBox2")->click();
     window->close();
     EXPECT_EQ(stored("height").toInt(), 510);
-    EXPECT_EQ(stored("width").toInt(), 640);
+    EXPECT_EQ(stored("width").toInt(), 760);
     EXPECT_EQ(stored("Chekcbox2").toInt(), 1) << "everything else is written";
 }
 

@@ -32,6 +32,7 @@
 #include <QToolTip>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <functional>
 
 using namespace kk;
@@ -401,7 +402,7 @@ TEST_F(ChartPageTest, AnEmptyPeriodKeepsTheTitle) {
         EXPECT_EQ(bar.y, 0);
     }
     EXPECT_EQ(leftAxis()->min(), 0);
-    EXPECT_EQ(leftAxis()->max(), 0);
+    EXPECT_GT(leftAxis()->max(), 0) << "an axis of some height for the empty chart";
 
     window->SpeedButton9Click();
     EXPECT_EQ(window->state().BottomAxisTitle, title);
@@ -449,8 +450,10 @@ TEST_F(ChartPageTest, TheChartDrawsEveryBarInItsColourWithTheStatisticsAxis) {
             EXPECT_GE(left->max(), std::max(high, 1));
             EXPECT_LE(left->max(), 2.0 * std::max(high, 1));
         } else {
-            EXPECT_EQ(left->min(), series.left.min);
+            // The statistic's limits, the lower one drawn further down so the lowest bar shows.
             EXPECT_EQ(left->max(), series.left.max);
+            EXPECT_GE(left->min(), 0);
+            EXPECT_LT(left->min(), std::max(series.left.min, 1));
         }
         EXPECT_FALSE(chart()->legend()->isVisible());
         EXPECT_TRUE(chart()->title().isEmpty());
@@ -462,6 +465,53 @@ TEST_F(ChartPageTest, TheChartDrawsEveryBarInItsColourWithTheStatisticsAxis) {
     }
     for (const int number : {1, 4, 9, 49, 53, 59, 61, 67, 69}) {
         EXPECT_EQ(shownBars()[static_cast<std::size_t>(number - 1)].colour, kGreen) << number;
+    }
+}
+
+// A statistic with fixed limits runs its axis from its smallest to its largest count. The chart
+// starts the axis below the smallest count, so the bar of the rarest number keeps a height; for
+// counts never below 0, and equal counts still get an axis of some height.
+TEST(ChartAxisTest, TheLowestBarKeepsAVisibleHeight) {
+    struct Case {
+        const char* name;
+        std::vector<int> counts;
+    };
+    std::vector<int> rareNumber(69, 0);
+    for (std::size_t i = 0; i < rareNumber.size(); ++i) {
+        rareNumber[i] = 60 + static_cast<int>(i % 20);
+    }
+    rareNumber[32] = 31;
+    const std::vector<Case> cases = {
+        {"one number drawn clearly less often", rareNumber},
+        {"small counts", {3, 1, 2, 3, 2}},
+        {"a number never drawn", {0, 4, 5, 2}},
+        {"equal counts", {7, 7, 7}},
+        {"nothing counted", {0, 0, 0}},
+        {"negative values", {-3, 2, 5}},
+    };
+    ChartPage page;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BarSeries series;
+        for (std::size_t i = 0; i < c.counts.size(); ++i) {
+            series.bars.push_back({static_cast<int>(i) + 1, c.counts[i], BarColour::Series});
+        }
+        const auto [smallest, largest] = std::minmax_element(c.counts.begin(), c.counts.end());
+        series.left = AxisRange{false, *smallest, *largest};
+        page.showSeries(series, QStringLiteral("Titel"), ChanceKind::None);
+
+        const QValueAxis* axis = page.leftAxis();
+        ASSERT_LT(axis->min(), axis->max());
+        EXPECT_GE(axis->max(), *largest);
+        EXPECT_LE(axis->max(), std::max(*largest, *smallest + 1));
+        if (*smallest >= 0) {
+            EXPECT_GE(axis->min(), 0);
+        }
+        if (*smallest != 0) {
+            // A tenth of the chart's height at least.
+            EXPECT_GE((*smallest - axis->min()) / (axis->max() - axis->min()), 0.1)
+                << axis->min() << ".." << axis->max();
+        }
     }
 }
 
@@ -502,7 +552,8 @@ TEST_F(ChartPageTest, TheTipsDistributionCountsTheSheetUpToItsFirstEmptyBox) {
         int low, high;
     };
     const std::vector<Case> cases = {
-        {"empty sheet", {}, {{1, 0}, {69, 0}}, 0, 0},
+        // An empty chart under its title, its axis one count high.
+        {"empty sheet", {}, {{1, 0}, {69, 0}}, 0, 1},
         {"five rows",
          {{"1", "2", "3", "4", "5"},
           {"1", "2", "3", "4", "6"},

@@ -3,23 +3,34 @@
 #include "app/Folders.h"
 #include "base/MessageTable.h"
 #include "draws/DrawFile.h"
+#include "ui/ElidedLabel.h"
 #include "ui/TipPage.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QToolButton>
+#include <QToolTip>
 
 #include <functional>
 #include <limits>
 
 using namespace kk;
 using namespace kk::test;
+
+// Sizes read as sizes in failure messages.
+static void PrintTo(const QSize& size, std::ostream* out) {
+    *out << size.width() << " x " << size.height();
+}
 
 namespace {
 
@@ -462,8 +473,7 @@ TEST_F(MainWindowTest, HintsShowAsTooltipAndInTheStatusBar) {
     }
 }
 
-// Lets the layout catch up with changed fonts: a new minimum size resizes the window, which lays
-// the controls out again.
+// Lets the layout catch up with changed fonts and lay the controls out again.
 void settle() {
     for (int i = 0; i < 3; ++i) {
         QApplication::processEvents();
@@ -483,7 +493,7 @@ bool fitsItsText(const QLabel* label) {
     return room.width() >= widest && room.height() >= metrics.height();
 }
 
-TEST_F(MainWindowTest, HeightChangesScaleFontsFromTheDesignSize) {
+TEST_F(MainWindowTest, SizeChangesScaleFontsFromTheDesignSize) {
     writeDatabase(databasePath(), januaryDraws());
     TForm1& w = open();
     showActive();
@@ -496,35 +506,142 @@ TEST_F(MainWindowTest, HeightChangesScaleFontsFromTheDesignSize) {
     const QSize design = w.size();
     ASSERT_EQ(designPixels, 15);
     EXPECT_DOUBLE_EQ(w.fontScale(), 1.0);
-    // Between two resizes the user's event loop runs, which brings the minimum size of the
-    // window up to date with the fonts and lays the controls out again.
+    // Between two resizes the user's event loop runs, which lays the controls out again. The
+    // window keeps the size it is given: the fonts grow with the height only as far as the width
+    // grows too, so the texts always fit.
     auto resize = [&](const QSize& size) {
         w.resize(size);
         settle();
+        EXPECT_EQ(w.size(), size);
         EXPECT_TRUE(fitsItsText(drawLine))
-            << "height " << w.height() << ": " << drawLine->width() << " x " << drawLine->height()
-            << " for a " << drawLine->font().pixelSize() << " px line";
-        EXPECT_TRUE(fitsItsText(sumLine)) << "height " << w.height();
+            << "size " << w.width() << " x " << w.height() << ": " << drawLine->width() << " x "
+            << drawLine->height() << " for a " << drawLine->font().pixelSize() << " px line";
+        EXPECT_TRUE(fitsItsText(sumLine)) << "size " << w.width() << " x " << w.height();
     };
 
     resize({design.width() + 200, design.height()});
     EXPECT_EQ(drawLine->font().pixelSize(), 15) << "a width change alone scales nothing";
+    resize({design.width(), design.height() * 5 / 2});
+    EXPECT_EQ(drawLine->font().pixelSize(), 15) << "nor does a height change alone";
 
-    resize({design.width(), design.height() * 3 / 2});
+    resize(design * 1.5);
     EXPECT_EQ(w.state().Groesse, w.height());
     EXPECT_DOUBLE_EQ(w.fontScale(), w.height() / double(design.height()));
-    EXPECT_NEAR(drawLine->font().pixelSize(), 15 * w.height() / double(design.height()), 1.0);
+    EXPECT_NEAR(drawLine->font().pixelSize(), 15 * 1.5, 1.0);
     EXPECT_GT(firstBox->font().pointSizeF(), designPoints);
 
-    resize({design.width(), design.height() * 5 / 2});
-    EXPECT_GT(drawLine->font().pixelSize(), 30);
+    resize({design.width() * 2, design.height() * 5 / 2});
+    EXPECT_DOUBLE_EQ(w.fontScale(), 2.0) << "the width holds the fonts back";
+    EXPECT_EQ(drawLine->font().pixelSize(), 30);
 
     for (int i = 0; i < 5; ++i) {
-        resize({design.width(), design.height() + 37 * (i % 2 ? 1 : -1)});
+        resize(design + QSize(48 * (i % 2), 37 * (i % 2 ? 1 : -1)));
     }
     resize(design);
     EXPECT_EQ(drawLine->font().pixelSize(), 15);
     EXPECT_DOUBLE_EQ(firstBox->font().pointSizeF(), designPoints);
+}
+
+// A status text longer than its panel ends in "…" and shows whole in the panel's tool tip; it
+// never widens the window, whether code writes it or a hovered control's hint brings it.
+TEST_F(MainWindowTest, ALongStatusTextIsCutToItsPanelAndLeavesTheWindowAsItIs) {
+    TForm1& w = open();
+    showActive();
+    settle();
+    const QSize size = w.size();
+    const int minimumWidth = w.minimumWidth();
+    const QString sentence =
+        QStringLiteral("Ein Hinweis, der in keine Statusleiste passt und trotzdem ganz lesbar bleibt. ")
+            .repeated(6);
+    auto* control = find<QWidget>(QStringLiteral("SpeedButton6"));
+    control->setToolTip(sentence);
+
+    struct Case {
+        QLabel* panel;
+        std::function<void()> write;
+    };
+    const std::vector<Case> cases = {
+        {w.statusPanel1(), [&] { w.statusPanel1()->setText(sentence); }},
+        {w.statusPanel2(),
+         [&] {
+             QEvent enter(QEvent::Enter);
+             QApplication::sendEvent(control, &enter);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel->objectName().toStdString());
+        c.write();
+        settle();
+        EXPECT_EQ(w.size(), size);
+        EXPECT_EQ(w.minimumWidth(), minimumWidth);
+        EXPECT_EQ(c.panel->text(), sentence) << "the whole text stays readable";
+
+        auto* elided = dynamic_cast<ElidedLabel*>(c.panel);
+        ASSERT_NE(elided, nullptr);
+        EXPECT_TRUE(elided->shownText().endsWith(QStringLiteral("…")));
+        EXPECT_LE(c.panel->fontMetrics().horizontalAdvance(elided->shownText()),
+                  c.panel->contentsRect().width());
+        QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), c.panel->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(c.panel, &help);
+        EXPECT_EQ(QToolTip::text(), sentence);
+        QToolTip::hideText();
+    }
+}
+
+// Maximised, the window takes the screen and no more; restored, it has the size and minimum
+// width it had before, and that is the size the next start opens with.
+TEST_F(MainWindowTest, MaximiseAndRestoreBringBackTheSizeTheWindowHad) {
+    open();
+    showActive();
+    settle();
+    const QSize size = window->size();
+    const int minimumWidth = window->minimumWidth();
+    const QSize screen = window->screen()->availableGeometry().size();
+
+    window->showMaximized();
+    settle();
+    EXPECT_GT(window->fontScale(), 1.0);
+    EXPECT_LE(window->width(), screen.width());
+    EXPECT_LE(window->height(), screen.height());
+
+    window->showNormal();
+    settle();
+    EXPECT_EQ(window->size(), size);
+    EXPECT_EQ(window->minimumWidth(), minimumWidth);
+    EXPECT_DOUBLE_EQ(window->fontScale(), 1.0);
+
+    window->close();
+    window.reset();
+    open();
+    showActive();
+    settle();
+    EXPECT_EQ(window->size(), size);
+}
+
+// A size stored on a larger screen (or written by hand) is fitted to the screen the window opens
+// on; a side that fits keeps its stored length.
+TEST_F(MainWindowTest, AStoredSizeLargerThanTheScreenIsFittedToIt) {
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    struct Case {
+        const char* name;
+        QSize stored;
+        QSize shown;
+    };
+    const std::vector<Case> cases = {
+        {"both sides", {5000, 3000}, screen},
+        {"too wide", {5000, 560}, {screen.width(), 560}},
+        {"too high", {720, 3000}, {720, screen.height()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings->setValue("width", c.stored.width());
+        settings->setValue("height", c.stored.height());
+        open();
+        showActive();
+        settle();
+        EXPECT_EQ(window->size(), c.shown);
+        window.reset();
+    }
 }
 
 // Pages and dialogs of later work add controls after start-up: they show their hints and take
@@ -533,7 +650,7 @@ TEST_F(MainWindowTest, ControlsAddedLaterGetHintsAndTheFontScale) {
     TForm1& w = open();
     showActive();
     const QSize design = w.size();
-    w.resize(design.width(), design.height() * 3 / 2);
+    w.resize(design * 1.5);
     settle();
     const double scale = w.fontScale();
     ASSERT_GT(scale, 1.4);
@@ -565,6 +682,67 @@ TEST_F(MainWindowTest, ControlsAddedLaterGetHintsAndTheFontScale) {
     settle();
     EXPECT_EQ(own->font().pixelSize(), 20);
     EXPECT_EQ(inherited->font().pointSizeF(), page->font().pointSizeF());
+}
+
+// What the fonts alone would leave at their design size grows and shrinks with them: the small
+// row buttons, the side panels, the icons of tool buttons and column heads, and the boxes of
+// check boxes and radio buttons.
+TEST_F(MainWindowTest, FixedSizesAndIconsScaleWithTheFonts) {
+    TForm1& w = open();
+    showActive();
+    settle();
+    const QSize design = w.size();
+    const auto indicator = [this](const char* name, QStyle::PixelMetric width, QStyle::PixelMetric height) {
+        auto* box = find<QAbstractButton>(QLatin1String(name));
+        return QSize(box->style()->pixelMetric(width, nullptr, box), box->style()->pixelMetric(height, nullptr, box));
+    };
+    // The size a tool button's icon is drawn at: the icon itself may be too small to fill it.
+    const auto shownIcon = [this](const char* name) {
+        auto* button = find<QToolButton>(QLatin1String(name));
+        return button->icon().actualSize(button->iconSize());
+    };
+    struct Measure {
+        const char* name;
+        std::function<QSize()> size;
+    };
+    const std::vector<Measure> measures = {
+        {"row button", [this] { return find<QWidget>(QStringLiteral("Tipp1Edit"))->size(); }},
+        {"side panel", [this] { return QSize(find<QWidget>(QStringLiteral("Panel2"))->width(), 1); }},
+        {"icon of the style", [&] { return shownIcon("SpeedButton6"); }},
+        {"icon drawn by the program", [&] { return shownIcon("SpeedButton13"); }},
+        {"column icon",
+         [this] { return label(QStringLiteral("Image1"))->pixmap().deviceIndependentSize().toSize(); }},
+        {"check box",
+         [&] { return indicator("ZufallZeigen", QStyle::PM_IndicatorWidth, QStyle::PM_IndicatorHeight); }},
+        {"radio button",
+         [&] {
+             return indicator("RadioButton1", QStyle::PM_ExclusiveIndicatorWidth,
+                              QStyle::PM_ExclusiveIndicatorHeight);
+         }},
+    };
+    std::vector<QSize> before;
+    for (const Measure& m : measures) {
+        before.push_back(m.size());
+    }
+
+    w.resize(design * 2);
+    settle();
+    ASSERT_DOUBLE_EQ(w.fontScale(), 2.0);
+    for (std::size_t i = 0; i < measures.size(); ++i) {
+        SCOPED_TRACE(measures[i].name);
+        const QSize twice = before[i] * 2;
+        const QSize now = measures[i].size();
+        EXPECT_NEAR(now.width(), twice.width(), 1);
+        if (before[i].height() > 1) {
+            EXPECT_NEAR(now.height(), twice.height(), 1);
+        }
+    }
+
+    w.resize(design);
+    settle();
+    for (std::size_t i = 0; i < measures.size(); ++i) {
+        EXPECT_EQ(measures[i].size(), before[i]) << measures[i].name;
+    }
 }
 
 } // namespace

@@ -162,6 +162,30 @@ TEST_F(NumberDialogTest, RowButtonEditsItsRowWithTheLowestTickedNumbers) {
     }
 }
 
+// The desktop shows the program's name behind a dialog's title and cuts what does not fit
+// between the title bar's buttons: the row editor is wide enough for all of it, so the row number
+// shows.
+TEST_F(NumberDialogTest, TheRowEditorIsWideEnoughForItsTitle) {
+    const QString ownName = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmars Kronkugel"));
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    const QFontMetrics title(titleFont);
+    const int buttons = 100;
+    for (const int row : {1, 12}) {
+        SCOPED_TRACE(row);
+        whenDialogOpens([&] {
+            const QString shown = dialog->windowTitle() + QStringLiteral(" — ") +
+                                  QGuiApplication::applicationDisplayName();
+            EXPECT_GE(dialog->width(), title.horizontalAdvance(shown) + buttons);
+            EXPECT_GE(dialog->minimumWidth(), title.horizontalAdvance(shown) + buttons);
+            dialog->reject();
+        });
+        window->TippEditClick(row);
+    }
+    QGuiApplication::setApplicationDisplayName(ownName);
+}
+
 TEST_F(NumberDialogTest, AnEditedRowIsCheckedAgainstTheShownDraw) {
     showActive();
     setRow(0, {"", "", "", "", "", "", ""});
