@@ -30,6 +30,9 @@ public:
     virtual void showError(const QString& text) = 0;
     /// A question with the buttons Yes and No; true for Yes.
     virtual bool askYesNo(const QString& text, const QString& title) = 0;
+    /// The question before something is removed for good: Yes and No, with No the default button,
+    /// so a hasty Enter keeps what is there; true for Yes.
+    virtual bool confirmRemoval(const QString& text, const QString& title) = 0;
     /// A one-line input box proposing `value`; no value when the user cancels.
     virtual std::optional<QString> inputBox(const QString& title, const QString& prompt,
                                             const QString& value) = 0;

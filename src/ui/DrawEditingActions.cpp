@@ -98,7 +98,7 @@ void TForm1::BitBtn4Click() {
                 : QStringLiteral("Diese %1 Ziehungen vom %2 aus der Datenbank löschen?\n\n%3")
                       .arg(draws.size())
                       .arg(date, list);
-        if (!m_platform.askYesNo(question, QStringLiteral("Ziehung löschen"))) {
+        if (!m_platform.confirmRemoval(question, QStringLiteral("Ziehung löschen"))) {
             m_statusPanel2->setText(QStringLiteral("Nichts gelöscht."));
             return;
         }

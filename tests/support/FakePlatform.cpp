@@ -61,6 +61,11 @@ bool FakePlatform::askYesNo(const QString& text, const QString& title) {
     return takeAnswer(m_yesNo, false, "Yes/No question: " + title + ": " + text);
 }
 
+bool FakePlatform::confirmRemoval(const QString& text, const QString& title) {
+    ++removals;
+    return askYesNo(text, title);
+}
+
 std::optional<QString> FakePlatform::inputBox(const QString& title, const QString& prompt,
                                               const QString& value) {
     inputs.push_back({title, prompt, value});

@@ -63,6 +63,7 @@ public:
     std::vector<Message> messages;
     QStringList errors;
     std::vector<Message> questions;
+    int removals = 0; ///< questions asked before removing something, with No as the default
     std::vector<Input> inputs;
     std::vector<FileDialogOptions> openDialogs;
     std::vector<FileDialogOptions> saveDialogs;
@@ -74,6 +75,8 @@ public:
     void showMessage(const QString& text, const QString& title = {}) override;
     void showError(const QString& text) override;
     bool askYesNo(const QString& text, const QString& title) override;
+    /// Recorded and answered as a question; also counted in `removals`.
+    bool confirmRemoval(const QString& text, const QString& title) override;
     std::optional<QString> inputBox(const QString& title, const QString& prompt,
                                     const QString& value) override;
     QString openFileName(const FileDialogOptions& options) override;

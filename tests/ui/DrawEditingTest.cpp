@@ -310,6 +310,7 @@ TEST_F(DrawEditingTest, DeleteAsksFirstNamingTheDrawsAndSaysWhatWentAfterwards) 
     platform.queueYesNo(false);
     click(QStringLiteral("BitBtn6"));
     ASSERT_EQ(platform.questions.size(), 1U);
+    EXPECT_EQ(platform.removals, 1) << "No is the default button";
     const QString question = platform.questions[0].text;
     EXPECT_TRUE(question.contains(QStringLiteral("2 Ziehungen vom 11.01.2017"))) << question.toStdString();
     EXPECT_TRUE(question.contains(QStringLiteral("3 9 17 50 61 KK: 7 KF: 3"))) << question.toStdString();

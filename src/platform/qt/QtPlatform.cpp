@@ -57,6 +57,11 @@ bool QtPlatform::askYesNo(const QString& text, const QString& title) {
                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+bool QtPlatform::confirmRemoval(const QString& text, const QString& title) {
+    return runMessageBox(m_parent, QMessageBox::Question, titleOr(title), text, QMessageBox::Yes | QMessageBox::No,
+                         QMessageBox::No) == QMessageBox::Yes;
+}
+
 std::optional<QString> QtPlatform::inputBox(const QString& title, const QString& prompt,
                                             const QString& value) {
     QInputDialog dialog(m_parent);

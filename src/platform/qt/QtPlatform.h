@@ -27,6 +27,7 @@ public:
     void showMessage(const QString& text, const QString& title = {}) override;
     void showError(const QString& text) override;
     bool askYesNo(const QString& text, const QString& title) override;
+    bool confirmRemoval(const QString& text, const QString& title) override;
     std::optional<QString> inputBox(const QString& title, const QString& prompt,
                                     const QString& value) override;
     QString openFileName(const FileDialogOptions& options) override;
