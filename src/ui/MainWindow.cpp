@@ -22,6 +22,7 @@
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +94,7 @@ TForm1::TForm1(kk::Platform& platform, kk::Settings& settings, const QString& pr
     connectDrawEditing();
     connectStatistics();
     connectTipFiles();
+    connectAnalyses();
     connectScriptHandOver();
 
     connect(m_tipPage->previousButton(), &QAbstractButton::clicked, this, &TForm1::SpeedButton6Click);
@@ -339,6 +341,27 @@ QWidget* TForm1::buildDatabasePage() {
     editing->addStretch(1);
     layout->addLayout(editing);
     layout->addLayout(statistics);
+
+    // The two back-tests (AnalysisActions.cpp): while one runs, its button stops it.
+    const QString analysisHint = QStringLiteral("Berechnung und Erfolg beginnend mit dem oben gewählten Datum");
+    auto* analyses = new QGridLayout;
+    const auto addAnalysis = [&](int row, const char* labelName, const QString& label, const char* buttonName,
+                                 const QString& caption) {
+        auto* text = new QLabel(label, page);
+        text->setObjectName(QLatin1String(labelName));
+        auto* button = new QPushButton(caption, page);
+        button->setObjectName(QLatin1String(buttonName));
+        button->setToolTip(analysisHint);
+        analyses->addWidget(text, row * 2, 0);
+        analyses->addWidget(button, row * 2 + 1, 0);
+    };
+    addAnalysis(0, "Label94", QStringLiteral("Anhand der eingestellten Parameter werden Tipps berechnet und ausgewertet"),
+                "BitBtn9", QStringLiteral("Historische Analyse der Parameter beginnenden mit oben gewähltem Datum"));
+    addAnalysis(1, "Label95", QStringLiteral("War eine Ziehung schon ein 4er oder 5er?"), "BitBtn19",
+                QStringLiteral("Historische Analyse beginnend mit dem oben gewähltem Datum"));
+    analyses->setColumnStretch(1, 1);
+    layout->addSpacing(8);
+    layout->addLayout(analyses);
     layout->addStretch(1);
     return page;
 }
