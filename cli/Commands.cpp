@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "AnalysisCommands.h"
 #include "CartCommand.h"
 #include "EditCommands.h"
 #include "GenerateCommands.h"
@@ -491,6 +492,8 @@ const std::vector<Command>& commands() {
         randomCommandInfo(),
         conditionsCommandInfo(),
         generateCommandInfo(),
+        backtestCommandInfo(),
+        repeatsCommandInfo(),
         scriptCommandInfo(),
         cartCommandInfo(),
     };
