@@ -1,8 +1,10 @@
 #include "draws/DrawEdit.h"
 #include "DrawFixtures.h"
 #include "base/DayNumber.h"
+#include "draws/DatabaseLock.h"
 #include "draws/DrawFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -129,6 +131,20 @@ TEST_F(DrawEditTest, StoresAnEnteredDrawInItsPlace) {
 TEST_F(DrawEditTest, EnteringIntoAMissingDatabaseCreatesIt) {
     kk::storeEnteredDraw(db(), temp(), kJan11);
     EXPECT_EQ(fileBytes(db()), kk::encodeRecords({kJan11}));
+    EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
+}
+
+TEST_F(DrawEditTest, ALockFileLeftWithoutItsHoldersNameIsTakenOver) {
+    // A program killed between creating the lock file and writing its name into it.
+    kk::test::writeDatabase(db(), {kJan7});
+    const QString lock = kk::DatabaseLock::lockPath(db());
+    kk::test::writeBytes(lock, QByteArray());
+    QFile file(lock);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    file.close();
+    kk::storeEnteredDraw(db(), temp(), kJan11);
+    EXPECT_EQ(fileBytes(db()), kk::encodeRecords({kJan7, kJan11}));
     EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
 }
 
