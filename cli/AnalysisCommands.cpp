@@ -34,6 +34,30 @@ void printLines(const CommandContext& context, const QStringList& lines) {
     }
 }
 
+/// The comparison with chance as both commands print it with --json.
+QJsonObject jsonComparison(const ChanceComparison& comparison) {
+    QJsonArray classes;
+    for (const ChanceClass& c : comparison.classes) {
+        classes.append(QJsonObject{{QStringLiteral("hits"), c.hits},
+                                   {QStringLiteral("bonus"), c.bonus},
+                                   {QStringLiteral("observed"), static_cast<qint64>(c.observed)},
+                                   {QStringLiteral("expected"), c.expected},
+                                   {QStringLiteral("low"), static_cast<qint64>(c.low)},
+                                   {QStringLiteral("high"), static_cast<qint64>(c.high)}});
+    }
+    return QJsonObject{
+        {QStringLiteral("comparisons"), static_cast<qint64>(comparison.comparisons)},
+        {QStringLiteral("classes"), classes},
+        {QStringLiteral("mean"), QJsonObject{{QStringLiteral("observed"), comparison.mean.observed},
+                                             {QStringLiteral("expected"), comparison.mean.expected},
+                                             {QStringLiteral("low"), comparison.mean.low},
+                                             {QStringLiteral("high"), comparison.mean.high}}},
+        {QStringLiteral("verdict"), verdictText(comparison.verdict)},
+        {QStringLiteral("simulations"), comparison.simulations},
+        {QStringLiteral("seed"), static_cast<qint64>(comparison.seed)},
+    };
+}
+
 int wholeNumber(const CommandContext& context, const QString& option, int fallback, int lowest, int highest) {
     if (!context.options.isSet(option)) {
         return fallback;
@@ -69,6 +93,8 @@ void backtestCommand(const CommandContext& context) {
     const OptionAnalysis result = runOptionAnalysis(input, messages);
     const int weeks = static_cast<int>(result.weeks.size());
     const QStringList report = optionReport(result.sums, weeks, input.options.UpDown8, messages);
+    const ComparedWeeks compared = comparedWeeks(result);
+    const ChanceComparison comparison = compareRounds(compared.rounds);
     if (context.json) {
         QJsonArray sums;
         for (std::size_t h = 0; h <= 5; ++h) {
@@ -81,10 +107,22 @@ void backtestCommand(const CommandContext& context) {
                                {QStringLiteral("sums"), sums},
                                {QStringLiteral("report"), jsonLines(report)},
                                {QStringLiteral("seed"), static_cast<qint64>(result.finalSeed)},
+                               {QStringLiteral("comparison"),
+                                [&] {
+                                    QJsonObject object = jsonComparison(comparison);
+                                    object.insert(QStringLiteral("weeks_counted"),
+                                                  static_cast<int>(compared.rounds.size()));
+                                    return object;
+                                }()},
                            });
         return;
     }
     printLines(context, report);
+    context.out << '\n';
+    if (const QString note = notCountedNote(compared.notCounted); !note.isEmpty()) {
+        context.out << note << '\n';
+    }
+    context.out << chanceReport(comparison, ChanceUnit::Row);
 }
 
 void repeatsCommand(const CommandContext& context) {
@@ -100,6 +138,7 @@ void repeatsCommand(const CommandContext& context) {
     // Every place the window would ask "Weiter?" is listed, and the analysis goes on.
     const DrawAnalysis result = runDrawAnalysis(input, [](double) { return true; });
     const QStringList report = drawReport(result, defaultMessageTable());
+    const std::optional<ChanceComparison> comparison = compareWithChance(draws, result);
     if (context.json) {
         QJsonArray earlier;
         QJsonArray next;
@@ -119,10 +158,15 @@ void repeatsCommand(const CommandContext& context) {
                                {QStringLiteral("report"), jsonLines(report)},
                                {QStringLiteral("found"), found},
                                {QStringLiteral("passes"), result.passes},
+                               {QStringLiteral("comparison"),
+                                comparison ? QJsonValue(jsonComparison(*comparison)) : QJsonValue()},
                            });
         return;
     }
     printLines(context, report);
+    if (comparison) {
+        context.out << '\n' << chanceReport(*comparison, ChanceUnit::Comparison);
+    }
     for (const DrawAnalysis::Found& place : result.found) {
         context.out << "found: " << dateFromDayNumber(place.draw).toString(Qt::ISODate) << " against "
                     << dateFromDayNumber(place.earlier).toString(Qt::ISODate) << ": " << place.hits << " hits\n";

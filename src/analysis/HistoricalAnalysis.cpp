@@ -214,6 +214,51 @@ OptionAnalysis runOptionAnalysis(const OptionAnalysisInput& input, const QString
     return result;
 }
 
+ComparedWeeks comparedWeeks(const OptionAnalysis& analysis) {
+    ComparedWeeks compared;
+    for (const OptionWeek& week : analysis.weeks) {
+        if (!(week.checkedAt > week.computedAt)) {
+            ++compared.notCounted;
+            continue;
+        }
+        CheckRound round;
+        std::copy_n(week.drawn.begin(), 5, round.drawn.begin());
+        round.drawnBonus = week.drawn[6];
+        for (const SheetRow& row : week.sheet) {
+            // The check compared exactly the rows it wrote a hit label for.
+            if (row.hitLabel.isEmpty()) {
+                continue;
+            }
+            TipRow tip;
+            for (std::size_t i = 0; i < 5; ++i) {
+                tip.main[i] = strToInt(row.boxes[i]).value_or(0);
+            }
+            tip.bonus = strToInt(row.boxes[kBonusBox]).value_or(0);
+            round.rows.push_back(tip);
+        }
+        compared.rounds.push_back(std::move(round));
+    }
+    return compared;
+}
+
+QString notCountedNote(int weeks) {
+    if (weeks <= 0) {
+        return {};
+    }
+    if (weeks == 1) {
+        return QStringLiteral("1 Woche nicht gezählt: sie fiel auf eine Ziehung zurück, die ihre Reihen schon "
+                              "kannten.");
+    }
+    return QStringLiteral("%1 Wochen nicht gezählt: sie fielen auf eine Ziehung zurück, die ihre Reihen schon "
+                          "kannten.")
+        .arg(weeks);
+}
+
+ChanceComparison compareWithChance(const OptionAnalysis& analysis) {
+    const ComparedWeeks compared = comparedWeeks(analysis);
+    return compareRounds(compared.rounds);
+}
+
 QStringList optionReport(const StatistikSums& sums, int weeks, int rows, const QStringList& messages) {
     const auto m = [&messages](int row) {
         return messages.value(row);
@@ -308,6 +353,30 @@ DrawAnalysis runDrawAnalysis(const DrawAnalysisInput& input, const std::function
     result.lastShown = shownDate;
     result.statisticsStartUsed = input.statisticsStart;
     return result;
+}
+
+std::optional<ChanceComparison> compareWithChance(std::span<const TZiehung> draws, const DrawAnalysis& analysis) {
+    if (analysis.tipIndex.size() != analysis.earlierRange.size() || (analysis.tipIndex.empty() && analysis.passes > 0)) {
+        return std::nullopt;
+    }
+    std::vector<TipRow> tips(draws.size());
+    std::vector<int> firstEarlier(draws.size());
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        std::copy_n(draws[i].Zahlen.begin(), 5, tips[i].main.begin());
+        tips[i].bonus = draws[i].Zahlen[6];
+        firstEarlier[i] = static_cast<int>(i); // no pairs
+    }
+    for (std::size_t p = 0; p < analysis.tipIndex.size(); ++p) {
+        const std::size_t tip = analysis.tipIndex[p];
+        const auto [first, end] = analysis.earlierRange[p];
+        // Pairs end just before the tip; a draw on the tip's own date is no earlier draw, so a
+        // range that ends before the tip (two draws on one day) cannot be given this way.
+        if (end != tip && first != end) {
+            return std::nullopt;
+        }
+        firstEarlier[tip] = static_cast<int>(first);
+    }
+    return comparePairs(tips, firstEarlier);
 }
 
 QStringList drawReport(const DrawAnalysis& analysis, const QStringList& messages) {

@@ -4,6 +4,7 @@
 #include "draws/DrawRecord.h"
 #include "generate/CalcOptions.h"
 #include "generate/TipCalculation.h"
+#include "stats/ChanceComparison.h"
 
 #include <QStringList>
 
@@ -80,6 +81,22 @@ OptionAnalysis runOptionAnalysis(const OptionAnalysisInput& input, const QString
 /// The report lines of the option analysis, `rows` being the row count (UpDown8).
 QStringList optionReport(const StatistikSums& sums, int weeks, int rows, const QStringList& messages);
 
+/// What the comparison with chance counts of an option analysis: only the weeks whose checked
+/// draw lies after the draw their rows were computed at (a week that falls back to the last draw
+/// checks rows against a draw they already knew), and of those only the rows the check compared
+/// (complete rows; a run limit can leave rows empty).
+struct ComparedWeeks {
+    std::vector<CheckRound> rounds;
+    int notCounted = 0;
+};
+ComparedWeeks comparedWeeks(const OptionAnalysis& analysis);
+
+/// The note the comparison shows about the weeks it left out; empty when it left out none.
+QString notCountedNote(int weeks);
+
+/// The option analysis against fair draws.
+ChanceComparison compareWithChance(const OptionAnalysis& analysis);
+
 // ---- The draw analysis -------------------------------------------------------------------
 
 /// Counters per hit count 0..6: comparisons of a draw with the earlier draws and with the draw
@@ -122,5 +139,10 @@ DrawAnalysis runDrawAnalysis(const DrawAnalysisInput& input, const std::function
 
 /// The report lines of the draw analysis.
 QStringList drawReport(const DrawAnalysis& analysis, const QStringList& messages);
+
+/// The earlier-draw counters against fair histories: every comparison of a draw with an earlier
+/// one, over the same draws. Needs the draws in date order (as the analysis noted them); without
+/// it no comparison is made.
+std::optional<ChanceComparison> compareWithChance(std::span<const TZiehung> draws, const DrawAnalysis& analysis);
 
 } // namespace kk

@@ -14,7 +14,9 @@
 #include "generate/Random.h"
 #include "platform/Platform.h"
 #include "ui/CalculationPage.h"
+#include "ui/ChanceDialog.h"
 #include "ui/TipPage.h"
+#include "ui/WaitCursor.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -65,6 +67,18 @@ std::optional<std::uint32_t> luckyNumber(const QString& text) {
         return std::nullopt;
     }
     return static_cast<std::uint32_t>(value);
+}
+
+/// Shows the comparison with chance beside the report, without holding the window: the user may
+/// keep it open while looking at the sheet. The previous one goes.
+void showComparison(QWidget* window, kk::Platform& platform, const kk::ChanceComparison& comparison,
+                    const QString& note, kk::ChanceUnit unit) {
+    for (kk::ChanceDialog* old : window->findChildren<kk::ChanceDialog*>()) {
+        old->close();
+    }
+    auto* dialog = new kk::ChanceDialog(comparison, note, unit, platform, window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
 }
 
 /// The caption a button had before it became the stop button, put back whatever happens.
@@ -215,6 +229,13 @@ void TForm1::BitBtn9Click() {
         }
         kk::programRandom().setSeed(result.finalSeed);
         writeReport(kk::optionReport(result.sums, weeks, input.options.UpDown8, messageTable()));
+        const kk::ComparedWeeks compared = kk::comparedWeeks(result);
+        kk::ChanceComparison comparison;
+        {
+            const kk::WaitCursor wait;
+            comparison = kk::compareRounds(compared.rounds);
+        }
+        showComparison(this, m_platform, comparison, kk::notCountedNote(compared.notCounted), kk::ChanceUnit::Row);
     });
 }
 
@@ -279,5 +300,13 @@ void TForm1::BitBtn19Click() {
         m_targetDate->setDate(kk::dateFromDayNumber(result.lastShown));
         goToDate();
         writeReport(kk::drawReport(result, messageTable()));
+        std::optional<kk::ChanceComparison> comparison;
+        {
+            const kk::WaitCursor wait;
+            comparison = kk::compareWithChance(draws, result);
+        }
+        if (comparison) {
+            showComparison(this, m_platform, *comparison, {}, kk::ChanceUnit::Comparison);
+        }
     });
 }

@@ -1166,6 +1166,19 @@ TEST_F(GenerateCliTest, BacktestRunsTheOptionAnalysisOfTheWindow) {
     const QJsonArray sums = result[QStringLiteral("sums")].toArray();
     ASSERT_EQ(sums.size(), 6);
     EXPECT_EQ(sums[3].toArray()[0].toInteger(), expected.sums[3][0]);
+    // The comparison with chance of the window, with the weeks it counted.
+    const QJsonObject comparison = result[QStringLiteral("comparison")].toObject();
+    const kk::ChanceComparison chance = kk::compareWithChance(expected);
+    EXPECT_EQ(comparison[QStringLiteral("weeks_counted")].toInt(),
+              static_cast<int>(kk::comparedWeeks(expected).rounds.size()));
+    EXPECT_EQ(comparison[QStringLiteral("verdict")].toString(), kk::verdictText(chance.verdict));
+    const QJsonArray classes = comparison[QStringLiteral("classes")].toArray();
+    ASSERT_EQ(classes.size(), 12);
+    EXPECT_EQ(classes[5].toObject()[QStringLiteral("hits")].toInt(), 2);
+    EXPECT_EQ(classes[5].toObject()[QStringLiteral("bonus")].toInt(), 1);
+    EXPECT_EQ(classes[5].toObject()[QStringLiteral("observed")].toInteger(), chance.classes[5].observed);
+    EXPECT_DOUBLE_EQ(comparison[QStringLiteral("mean")].toObject()[QStringLiteral("expected")].toDouble(),
+                     chance.mean.expected);
 
     // Today as the first date: no week.
     QStringList onToday = arguments;
@@ -1193,6 +1206,11 @@ TEST_F(CliTest, RepeatsListsEveryPlaceTheWindowWouldAskAbout) {
                           QJsonObject{{"draw", "2017-01-11"}, {"earlier", "2017-01-07"}, {"hits", 3}}}));
     EXPECT_EQ(result[QStringLiteral("report")].toArray().first().toString(),
               QStringLiteral("Treffer von Ziehungen in der Datenbank"));
+    QJsonArray observed;
+    for (const QJsonValue& c : result[QStringLiteral("comparison")][QStringLiteral("classes")].toArray()) {
+        observed.append(c[QStringLiteral("observed")]);
+    }
+    EXPECT_EQ(observed, result[QStringLiteral("earlier")].toArray());
     const QString empty = path(QStringLiteral("empty.dat"));
     kk::test::writeDatabase(empty, {});
     EXPECT_EQ(cli({"repeats", "--db", empty, "--date", "2017-01-04", "--from", "2017-01-01"}).status, 1);

@@ -11,6 +11,9 @@
 
 #include <QDate>
 
+#include <iostream>
+#include <string>
+
 namespace {
 
 using kk::test::draw;
@@ -174,6 +177,52 @@ TEST_F(OptionAnalysisTest, StartingOnTodayComputesNothingAndReportsZeros) {
     EXPECT_THROW(kk::runOptionAnalysis({}, kk::defaultMessageTable()), std::runtime_error);
 }
 
+TEST_F(OptionAnalysisTest, TheComparisonCountsOnlyWeeksCheckedAgainstALaterDrawAndTheirCheckedRows) {
+    const kk::OptionAnalysis result = kk::runOptionAnalysis(input(), kk::defaultMessageTable());
+    const kk::ComparedWeeks compared = kk::comparedWeeks(result);
+    // The last week falls back to the last draw, which its rows already knew.
+    EXPECT_EQ(compared.notCounted, 1);
+    ASSERT_EQ(compared.rounds.size() + 1, result.weeks.size());
+    EXPECT_EQ(kk::notCountedNote(1).left(26), QStringLiteral("1 Woche nicht gezählt: sie"));
+    EXPECT_TRUE(kk::notCountedNote(0).isEmpty());
+    // The observed classes are the report's sums without the last week.
+    kk::StatistikSums counted = result.sums;
+    const kk::Statistik& last = result.weeks.back().statistik;
+    for (std::size_t h = 0; h <= 5; ++h) {
+        for (std::size_t c = 0; c < 2; ++c) {
+            counted[h][c] -= last[h][c];
+        }
+    }
+    const kk::ChanceComparison comparison = kk::compareWithChance(result);
+    ASSERT_EQ(comparison.classes.size(), 12U);
+    for (const kk::ChanceClass& c : comparison.classes) {
+        EXPECT_EQ(c.observed, counted[static_cast<std::size_t>(c.hits)][static_cast<std::size_t>(c.bonus)])
+            << c.hits << " " << c.bonus;
+    }
+}
+
+// Rows computed from a fair history know nothing of the draw a week later: over many lucky
+// numbers the verdict is "nicht vom Zufall zu unterscheiden" about 95 times in 100.
+TEST_F(OptionAnalysisTest, BackTestsOnAFairHistoryAreIndistinguishableFromChanceAboutNinetyFivePercent) {
+    kk::OptionAnalysisInput in = input();
+    in.pickerDate = day(2000, 3, 1); // about sixty weeks
+    in.options.UpDown8 = 5;
+    int indistinguishable = 0;
+    constexpr int kSeeds = 100;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+        in.seed = static_cast<std::uint32_t>(seed) * 7919U;
+        const kk::OptionAnalysis result = kk::runOptionAnalysis(in, kk::defaultMessageTable());
+        const kk::ComparedWeeks compared = kk::comparedWeeks(result);
+        const kk::ChanceComparison comparison = kk::compareRounds(compared.rounds, kk::kChanceSeed, 500);
+        indistinguishable += comparison.verdict == kk::ChanceVerdict::Indistinguishable ? 1 : 0;
+    }
+    const double share = 100.0 * indistinguishable / kSeeds;
+    RecordProperty("indistinguishable_percent", std::to_string(share));
+    std::cout << "back-tests indistinguishable from chance: " << share << " % of " << kSeeds << " lucky numbers\n";
+    EXPECT_GE(share, 85.0);
+    EXPECT_LE(share, 100.0);
+}
+
 TEST(OptionReport, WritesTheSumsWithoutAndWithTheBonusBall) {
     kk::StatistikSums sums{};
     sums[0] = {120, 7, 0};
@@ -198,6 +247,13 @@ TEST(DrawAnalysis, ComparesEachDrawWithTheEarlierOnesAndTheNext) {
     EXPECT_EQ(result.passes, 3);
     EXPECT_EQ(asked, std::vector<double>{day(2017, 1, 4)});
     EXPECT_EQ(result.lastShown, day(2017, 1, 14));
+    // The comparison with chance counts the same comparisons with earlier draws.
+    const std::optional<kk::ChanceComparison> chance = kk::compareWithChance(draws, result);
+    ASSERT_TRUE(chance.has_value());
+    ASSERT_EQ(chance->classes.size(), 6U);
+    for (const kk::ChanceClass& c : chance->classes) {
+        EXPECT_EQ(c.observed, result.earlier[static_cast<std::size_t>(c.hits)]) << c.hits;
+    }
     EXPECT_EQ(result.row1[0], 1); // row 1 holds the draw before the last
     EXPECT_EQ(kk::drawReport(result, kk::defaultMessageTable()),
               (QStringList{"Treffer von Ziehungen in der Datenbank", "0    =>0", "1    =>0", "2    =>0", "3    =>2",
