@@ -32,13 +32,14 @@ DatabaseLock::DatabaseLock(const QString& databasePath, int waitMs) : m_lock(loc
     // Never stale by age: a first update can run for minutes. A lock whose program is gone is
     // still recognised and taken over.
     m_lock.setStaleLockTime(0);
-    if (m_lock.tryLock(waitMs)) {
-        return;
-    }
     // A lock file that names no holder is recognised by nothing else: never stale by age, it
-    // would keep the database busy for good after a crash at the wrong moment.
-    if (m_lock.error() == QLockFile::LockFailedError && leftNameless(m_lock, lockPath(databasePath)) &&
-        m_lock.removeStaleLockFile() && m_lock.tryLock(0)) {
+    // would keep the database busy for good after a crash at the wrong moment. It is taken over
+    // at once when it is old, or after the wait when it has grown old meanwhile.
+    const auto takeOverNameless = [&] {
+        return m_lock.error() == QLockFile::LockFailedError && leftNameless(m_lock, lockPath(databasePath)) &&
+               m_lock.removeStaleLockFile() && m_lock.tryLock(0);
+    };
+    if (m_lock.tryLock(0) || takeOverNameless() || m_lock.tryLock(waitMs) || takeOverNameless()) {
         return;
     }
     const QString name = QFileInfo(databasePath).fileName();
