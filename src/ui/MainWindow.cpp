@@ -209,6 +209,10 @@ void TForm1::buildStatusBar() {
     m_calculationProgress = new QProgressBar(bar);
     m_calculationProgress->setObjectName(QStringLiteral("CalculationProgress"));
     m_calculationProgress->setMaximumWidth(220);
+    // Room for "Wochen: 1500 / 1500" or "12. Tipp: 50000 / 50000", however long the status text.
+    m_calculationProgress->setMinimumWidth(m_calculationProgress->fontMetrics().horizontalAdvance(
+                                               QStringLiteral("12. Tipp: 000000 / 000000")) +
+                                           16);
     m_calculationProgress->setAlignment(Qt::AlignCenter);
     m_calculationProgress->setVisible(false);
     bar->addPermanentWidget(m_calculationProgress);
