@@ -41,6 +41,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #ifndef KK_VERSION
 #define KK_VERSION "0"
@@ -96,6 +97,7 @@ TForm1::TForm1(kk::Platform& platform, kk::Settings& settings, const QString& pr
     connectTipFiles();
     connectAnalyses();
     connectScriptHandOver();
+    connectSearch();
 
     connect(m_tipPage->previousButton(), &QAbstractButton::clicked, this, &TForm1::SpeedButton6Click);
     connect(m_tipPage->nextButton(), &QAbstractButton::clicked, this, &TForm1::SpeedButton7Click);
@@ -571,6 +573,11 @@ bool TForm1::event(QEvent* event) {
 void TForm1::FormActivate() {
     // Every box closes into a new activation; one that is already running finishes first.
     if (m_activating) {
+        return;
+    }
+    // The search's boxes close into an activation too; going to date then would replace the draw
+    // and the hits the search has just shown. That one activation keeps them.
+    if (std::exchange(m_keepSearchView, false)) {
         return;
     }
     m_activating = true;

@@ -189,6 +189,12 @@ public Q_SLOTS:
     /// True while a back-test runs.
     bool analysisRunning() const { return m_analysisRunning; }
 
+    // The database search (SearchActions.cpp).
+    /// "Tipps in DB suchen": asks for a number of hits, then shows each draw of the statistics period
+    /// with every row's hits against it and asks whether to go on where a row reaches that number.
+    /// Position and DateTimePicker1 stay; the last draw visited stays shown with its hits.
+    void SpeedButton4Click();
+
     // The row editor of the tip sheet (RowEditingActions.cpp).
     /// Tipp1EditClick .. Tipp12EditClick in one: `row` (1..12) is the sheet row of the button.
     void TippEditClick(int row);
@@ -221,6 +227,9 @@ private:
     void connectTipFiles();
     /// Wires the script hand-over: OnlineTipp, Abgeben1 and Ctrl+G (ScriptActions.cpp).
     void connectScriptHandOver();
+    /// Wires the database search (SearchActions.cpp).
+    void connectSearch();
+    class SearchWindowObserver;
     /// Creates the number dialog and wires the row buttons of the sheet.
     void connectRowEditing();
     /// Runs `slot` when the button named `name` (on any page) is clicked.
@@ -289,6 +298,9 @@ private:
     int m_designHeight = 0;
     int m_designWidth = 0;
     bool m_activating = false;
+    /// The activation still to come from the search's last closed box keeps what the search left
+    /// shown instead of going to date (SearchActions.cpp).
+    bool m_keepSearchView = false;
     bool m_shown = false;
     std::unique_ptr<kk::DrawUpdate> m_update;
     kk::Reporter m_reporter;
