@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -57,6 +58,28 @@ SheetRow sheetRow(const RowValues& values) {
             checkedBoxText(QString::number(values[static_cast<std::size_t>(c)]), upper);
     }
     return row;
+}
+
+/// The main numbers 1..69 of a draw or a row as bits (bit n for the number n). Two masks meet in
+/// exactly the hits of the hit rule when the row's five boxes all hold numbers: each number once,
+/// a number out of range never.
+struct NumberMask {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    int meet(const NumberMask& other) const {
+        return std::popcount(low & other.low) + std::popcount(high & other.high);
+    }
+};
+
+NumberMask numberMask(const std::array<std::uint8_t, 8>& numbers) {
+    NumberMask mask;
+    for (std::size_t i = 0; i < 5; ++i) {
+        const int n = numbers[i];
+        if (n >= 1 && n <= kMainMax) {
+            (n < 64 ? mask.low : mask.high) |= std::uint64_t{1} << (n % 64);
+        }
+    }
+    return mask;
 }
 
 class WeekObserver final : public CalculationObserver {
@@ -307,9 +330,22 @@ DrawAnalysis runDrawAnalysis(const DrawAnalysisInput& input, const std::function
     const auto hitClass = [](int hits) {
         return static_cast<std::size_t>(std::clamp(hits, 0, 6));
     };
+    // Every record meets every earlier pass's row: its numbers as bits, once.
+    std::vector<NumberMask> masks;
+    masks.reserve(draws.size());
+    for (const TZiehung& draw : draws) {
+        masks.push_back(numberMask(draw.Zahlen));
+    }
 
     while (lastDate > shownDate) {
         const TipNumbers tip = rowOne(draws[at]);
+        // A row whose five boxes hold numbers compares by bits; any other by the comparison
+        // itself, which ends at its first empty box.
+        const bool complete = tip.firstInvalid > kBonusBox - 1;
+        const NumberMask tipMask = masks[at];
+        const auto hitsWith = [&](std::size_t j) {
+            return complete ? tipMask.meet(masks[j]) : Zettelcheck(tip, drawNumbers(draws[j])).Gewinn;
+        };
         result.row1 = drawNumbers(draws[at]);
         const double dfb = shownDate;
         std::size_t first = draws.size();
@@ -322,7 +358,7 @@ DrawAnalysis runDrawAnalysis(const DrawAnalysisInput& input, const std::function
             }
             first = std::min(first, j);
             end = j + 1;
-            const int hits = Zettelcheck(tip, drawNumbers(record)).Gewinn;
+            const int hits = hitsWith(j);
             ++result.earlier[hitClass(hits)];
             if (hits >= input.threshold) {
                 result.found.push_back({draws[at].Datum, record.Datum, hits});
@@ -340,7 +376,7 @@ DrawAnalysis runDrawAnalysis(const DrawAnalysisInput& input, const std::function
         // The next draw in file order (the last stays), with row 1 checked against it.
         at = std::min(at + 1, draws.size() - 1);
         shownDate = draws[at].Datum;
-        ++result.next[hitClass(Zettelcheck(tip, drawNumbers(draws[at])).Gewinn)];
+        ++result.next[hitClass(hitsWith(at))];
         aktDatum = input.statisticsStart;
         ++result.passes;
         if (progress && !progress(result.passes, total)) {

@@ -3,6 +3,7 @@
 #include "analysis/HistoricalAnalysis.h"
 
 #include "DrawFixtures.h"
+#include "base/BoxValue.h"
 #include "base/DayNumber.h"
 #include "base/MessageTable.h"
 #include "draws/SyntheticHistory.h"
@@ -273,6 +274,40 @@ TEST(DrawAnalysis, ComparesEachDrawWithTheEarlierOnesAndTheNext) {
     const kk::DrawAnalysis declined =
         kk::runDrawAnalysis({draws, day(2017, 1, 4), day(2017, 1, 1), 5}, [](double) { return false; });
     EXPECT_TRUE(declined.declined);
+}
+
+// The counters against the comparison written out plainly, pass by pass, on a history with odd
+// records: a zero (an empty box of row 1, which ends its comparison early), a number twice, a
+// number out of range.
+TEST(DrawAnalysis, CountsAsThePlainComparisonDoesOnOddRecords) {
+    std::vector<kk::TZiehung> draws = kk::syntheticHistory(3, QDate(1999, 12, 31));
+    for (std::size_t i = 0; i < draws.size(); i += 7) {
+        draws[i].Zahlen[static_cast<std::size_t>(i % 5)] = static_cast<std::uint8_t>(i % 3 == 0 ? 0 : i % 3 == 1 ? 90 : draws[i].Zahlen[0]);
+    }
+    const double start = draws[10].Datum;
+    const double statisticsStart = draws[2].Datum;
+    const kk::DrawAnalysis result =
+        kk::runDrawAnalysis({draws, start, statisticsStart, 99}, [](double) { return true; });
+
+    std::array<long long, 7> earlier{};
+    std::array<long long, 7> next{};
+    double aktDatum = start;
+    for (std::size_t at = 10; at + 1 < draws.size(); ++at) {
+        std::array<QString, kk::kBoxesPerRow> row;
+        for (std::size_t i = 0; i < 5; ++i) {
+            row[i] = kk::checkedBoxText(QString::number(draws[at].Zahlen[i]), kk::kMainMax);
+        }
+        row[kk::kBonusBox] = kk::checkedBoxText(QString::number(draws[at].Zahlen[6]), kk::kBonusMax);
+        for (const kk::TZiehung& record : draws) {
+            if (aktDatum <= record.Datum && record.Datum < draws[at].Datum) {
+                ++earlier[static_cast<std::size_t>(kk::Zettelcheck(row, kk::drawNumbers(record)).Gewinn)];
+            }
+        }
+        ++next[static_cast<std::size_t>(kk::Zettelcheck(row, kk::drawNumbers(draws[at + 1])).Gewinn)];
+        aktDatum = statisticsStart;
+    }
+    EXPECT_EQ(result.earlier, earlier);
+    EXPECT_EQ(result.next, next);
 }
 
 TEST(DrawAnalysis, StartingOnTheLastDrawComparesItWithItself) {
