@@ -1,9 +1,11 @@
 #include "Commands.h"
 
+#include "AnalysisCommands.h"
 #include "CartCommand.h"
 #include "EditCommands.h"
 #include "GenerateCommands.h"
 #include "ScriptCommand.h"
+#include "SearchCommand.h"
 #include "StatsCommand.h"
 #include "TipsFile.h"
 #include "UpdateCommand.h"
@@ -455,6 +457,7 @@ const std::vector<Command>& commands() {
           {QStringLiteral("tips"), QStringLiteral("FILE"),
            QStringLiteral("tip file: line k is row k, n1,n2,n3,n4,n5,kk,extra"), true}},
          checkCommand},
+        searchCommandInfo(),
         {QStringLiteral("print"),
          QStringLiteral(
              "Print the list \"Tipp ausdrucken\" writes to Tipp.txt, for the draw shown for a date"),
@@ -491,6 +494,8 @@ const std::vector<Command>& commands() {
         randomCommandInfo(),
         conditionsCommandInfo(),
         generateCommandInfo(),
+        backtestCommandInfo(),
+        repeatsCommandInfo(),
         scriptCommandInfo(),
         cartCommandInfo(),
     };

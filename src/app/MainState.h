@@ -16,8 +16,10 @@ enum class CalculationRun { Idle, Running, StopRequested };
 /// Dates are day numbers (days since 30 December 1899), as in the draw record.
 ///
 /// The shown draw (`Zahl`, `Datum1`, `Position`, `aktDatum`, the draw line and the sum line) is the
-/// ShownDraw this state is: the navigation writes it here and nowhere else, and the window's labels
-/// only display it. Code that borrows `Zahl` as a work area (the group statistics, the search, the
+/// ShownDraw this state is: the navigation and the database search write it here and nowhere
+/// else, and the window's labels only display it. The search shows each draw it visits (date,
+/// numbers and lines) but leaves `Position` and `aktDatum` alone, so the next step starts from the
+/// draw chosen before it. Code that borrows `Zahl` as a work area (the group statistics, the
 /// calculation) changes the numbers alone; the lines keep showing the draw that was chosen.
 struct MainState : ShownDraw {
     QString Home;                  ///< program folder, ends in '/'

@@ -11,6 +11,12 @@ inline constexpr int kMessageRows = 62;
 namespace msg {
 inline constexpr int Quersumme = 43;
 inline constexpr int Stoppen = 42;
+// The database search ("Tipps in DB suchen").
+inline constexpr int SearchThresholdTitle = 48;  ///< "Bei wievielen Zahlen Übereinstellung stoppen?"
+inline constexpr int SearchThresholdPrompt = 49; ///< "Tipp-Test"
+inline constexpr int SearchFoundOn = 50;         ///< "Ein Treffer gefunden am:"
+inline constexpr int SearchGoOn = 51;            ///< "Weiter?"
+inline constexpr int SearchFoundTitle = 52;      ///< "Ziehung gefunden"
 } // namespace msg
 
 /// The German default lines of the message table, in row order. Leading and trailing blanks are

@@ -60,6 +60,10 @@ QString drawLine(double datum, const std::array<int, 8>& zahl, DrawLineStyle sty
     case DrawLineStyle::Update:
         separator = QStringLiteral("   ");
         break;
+    case DrawLineStyle::Search:
+        bonus = QStringLiteral("  KK: ");
+        multiplier = QStringLiteral("     KF: ");
+        break;
     }
 
     QString line = drawDateText(datum, locale) + separator;

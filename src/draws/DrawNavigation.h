@@ -17,6 +17,7 @@ enum class DrawLineStyle {
     GotoLater, ///< go to date, target met by a later record
     GotoEnd,   ///< go to date, end of file reached
     Update,    ///< one line per draw appended by the update (no bonus, no multiplier)
+    Search,    ///< each draw the database search visits ("Tipps in DB suchen")
 };
 
 /// Thrown when a record's date cannot be shown (not a calendar date).

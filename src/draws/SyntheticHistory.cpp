@@ -1,27 +1,12 @@
 #include "draws/SyntheticHistory.h"
 
 #include "base/DayNumber.h"
+#include "base/FairUniform.h"
 
 #include <algorithm>
 #include <random>
 
 namespace kk {
-
-namespace {
-
-// std::mt19937's output is fixed by the standard, but the standard distributions are not; this
-// rejection-sampled mapping keeps a seed's history identical on every standard library.
-int uniform(std::mt19937& engine, int lowest, int highest) {
-    const std::uint32_t range = static_cast<std::uint32_t>(highest - lowest + 1);
-    const std::uint32_t limit = std::uint32_t(0xFFFFFFFFu) - (std::uint32_t(0xFFFFFFFFu) % range);
-    std::uint32_t value = 0;
-    do {
-        value = static_cast<std::uint32_t>(engine());
-    } while (value >= limit);
-    return lowest + static_cast<int>(value % range);
-}
-
-} // namespace
 
 QDate firstSyntheticDrawDay() {
     return {1997, 11, 8};
@@ -39,7 +24,7 @@ std::vector<TZiehung> syntheticHistory(std::uint32_t seed, const QDate& until) {
         for (std::size_t i = 0; i < main.size(); ++i) {
             int n = 0;
             do {
-                n = uniform(engine, 1, 69);
+                n = fairUniform(engine, 1, 69);
             } while (std::find(main.begin(), main.begin() + static_cast<std::ptrdiff_t>(i), n) !=
                      main.begin() + static_cast<std::ptrdiff_t>(i));
             main[i] = n;
@@ -48,9 +33,9 @@ std::vector<TZiehung> syntheticHistory(std::uint32_t seed, const QDate& until) {
         for (std::size_t i = 0; i < main.size(); ++i) {
             record.Zahlen[i] = static_cast<std::uint8_t>(main[i]);
         }
-        record.Zahlen[6] = static_cast<std::uint8_t>(uniform(engine, 1, 26));
+        record.Zahlen[6] = static_cast<std::uint8_t>(fairUniform(engine, 1, 26));
         record.Zahlen[7] =
-            static_cast<std::uint8_t>(kMultipliers[static_cast<std::size_t>(uniform(engine, 0, 4))]);
+            static_cast<std::uint8_t>(kMultipliers[static_cast<std::size_t>(fairUniform(engine, 0, 4))]);
         history.push_back(record);
     }
     return history;

@@ -22,6 +22,7 @@
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +41,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #ifndef KK_VERSION
 #define KK_VERSION "0"
@@ -93,7 +95,9 @@ TForm1::TForm1(kk::Platform& platform, kk::Settings& settings, const QString& pr
     connectDrawEditing();
     connectStatistics();
     connectTipFiles();
+    connectAnalyses();
     connectScriptHandOver();
+    connectSearch();
 
     connect(m_tipPage->previousButton(), &QAbstractButton::clicked, this, &TForm1::SpeedButton6Click);
     connect(m_tipPage->nextButton(), &QAbstractButton::clicked, this, &TForm1::SpeedButton7Click);
@@ -207,6 +211,10 @@ void TForm1::buildStatusBar() {
     m_calculationProgress = new QProgressBar(bar);
     m_calculationProgress->setObjectName(QStringLiteral("CalculationProgress"));
     m_calculationProgress->setMaximumWidth(220);
+    // Room for "Wochen: 1500 / 1500" or "12. Tipp: 50000 / 50000", however long the status text.
+    m_calculationProgress->setMinimumWidth(m_calculationProgress->fontMetrics().horizontalAdvance(
+                                               QStringLiteral("12. Tipp: 000000 / 000000")) +
+                                           16);
     m_calculationProgress->setAlignment(Qt::AlignCenter);
     m_calculationProgress->setVisible(false);
     bar->addPermanentWidget(m_calculationProgress);
@@ -339,6 +347,27 @@ QWidget* TForm1::buildDatabasePage() {
     editing->addStretch(1);
     layout->addLayout(editing);
     layout->addLayout(statistics);
+
+    // The two back-tests (AnalysisActions.cpp): while one runs, its button stops it.
+    const QString analysisHint = QStringLiteral("Berechnung und Erfolg beginnend mit dem oben gewählten Datum");
+    auto* analyses = new QGridLayout;
+    const auto addAnalysis = [&](int row, const char* labelName, const QString& label, const char* buttonName,
+                                 const QString& caption) {
+        auto* text = new QLabel(label, page);
+        text->setObjectName(QLatin1String(labelName));
+        auto* button = new QPushButton(caption, page);
+        button->setObjectName(QLatin1String(buttonName));
+        button->setToolTip(analysisHint);
+        analyses->addWidget(text, row * 2, 0);
+        analyses->addWidget(button, row * 2 + 1, 0);
+    };
+    addAnalysis(0, "Label94", QStringLiteral("Anhand der eingestellten Parameter werden Tipps berechnet und ausgewertet"),
+                "BitBtn9", QStringLiteral("Historische Analyse der Parameter beginnenden mit oben gewähltem Datum"));
+    addAnalysis(1, "Label95", QStringLiteral("War eine Ziehung schon ein 4er oder 5er?"), "BitBtn19",
+                QStringLiteral("Historische Analyse beginnend mit dem oben gewähltem Datum"));
+    analyses->setColumnStretch(1, 1);
+    layout->addSpacing(8);
+    layout->addLayout(analyses);
     layout->addStretch(1);
     return page;
 }
@@ -544,6 +573,11 @@ bool TForm1::event(QEvent* event) {
 void TForm1::FormActivate() {
     // Every box closes into a new activation; one that is already running finishes first.
     if (m_activating) {
+        return;
+    }
+    // The search's boxes close into an activation too; going to date then would replace the draw
+    // and the hits the search has just shown. That one activation keeps them.
+    if (std::exchange(m_keepSearchView, false)) {
         return;
     }
     m_activating = true;

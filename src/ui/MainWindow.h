@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+class QAbstractButton;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -177,6 +178,23 @@ public Q_SLOTS:
     /// Saves the chart as a PNG picture (its context menu).
     void SaveChartPictureClick();
 
+    // The back-tests of the database page (AnalysisActions.cpp). While one runs, its button reads
+    // "Stoppen" and stops it; a progress bar counts the weeks or draws done.
+    /// The option analysis: week by week from DateTimePicker1 on, rows computed with the current
+    /// options and checked against the draw a week on; the report goes to "Test.rtf".
+    void BitBtn9Click();
+    /// The draw analysis: every draw from DateTimePicker1 on compared with the earlier draws and
+    /// with the next one; the report goes to "Test.rtf".
+    void BitBtn19Click();
+    /// True while a back-test runs.
+    bool analysisRunning() const { return m_analysisRunning; }
+
+    // The database search (SearchActions.cpp).
+    /// "Tipps in DB suchen": asks for a number of hits, then shows each draw of the statistics period
+    /// with every row's hits against it and asks whether to go on where a row reaches that number.
+    /// Position and DateTimePicker1 stay; the last draw visited stays shown with its hits.
+    void SpeedButton4Click();
+
     // The row editor of the tip sheet (RowEditingActions.cpp).
     /// Tipp1EditClick .. Tipp12EditClick in one: `row` (1..12) is the sheet row of the button.
     void TippEditClick(int row);
@@ -209,10 +227,27 @@ private:
     void connectTipFiles();
     /// Wires the script hand-over: OnlineTipp, Abgeben1 and Ctrl+G (ScriptActions.cpp).
     void connectScriptHandOver();
+    /// Wires the database search (SearchActions.cpp).
+    void connectSearch();
+    class SearchWindowObserver;
     /// Creates the number dialog and wires the row buttons of the sheet.
     void connectRowEditing();
     /// Runs `slot` when the button named `name` (on any page) is clicked.
     void connectButton(const char* name, void (TForm1::*slot)());
+    /// Wires the two back-tests of the database page.
+    void connectAnalyses();
+    /// Starts a back-test from `button`: false when another long task runs. The other back-test
+    /// and the calculation wait and the progress bar shows; endAnalysis() puts them back.
+    bool beginAnalysis(QAbstractButton* button);
+    void endAnalysis();
+    /// The progress of a back-test: shows `done` of `total`, lets the window work, and says
+    /// whether to go on.
+    bool analysisProgress(int done, int total, const QString& unit);
+    /// Writes `lines` as "Test.rtf" into the program folder and opens it.
+    void writeReport(const QStringList& lines);
+    /// Opens the file at `path` that was just written (`what` names it, e.g. "Die Tippliste"),
+    /// and says so in the status bar; when no program takes it, an error says where it is.
+    void openWrittenDocument(const QString& path, const QString& what);
     /// Wires the statistics buttons of the chart, database and tip pages and the chart itself.
     void connectStatistics();
     kk::StatsPeriod statisticsPeriod() const;
@@ -263,6 +298,9 @@ private:
     int m_designHeight = 0;
     int m_designWidth = 0;
     bool m_activating = false;
+    /// The activation still to come from the search's last closed box keeps what the search left
+    /// shown instead of going to date (SearchActions.cpp).
+    bool m_keepSearchView = false;
     bool m_shown = false;
     std::unique_ptr<kk::DrawUpdate> m_update;
     kk::Reporter m_reporter;
@@ -285,6 +323,8 @@ private:
     QProgressBar* m_updateProgress = nullptr;
     QProgressBar* m_calculationProgress = nullptr;
     bool m_closeAfterCalculation = false;
+    bool m_analysisRunning = false;
+    bool m_analysisStop = false;
     QString m_lastTipFile;                   ///< the tip file last chosen to open, proposed again next time
     std::unique_ptr<kk::CartRequest> m_cart; ///< the cart address asked for, while it is on its way
     QString m_automaticTipFile;              ///< the tip file the script hand-over wrote last

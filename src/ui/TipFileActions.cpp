@@ -71,6 +71,20 @@ void TForm1::SpeedButton16Click() {
     });
 }
 
+void TForm1::openWrittenDocument(const QString& path, const QString& what) {
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!m_platform.openDocument(path)) {
+        // The file is written; only no program took it. Say where it is.
+        const QString text = QStringLiteral("%1 wurde nach \"%2\" geschrieben, konnte aber nicht geöffnet werden: "
+                                            "kein Programm hat die Datei angenommen. Öffnen Sie sie selbst.")
+                                 .arg(what, shown);
+        m_statusPanel2->setText(text);
+        m_platform.showError(text);
+        return;
+    }
+    m_statusPanel2->setText(QStringLiteral("%1 \"%2\" wurde geöffnet.").arg(what, shown));
+}
+
 void TForm1::BitBtn7Click() {
     m_guard.run([this] {
         const std::variant<QByteArray, kk::IncompleteRow, kk::RepeatedNumber> list = kk::printList(
@@ -85,17 +99,6 @@ void TForm1::BitBtn7Click() {
         }
         const QString path = m_state.Home + kPrintFile;
         kk::writeFileAtomically(path, std::get<QByteArray>(list));
-        if (!m_platform.openDocument(path)) {
-            // The list is written; only no program took it. Say where it is.
-            const QString text = QStringLiteral("Die Tippliste wurde nach \"%1\" geschrieben, konnte aber nicht "
-                                                "geöffnet werden: kein Programm hat die Datei angenommen. "
-                                                "Öffnen oder drucken Sie sie selbst.")
-                                     .arg(QDir::toNativeSeparators(path));
-            m_statusPanel2->setText(text);
-            m_platform.showError(text);
-            return;
-        }
-        m_statusPanel2->setText(
-            QStringLiteral("Die Tippliste \"%1\" wurde zum Drucken geöffnet.").arg(QDir::toNativeSeparators(path)));
+        openWrittenDocument(path, QStringLiteral("Die Tippliste"));
     });
 }

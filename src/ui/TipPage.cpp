@@ -333,11 +333,11 @@ QWidget* TipPage::makeButtons() {
         toolButton(area, QStringLiteral("SpeedButton16"), style()->standardIcon(QStyle::SP_DialogOpenButton),
                    QStringLiteral("Tipp laden aus Datei"));
 
-    // The window wires the file buttons, the distribution of the tips (on the chart page), the
-    // printout and both hand-overs. The search comes with its own piece of work; its button is in
-    // place but cannot run yet.
-    const std::array<QPushButton*, 5> later = {
-        pushButton(area, QStringLiteral("SpeedButton4"), QStringLiteral("Tipps in DB suchen")),
+    // The window wires the file buttons, the database search, the distribution of the tips (on the
+    // chart page), the printout and both hand-overs.
+    const std::array<QPushButton*, 5> actions = {
+        pushButton(area, QStringLiteral("SpeedButton4"), QStringLiteral("Tipps in DB suchen"),
+                   QStringLiteral("Hier können Sie suchen ob dieser Tipp schon einmal gezogen wurde")),
         pushButton(area, QStringLiteral("Button6"), QStringLiteral("Verteilung der Tipps"),
                    QStringLiteral("Hier sehen Sie im Diagramm welche Zahlen wie oft gezogen wurden")),
         pushButton(area, QStringLiteral("BitBtn7"), QStringLiteral("Tipp ausdrucken"),
@@ -346,9 +346,6 @@ QWidget* TipPage::makeButtons() {
         pushButton(area, QStringLiteral("OnlineTipp"), QStringLiteral("Tipp &abgeben"),
                    QStringLiteral("Hier können Sie den Tipp Online abgeben")),
     };
-    for (QPushButton* button : later) {
-        button->setEnabled(button->objectName() != QStringLiteral("SpeedButton4"));
-    }
 
     auto* grid = new QGridLayout(area);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -360,11 +357,11 @@ QWidget* TipPage::makeButtons() {
     files->addWidget(load);
     files->addStretch(1);
     grid->addLayout(files, 0, 0);
-    grid->addWidget(later[0], 0, 1);
-    grid->addWidget(later[1], 0, 2);
-    grid->addWidget(later[2], 1, 0);
-    grid->addWidget(later[3], 1, 1);
-    grid->addWidget(later[4], 1, 2);
+    grid->addWidget(actions[0], 0, 1);
+    grid->addWidget(actions[1], 0, 2);
+    grid->addWidget(actions[2], 1, 0);
+    grid->addWidget(actions[3], 1, 1);
+    grid->addWidget(actions[4], 1, 2);
     return area;
 }
 

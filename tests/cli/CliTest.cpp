@@ -1,6 +1,8 @@
 #include "Commands.h"
 #include "DrawFixtures.h"
 
+#include "analysis/HistoricalAnalysis.h"
+#include "base/DayNumber.h"
 #include "base/MessageTable.h"
 #include "draws/DatabaseLock.h"
 #include "draws/DrawFile.h"
@@ -1133,6 +1135,85 @@ TEST_F(CliTest, EveryWriterSaysSoWhenAnotherProgramIsWriting) {
             << result.err.toStdString();
     }
     EXPECT_EQ(fileBytes(db), before);
+}
+
+} // namespace
+
+// ---- backtest and repeats --------------------------------------------------------------------
+
+namespace {
+
+TEST_F(GenerateCliTest, BacktestRunsTheOptionAnalysisOfTheWindow) {
+    const QString db = database();
+    const QStringList arguments = {"backtest", "--db",   db,    "--date",  "2020-11-01", "--from", "2015-01-01",
+                                   "--seed",   "4711",   "--rows", "4",   "--today", "2021-04-02"};
+    const QJsonObject result = json(arguments).object();
+    const std::vector<kk::TZiehung> history = kk::syntheticHistory(5, QDate(2021, 3, 31));
+    kk::OptionAnalysisInput input;
+    input.draws = history;
+    input.pickerDate = kk::dayNumberFromDate(QDate(2020, 11, 1));
+    input.statisticsStart = kk::dayNumberFromDate(QDate(2015, 1, 1));
+    input.today = kk::dayNumberFromDate(QDate(2021, 4, 2));
+    input.options.UpDown8 = 4;
+    input.seed = 4711;
+    const kk::OptionAnalysis expected = kk::runOptionAnalysis(input, kk::defaultMessageTable());
+    EXPECT_EQ(result[QStringLiteral("weeks")].toInt(), static_cast<int>(expected.weeks.size()));
+    EXPECT_EQ(result[QStringLiteral("rows")].toInt(), 4);
+    EXPECT_EQ(result[QStringLiteral("seed")].toInteger(), expected.finalSeed);
+    EXPECT_EQ(result[QStringLiteral("report")].toArray(),
+              QJsonArray::fromStringList(kk::optionReport(expected.sums, static_cast<int>(expected.weeks.size()), 4,
+                                                          kk::defaultMessageTable())));
+    const QJsonArray sums = result[QStringLiteral("sums")].toArray();
+    ASSERT_EQ(sums.size(), 6);
+    EXPECT_EQ(sums[3].toArray()[0].toInteger(), expected.sums[3][0]);
+    // The comparison with chance of the window, with the weeks it counted.
+    const QJsonObject comparison = result[QStringLiteral("comparison")].toObject();
+    const kk::ChanceComparison chance = kk::compareWithChance(expected);
+    EXPECT_EQ(comparison[QStringLiteral("weeks_counted")].toInt(),
+              static_cast<int>(kk::comparedWeeks(expected).rounds.size()));
+    EXPECT_EQ(comparison[QStringLiteral("verdict")].toString(), kk::verdictText(chance.verdict));
+    const QJsonArray classes = comparison[QStringLiteral("classes")].toArray();
+    ASSERT_EQ(classes.size(), 12);
+    EXPECT_EQ(classes[5].toObject()[QStringLiteral("hits")].toInt(), 2);
+    EXPECT_EQ(classes[5].toObject()[QStringLiteral("bonus")].toInt(), 1);
+    EXPECT_EQ(classes[5].toObject()[QStringLiteral("observed")].toInteger(), chance.classes[5].observed);
+    EXPECT_DOUBLE_EQ(comparison[QStringLiteral("mean")].toObject()[QStringLiteral("expected")].toDouble(),
+                     chance.mean.expected);
+
+    // Today as the first date: no week.
+    QStringList onToday = arguments;
+    onToday[4] = QStringLiteral("2021-04-02");
+    EXPECT_EQ(json(onToday).object()[QStringLiteral("weeks")].toInt(), 0);
+    EXPECT_EQ(cli({"backtest", "--db", db, "--date", "2020-11-01", "--from", "2015-01-01", "--seed", "x"}).status, 2);
+}
+
+TEST_F(CliTest, RepeatsListsEveryPlaceTheWindowWouldAskAbout) {
+    const QString db = path(QStringLiteral("repeats.dat"));
+    kk::test::writeDatabase(db, {
+                                    draw(QDate(2017, 1, 4), {1, 2, 3, 4, 5}, 1),
+                                    draw(QDate(2017, 1, 7), {1, 2, 3, 10, 11}, 2),
+                                    draw(QDate(2017, 1, 11), {1, 2, 3, 4, 5}, 3),
+                                    draw(QDate(2017, 1, 14), {20, 21, 22, 23, 24}, 4),
+                                });
+    const QJsonObject result =
+        json({"repeats", "--db", db, "--date", "2017-01-04", "--from", "2017-01-01", "--threshold", "3"}).object();
+    EXPECT_EQ(result[QStringLiteral("earlier")].toArray(), (QJsonArray{0, 0, 0, 2, 0, 1}));
+    EXPECT_EQ(result[QStringLiteral("next")].toArray(), (QJsonArray{1, 0, 0, 2, 0, 0}));
+    EXPECT_EQ(result[QStringLiteral("passes")].toInt(), 3);
+    EXPECT_EQ(result[QStringLiteral("found")].toArray(),
+              (QJsonArray{QJsonObject{{"draw", "2017-01-07"}, {"earlier", "2017-01-04"}, {"hits", 3}},
+                          QJsonObject{{"draw", "2017-01-11"}, {"earlier", "2017-01-04"}, {"hits", 5}},
+                          QJsonObject{{"draw", "2017-01-11"}, {"earlier", "2017-01-07"}, {"hits", 3}}}));
+    EXPECT_EQ(result[QStringLiteral("report")].toArray().first().toString(),
+              QStringLiteral("Treffer von Ziehungen in der Datenbank"));
+    QJsonArray observed;
+    for (const QJsonValue& c : result[QStringLiteral("comparison")][QStringLiteral("classes")].toArray()) {
+        observed.append(c[QStringLiteral("observed")]);
+    }
+    EXPECT_EQ(observed, result[QStringLiteral("earlier")].toArray());
+    const QString empty = path(QStringLiteral("empty.dat"));
+    kk::test::writeDatabase(empty, {});
+    EXPECT_EQ(cli({"repeats", "--db", empty, "--date", "2017-01-04", "--from", "2017-01-01"}).status, 1);
 }
 
 } // namespace

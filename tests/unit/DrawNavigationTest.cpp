@@ -32,6 +32,7 @@ TEST(DrawLine, WordsEachWayOfChoosingADraw) {
         {kk::DrawLineStyle::GotoLater, "Sa 07.01.17    3  11  37  52  69 KK:5 KF:2"},
         {kk::DrawLineStyle::GotoEnd, "Sa 07.01.17    3  11  37  52  69   KK: 5 KF: 2"},
         {kk::DrawLineStyle::Update, "Sa 07.01.17     3  11  37  52  69"},
+        {kk::DrawLineStyle::Search, "Sa 07.01.17    3  11  37  52  69  KK: 5     KF: 2"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(kk::drawLine(sat, zahl, c.style, kGerman), QString::fromUtf8(c.line));

@@ -1,0 +1,383 @@
+#include "stats/ChanceComparison.h"
+
+#include "base/FairUniform.h"
+#include "base/HitRule.h"
+#include "base/SheetLayout.h"
+
+#include <QLocale>
+#include <QStringList>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <random>
+#include <stdexcept>
+#include <thread>
+#include <tuple>
+
+// The loops over all pairs and all simulated weeks count hits with popcount. The processors this
+// program runs on have the instruction, but the x86-64 baseline does not promise it, so g++ would
+// call a library routine for every pair; these functions are built twice and the loader picks
+// the popcnt version where the processor has it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define KK_POPCOUNT_CLONES [[gnu::target_clones("popcnt", "default")]]
+#else
+#define KK_POPCOUNT_CLONES
+#endif
+
+namespace kk {
+
+namespace {
+
+constexpr std::size_t kHitClasses = 6; // 0..5 main hits
+
+// The numbers 1..69 of a row or a draw as bits: n in bit n of `low` below 64, else bit n - 64 of
+// `high`. The main hits of two masks are the bits they share.
+struct Mask {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+
+    void add(int number) {
+        if (number >= 1 && number < 64) {
+            low |= std::uint64_t(1) << number;
+        } else if (number >= 64 && number <= kMainMax) {
+            high |= std::uint64_t(1) << (number - 64);
+        }
+    }
+    bool has(int number) const {
+        return number < 64 ? (low >> number) & 1 : (high >> (number - 64)) & 1;
+    }
+};
+
+Mask numberMask(const std::array<int, 5>& numbers) {
+    Mask mask;
+    for (const int number : numbers) {
+        mask.add(number);
+    }
+    return mask;
+}
+
+inline int sharedNumbers(const Mask& a, const Mask& b) {
+    return std::popcount(a.low & b.low) + std::popcount(a.high & b.high);
+}
+
+bool allNumbersValid(const std::array<int, 5>& numbers) {
+    return std::all_of(numbers.begin(), numbers.end(), [](int n) { return n >= 1 && n <= kMainMax; });
+}
+
+// Five different numbers of 1..69, each set equally likely.
+Mask fairDraw(std::mt19937& engine) {
+    Mask mask;
+    for (int drawn = 0; drawn < 5;) {
+        const int number = fairUniform(engine, 1, kMainMax);
+        if (!mask.has(number)) {
+            mask.add(number);
+            ++drawn;
+        }
+    }
+    return mask;
+}
+
+long long binomial(int n, int k) {
+    if (k < 0 || k > n) {
+        return 0;
+    }
+    long long result = 1;
+    for (int i = 0; i < k; ++i) {
+        result = result * (n - i) / (i + 1); // exact: a product of i + 1 successive numbers
+    }
+    return result;
+}
+
+// What one history counted: per class, and the main hits of all its comparisons together.
+struct Tally {
+    std::array<long long, 2 * kHitClasses> classes{}; // [hits * 2 + ball] or [hits] without balls
+    long long hits = 0;
+};
+
+// The option analysis's rows, ready for the simulation: all rows in one list, and where each
+// week's rows end in it.
+struct PreparedRounds {
+    std::vector<Mask> rows;
+    std::vector<int> balls;
+    std::vector<std::size_t> ends;
+};
+
+KK_POPCOUNT_CLONES Tally simulateRounds(const PreparedRounds& rounds, std::mt19937& engine) {
+    Tally tally;
+    std::size_t row = 0;
+    for (const std::size_t end : rounds.ends) {
+        const Mask drawn = fairDraw(engine);
+        const int ball = fairUniform(engine, 1, kBonusMax);
+        for (; row < end; ++row) {
+            const int hits = sharedNumbers(rounds.rows[row], drawn);
+            tally.classes[static_cast<std::size_t>(hits * 2 + (rounds.balls[row] == ball ? 1 : 0))] += 1;
+            tally.hits += hits;
+        }
+    }
+    return tally;
+}
+
+// Tip i against each draw j in [starts[i], i): the loop over some four million pairs per history.
+KK_POPCOUNT_CLONES Tally countPairs(std::span<const Mask> draws, std::span<const std::size_t> starts) {
+    Tally tally;
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        const Mask tip = draws[i];
+        for (std::size_t j = starts[i]; j < i; ++j) {
+            tally.classes[static_cast<std::size_t>(sharedNumbers(tip, draws[j]))] += 1;
+        }
+    }
+    for (std::size_t hits = 0; hits < kHitClasses; ++hits) {
+        tally.hits += static_cast<long long>(hits) * tally.classes[hits];
+    }
+    return tally;
+}
+
+// The same by the hit rule itself, for draws that hold a number outside 1..69 (damaged data),
+// where two masks could miss a number both hold.
+Tally countPairsByRule(std::span<const TipRow> draws, std::span<const std::size_t> starts) {
+    Tally tally;
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        for (std::size_t j = starts[i]; j < i; ++j) {
+            const int hits = mainHits(draws[i].main, draws[j].main);
+            tally.classes[static_cast<std::size_t>(hits)] += 1;
+            tally.hits += hits;
+        }
+    }
+    return tally;
+}
+
+// Runs `one` for every history s in 0..simulations-1 with its own engine seeded by {seed, s};
+// the threads take every n-th history, so the tallies are the same for any number of threads.
+template <typename Simulate>
+std::vector<Tally> simulate(int simulations, std::uint32_t seed, int threads, const Simulate& one) {
+    std::vector<Tally> tallies(static_cast<std::size_t>(std::max(simulations, 0)));
+    const auto work = [&](std::size_t first, std::size_t step) {
+        for (std::size_t s = first; s < tallies.size(); s += step) {
+            std::seed_seq sequence{seed, static_cast<std::uint32_t>(s)};
+            std::mt19937 engine(sequence);
+            tallies[s] = one(engine);
+        }
+    };
+    const int available = threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency());
+    const std::size_t count = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(available, 1)), 1,
+                                                      std::max<std::size_t>(tallies.size(), 1));
+    std::vector<std::jthread> helpers;
+    for (std::size_t t = 1; t < count; ++t) {
+        helpers.emplace_back(work, t, count);
+    }
+    work(0, count);
+    return tallies;
+}
+
+// Observed counts, bands and verdict from the tallies; the expectations are already filled in.
+void finish(ChanceComparison& result, const Tally& observed, const std::vector<Tally>& simulated) {
+    const auto perComparison = [&](long long hits) {
+        return result.comparisons > 0 ? static_cast<double>(hits) / static_cast<double>(result.comparisons) : 0.0;
+    };
+    result.mean.observed = perComparison(observed.hits);
+    for (std::size_t c = 0; c < result.classes.size(); ++c) {
+        result.classes[c].observed = observed.classes[c];
+    }
+    if (simulated.empty()) {
+        return;
+    }
+    std::vector<double> values(simulated.size());
+    const auto band = [&](auto value) {
+        std::transform(simulated.begin(), simulated.end(), values.begin(), value);
+        std::sort(values.begin(), values.end());
+        return std::pair{sortedQuantile(values, 0.025), sortedQuantile(values, 0.975)};
+    };
+    for (std::size_t c = 0; c < result.classes.size(); ++c) {
+        const auto [low, high] = band([c](const Tally& t) { return static_cast<double>(t.classes[c]); });
+        result.classes[c].low = std::llround(low);
+        result.classes[c].high = std::llround(high);
+    }
+    std::tie(result.mean.low, result.mean.high) = band([&](const Tally& t) { return perComparison(t.hits); });
+    if (result.comparisons == 0) {
+        return;
+    }
+    if (result.mean.observed > result.mean.high) {
+        result.verdict = ChanceVerdict::Better;
+    } else if (result.mean.observed < result.mean.low) {
+        result.verdict = ChanceVerdict::Worse;
+    }
+}
+
+void setExpectedMean(ChanceComparison& result) {
+    double hits = 0;
+    for (const ChanceClass& c : result.classes) {
+        hits += c.hits * c.expected;
+    }
+    result.mean.expected = result.comparisons > 0 ? hits / static_cast<double>(result.comparisons) : 0.0;
+}
+
+QString decimal(double value, int decimals) {
+    return QLocale(QLocale::German).toString(value, 'f', decimals);
+}
+
+QString count(long long value) {
+    return QLocale(QLocale::German).toString(value);
+}
+
+} // namespace
+
+double sortedQuantile(std::span<const double> sorted, double q) {
+    const double position = q * static_cast<double>(sorted.size() - 1);
+    const double index = q <= 0.5 ? std::floor(position) : std::ceil(position);
+    return sorted[static_cast<std::size_t>(index)];
+}
+
+std::array<double, 6> mainHitChances(const std::array<int, 5>& row) {
+    const Mask mask = numberMask(row);
+    const int distinct = std::popcount(mask.low) + std::popcount(mask.high);
+    const double draws = static_cast<double>(binomial(kMainMax, 5));
+    std::array<double, 6> chances{};
+    for (int hits = 0; hits <= 5; ++hits) {
+        chances[static_cast<std::size_t>(hits)] =
+            static_cast<double>(binomial(distinct, hits) * binomial(kMainMax - distinct, 5 - hits)) / draws;
+    }
+    return chances;
+}
+
+ChanceComparison compareRounds(std::span<const CheckRound> rounds, std::uint32_t seed, int simulations,
+                               int threads) {
+    ChanceComparison result;
+    result.seed = seed;
+    result.simulations = std::max(simulations, 0);
+    for (int hits = 0; hits <= 5; ++hits) {
+        result.classes.push_back({.hits = hits, .bonus = 0});
+        result.classes.push_back({.hits = hits, .bonus = 1});
+    }
+
+    PreparedRounds prepared;
+    Tally observed;
+    for (const CheckRound& round : rounds) {
+        for (const TipRow& row : round.rows) {
+            const bool hasBall = row.bonus >= 1 && row.bonus <= kBonusMax;
+            const std::array<double, 6> chances = mainHitChances(row.main);
+            for (std::size_t hits = 0; hits < chances.size(); ++hits) {
+                if (hasBall) {
+                    result.classes[hits * 2].expected += chances[hits] * (kBonusMax - 1) / kBonusMax;
+                    result.classes[hits * 2 + 1].expected += chances[hits] / kBonusMax;
+                } else {
+                    result.classes[hits * 2].expected += chances[hits];
+                }
+            }
+            const int hits = mainHits(row.main, round.drawn);
+            const bool ballHit = row.bonus != 0 && row.bonus == round.drawnBonus;
+            observed.classes[static_cast<std::size_t>(hits * 2 + (ballHit ? 1 : 0))] += 1;
+            observed.hits += hits;
+            prepared.rows.push_back(numberMask(row.main));
+            prepared.balls.push_back(row.bonus);
+        }
+        prepared.ends.push_back(prepared.rows.size());
+    }
+    result.comparisons = static_cast<long long>(prepared.rows.size());
+    setExpectedMean(result);
+
+    const std::vector<Tally> simulated = simulate(
+        result.simulations, seed, threads, [&](std::mt19937& engine) { return simulateRounds(prepared, engine); });
+    finish(result, observed, simulated);
+    return result;
+}
+
+ChanceComparison comparePairs(std::span<const TipRow> draws, std::span<const int> firstEarlier,
+                              std::uint32_t seed, int simulations, int threads) {
+    if (draws.size() != firstEarlier.size()) {
+        throw std::invalid_argument("comparePairs: one start of the earlier draws per draw");
+    }
+    ChanceComparison result;
+    result.seed = seed;
+    result.simulations = std::max(simulations, 0);
+    for (int hits = 0; hits <= 5; ++hits) {
+        result.classes.push_back({.hits = hits, .bonus = 0});
+    }
+
+    std::vector<std::size_t> starts(draws.size());
+    std::vector<Mask> masks(draws.size());
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        starts[i] = std::min(static_cast<std::size_t>(std::max(firstEarlier[i], 0)), i);
+        masks[i] = numberMask(draws[i].main);
+        const auto earlier = static_cast<long long>(i - starts[i]);
+        const std::array<double, 6> chances = mainHitChances(draws[i].main);
+        for (std::size_t hits = 0; hits < chances.size(); ++hits) {
+            result.classes[hits].expected += static_cast<double>(earlier) * chances[hits];
+        }
+        result.comparisons += earlier;
+    }
+    setExpectedMean(result);
+
+    const bool valid =
+        std::all_of(draws.begin(), draws.end(), [](const TipRow& draw) { return allNumbersValid(draw.main); });
+    const Tally observed = valid ? countPairs(masks, starts) : countPairsByRule(draws, starts);
+
+    const std::vector<Tally> simulated =
+        simulate(result.simulations, seed, threads, [&](std::mt19937& engine) {
+            std::vector<Mask> fair(draws.size());
+            std::generate(fair.begin(), fair.end(), [&] { return fairDraw(engine); });
+            return countPairs(fair, starts);
+        });
+    finish(result, observed, simulated);
+    return result;
+}
+
+QString verdictText(ChanceVerdict verdict) {
+    switch (verdict) {
+    case ChanceVerdict::Better:
+        return QStringLiteral("besser als Zufall");
+    case ChanceVerdict::Worse:
+        return QStringLiteral("schlechter als Zufall");
+    case ChanceVerdict::Indistinguishable:
+        break;
+    }
+    return QStringLiteral("nicht vom Zufall zu unterscheiden");
+}
+
+QString chanceClassName(const ChanceClass& chanceClass) {
+    QString name = QStringLiteral("%1 Treffer").arg(chanceClass.hits);
+    if (chanceClass.bonus != 0) {
+        name += QStringLiteral(" + KK");
+    }
+    return name;
+}
+
+QString expectedText(double expected) {
+    if (expected <= 0) {
+        return QStringLiteral("0");
+    }
+    // Two significant digits below 1: 0,34 / 0,034 / 0,0000034.
+    const int decimals = expected >= 1 ? 2 : std::max(2, 1 - static_cast<int>(std::floor(std::log10(expected))));
+    return decimal(expected, decimals);
+}
+
+QString chanceMeanLine(const ChanceComparison& comparison, ChanceUnit unit) {
+    const ChanceMean& mean = comparison.mean;
+    // Three decimals, more where the band is narrower than about a hundredth (millions of pairs).
+    const double width = mean.high - mean.low;
+    const int decimals = width > 0 ? std::clamp(static_cast<int>(std::ceil(-std::log10(width))) + 1, 3, 6) : 3;
+    return QStringLiteral("Mittlere Treffer je %1: beobachtet %2 – erwartet %3 (95 %: %4–%5) → %6")
+        .arg(unit == ChanceUnit::Row ? QStringLiteral("Reihe") : QStringLiteral("Vergleich"),
+             decimal(mean.observed, decimals), decimal(mean.expected, decimals), decimal(mean.low, decimals),
+             decimal(mean.high, decimals),
+             verdictText(comparison.verdict));
+}
+
+QString chanceBasisLine(const ChanceComparison& comparison, ChanceUnit unit) {
+    return QStringLiteral("%1 %2, verglichen mit %3 fairen Verläufen (Startwert %4)")
+        .arg(count(comparison.comparisons),
+             unit == ChanceUnit::Row ? QStringLiteral("Reihen") : QStringLiteral("Vergleiche"),
+             count(comparison.simulations), QString::number(comparison.seed));
+}
+
+QString chanceReport(const ChanceComparison& comparison, ChanceUnit unit) {
+    QStringList lines{chanceBasisLine(comparison, unit), chanceMeanLine(comparison, unit)};
+    for (const ChanceClass& c : comparison.classes) {
+        lines << QStringLiteral("%1: beobachtet %2, erwartet %3, 95 %: %4–%5")
+                     .arg(chanceClassName(c), count(c.observed), expectedText(c.expected), count(c.low),
+                          count(c.high));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace kk

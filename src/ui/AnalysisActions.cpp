@@ -1,0 +1,312 @@
+// The two back-tests of the database page: the option analysis computes rows week by week with
+// the current options and checks them against the draw a week on; the draw analysis compares
+// every draw with the earlier draws and with the next one. The core (analysis/) does the work;
+// the window asks the questions, shows the progress, leaves the sheet and the shown draw as the
+// last step left them and writes the report "Test.rtf".
+
+#include "ui/MainWindow.h"
+
+#include "analysis/HistoricalAnalysis.h"
+#include "base/BoxValue.h"
+#include "base/DayNumber.h"
+#include "base/FileAccess.h"
+#include "base/MessageTable.h"
+#include "generate/Random.h"
+#include "platform/Platform.h"
+#include "ui/CalculationPage.h"
+#include "ui/ChanceDialog.h"
+#include "ui/TipPage.h"
+#include "ui/WaitCursor.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include <optional>
+
+namespace {
+
+// Message table rows of the draw analysis.
+constexpr int kRowDrawQuestion = 0;
+constexpr int kRowDrawQuestionEnd = 1;
+constexpr int kRowDrawTitle = 2;
+constexpr int kRowThresholdTitle = 3;
+constexpr int kRowThresholdPrompt = 4;
+constexpr int kRowFound = 5;
+constexpr int kRowFoundEnd = 6;
+constexpr int kRowFoundTitle = 7;
+// ... and of the option analysis.
+constexpr int kRowLuckyNumberError = 16;
+constexpr int kRowOptionQuestion = 17;
+constexpr int kRowOptionQuestionEnd = 18;
+constexpr int kRowOptionTitle = 19;
+constexpr int kRowLuckyTitle = 20;
+constexpr int kRowLuckyPrompt = 21;
+constexpr int kRowLuckySet = 22;
+constexpr int kRowLuckySetEnd = 23;
+
+const QString kReportFile = QStringLiteral("Test.rtf");
+
+QString shortDate(double day) {
+    return QLocale().toString(kk::dateFromDayNumber(day), QLocale::ShortFormat);
+}
+
+/// A lucky number as the generator takes it: decimal digits, 0..4294967295, blanks around allowed.
+std::optional<std::uint32_t> luckyNumber(const QString& text) {
+    bool ok = false;
+    const qulonglong value = text.trimmed().toULongLong(&ok);
+    if (!ok || value > 0xFFFFFFFFULL || text.trimmed().startsWith(QLatin1Char('+'))) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
+/// Shows the comparison with chance beside the report, without holding the window: the user may
+/// keep it open while looking at the sheet. The previous one goes.
+void showComparison(QWidget* window, kk::Platform& platform, const kk::ChanceComparison& comparison,
+                    const QString& note, kk::ChanceUnit unit) {
+    for (kk::ChanceDialog* old : window->findChildren<kk::ChanceDialog*>()) {
+        old->close();
+    }
+    auto* dialog = new kk::ChanceDialog(comparison, note, unit, platform, window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
+/// The caption a button had before it became the stop button, put back whatever happens.
+class StopCaption {
+public:
+    StopCaption(QAbstractButton* button, const QString& stop) : m_button(button), m_caption(button->text()) {
+        button->setText(stop);
+    }
+    ~StopCaption() { m_button->setText(m_caption); }
+    StopCaption(const StopCaption&) = delete;
+    StopCaption& operator=(const StopCaption&) = delete;
+
+private:
+    QAbstractButton* m_button;
+    QString m_caption;
+};
+
+} // namespace
+
+void TForm1::connectAnalyses() {
+    connectButton("BitBtn9", &TForm1::BitBtn9Click);
+    connectButton("BitBtn19", &TForm1::BitBtn19Click);
+}
+
+bool TForm1::beginAnalysis(QAbstractButton* button) {
+    if (calculationRunning() || updateRunning()) {
+        m_statusPanel2->setText(QStringLiteral("Bitte warten Sie das Ende der laufenden Berechnung oder Aktualisierung ab"));
+        return false;
+    }
+    m_analysisRunning = true;
+    m_analysisStop = false;
+    // The other back-test and the calculation wait; this button stops.
+    for (const char* name : {"BitBtn9", "BitBtn19"}) {
+        auto* other = findChild<QAbstractButton*>(QLatin1String(name));
+        other->setEnabled(other == button);
+    }
+    m_tipPage->generateButton()->setEnabled(false);
+    m_calculationProgress->setRange(0, 0);
+    m_calculationProgress->setVisible(true);
+    return true;
+}
+
+void TForm1::endAnalysis() {
+    m_analysisRunning = false;
+    m_calculationProgress->setVisible(false);
+    for (const char* name : {"BitBtn9", "BitBtn19"}) {
+        findChild<QAbstractButton*>(QLatin1String(name))->setEnabled(true);
+    }
+    m_tipPage->generateButton()->setEnabled(true);
+}
+
+bool TForm1::analysisProgress(int done, int total, const QString& unit) {
+    m_calculationProgress->setRange(0, std::max(total, 1));
+    m_calculationProgress->setFormat(unit + QStringLiteral(": %v / %m"));
+    m_calculationProgress->setValue(done);
+    // The stop click and the window's repaints arrive here.
+    QCoreApplication::processEvents();
+    return !m_analysisStop;
+}
+
+void TForm1::writeReport(const QStringList& lines) {
+    findChild<QTextEdit*>(QStringLiteral("RichEdit1"))->setPlainText(lines.join(QLatin1Char('\n')));
+    const QString path = m_state.Home + kReportFile;
+    // Plain text, whatever the name says; one line per entry, as the print list ends its lines.
+    kk::writeFileAtomically(path, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    openWrittenDocument(path, QStringLiteral("Der Bericht"));
+}
+
+void TForm1::BitBtn9Click() {
+    auto* button = findChild<QAbstractButton*>(QStringLiteral("BitBtn9"));
+    if (m_analysisRunning) {
+        m_analysisStop = true;
+        return;
+    }
+    m_guard.run([this, button] {
+        const double chosen = kk::dayNumberFromDate(m_targetDate->date());
+        if (!m_platform.askYesNo(message(kRowOptionQuestion) + shortDate(chosen) + message(kRowOptionQuestionEnd),
+                                 message(kRowOptionTitle))) {
+            return;
+        }
+        // The calculation runs without the number-list dialog; the check box comes back however
+        // the analysis ends.
+        QAbstractButton* listSwitch = m_calculationPage->switchControl(QStringLiteral("CheckBox20"));
+        const bool listShown = listSwitch->isChecked();
+        listSwitch->setChecked(false);
+        const auto restoreList = qScopeGuard([listSwitch, listShown] { listSwitch->setChecked(listShown); });
+        goToDate();
+
+        const QString proposed = QString::number(kk::programRandom().seed());
+        const QString answer =
+            m_platform.inputBox(message(kRowLuckyTitle), message(kRowLuckyPrompt), proposed).value_or(proposed);
+        const std::optional<std::uint32_t> seed = luckyNumber(answer);
+        if (!seed) {
+            m_platform.showError(message(kRowLuckyNumberError));
+            return;
+        }
+        m_statusPanel2->setText(message(kRowLuckySet) + QString::number(*seed) + message(kRowLuckySetEnd));
+
+        kk::OptionAnalysisInput input;
+        const std::vector<kk::TZiehung> draws = readDrawFile();
+        input.draws = draws;
+        input.statisticsStart = kk::dayNumberFromDate(m_statisticsStart->date());
+        input.pickerDate = chosen;
+        input.today = kk::dayNumberFromDate(m_platform.today());
+        input.options = m_calculationPage->options();
+        input.seed = *seed;
+        for (int r = 0; r < kk::kSheetRows; ++r) {
+            if (m_tipPage->isRowLocked(r)) {
+                kk::RowValues values{};
+                for (int c = 0; c < kk::kBoxesPerRow; ++c) {
+                    values[static_cast<std::size_t>(c)] = kk::strToInt(m_tipPage->box(r, c)->text()).value_or(0);
+                }
+                input.locked[static_cast<std::size_t>(r)] = values;
+            }
+        }
+
+        if (!beginAnalysis(button)) {
+            return;
+        }
+        kk::OptionAnalysis result;
+        {
+            const auto end = qScopeGuard([this] { endAnalysis(); });
+            const StopCaption stop(button, message(kk::msg::Stoppen));
+            result = kk::runOptionAnalysis(input, messageTable(), [this](int done, int total) {
+                return analysisProgress(done, total, QStringLiteral("Wochen"));
+            });
+        }
+        const int weeks = static_cast<int>(result.weeks.size());
+        if (result.stopped) {
+            m_statusPanel2->setText(
+                QStringLiteral("Analyse gestoppt nach %1 Wochen; es wurde kein Bericht geschrieben.").arg(weeks));
+            return;
+        }
+
+        // As the last week left it: its rows on the sheet, checked against the draw it was
+        // checked against, and the generator where that week's calculation left it.
+        if (!result.weeks.empty()) {
+            const kk::OptionWeek& last = result.weeks.back();
+            for (int r = 0; r < kk::kSheetRows; ++r) {
+                for (int c = 0; c < kk::kBoxesPerRow; ++c) {
+                    // The value check of the box turns a 0 into an empty box.
+                    m_tipPage->box(r, c)->setText(QString::number(last.rows[static_cast<std::size_t>(r)]
+                                                                           [static_cast<std::size_t>(c)]));
+                }
+            }
+            m_targetDate->setDate(kk::dateFromDayNumber(last.checkedAt));
+            goToDate();
+        }
+        kk::programRandom().setSeed(result.finalSeed);
+        writeReport(kk::optionReport(result.sums, weeks, input.options.UpDown8, messageTable()));
+        const kk::ComparedWeeks compared = kk::comparedWeeks(result);
+        kk::ChanceComparison comparison;
+        {
+            const kk::WaitCursor wait;
+            comparison = kk::compareRounds(compared.rounds);
+        }
+        showComparison(this, m_platform, comparison, kk::notCountedNote(compared.notCounted), kk::ChanceUnit::Row);
+    });
+}
+
+void TForm1::BitBtn19Click() {
+    auto* button = findChild<QAbstractButton*>(QStringLiteral("BitBtn19"));
+    if (m_analysisRunning) {
+        m_analysisStop = true;
+        return;
+    }
+    m_guard.run([this, button] {
+        const double chosen = kk::dayNumberFromDate(m_targetDate->date());
+        if (!m_platform.askYesNo(message(kRowDrawQuestion) + shortDate(chosen) + message(kRowDrawQuestionEnd),
+                                 message(kRowDrawTitle))) {
+            return;
+        }
+        goToDate();
+        m_pages->setCurrentWidget(m_tipPage);
+        const QString proposed = QStringLiteral("5");
+        const QString answer =
+            m_platform.inputBox(message(kRowThresholdTitle), message(kRowThresholdPrompt), proposed).value_or(proposed);
+        bool ok = false;
+        const int threshold = answer.trimmed().toInt(&ok);
+        if (!ok) {
+            m_platform.showError(QStringLiteral("\"%1\" ist keine ganze Zahl.").arg(answer));
+            return;
+        }
+
+        const std::vector<kk::TZiehung> draws = readDrawFile();
+        const kk::DrawAnalysisInput input{draws, chosen, kk::dayNumberFromDate(m_statisticsStart->date()), threshold};
+        if (!beginAnalysis(button)) {
+            return;
+        }
+        kk::DrawAnalysis result;
+        {
+            const auto end = qScopeGuard([this] { endAnalysis(); });
+            const StopCaption stop(button, message(kk::msg::Stoppen));
+            result = kk::runDrawAnalysis(
+                input,
+                [this](double earlier) {
+                    return m_platform.askYesNo(message(kRowFound) + shortDate(earlier) + message(kRowFoundEnd),
+                                               message(kRowFoundTitle));
+                },
+                [this](int done, int total) { return analysisProgress(done, total, QStringLiteral("Ziehungen")); });
+        }
+        if (result.declined || result.stopped) {
+            m_statusPanel2->setText(
+                QStringLiteral("Analyse %1 nach %2 Ziehungen; es wurde kein Bericht geschrieben.")
+                    .arg(result.declined ? QStringLiteral("beendet") : QStringLiteral("gestoppt"))
+                    .arg(result.passes));
+            return;
+        }
+
+        // As the last pass left it: row 1 holds the draw before the last (the multiplier in its
+        // extra cell), the other rows are cleared, the last draw is shown and checked.
+        m_tipPage->SpeedButton11Click();
+        const std::array<int, 8>& row1 = result.row1;
+        for (int c = 0; c < 5; ++c) {
+            m_tipPage->box(0, c)->setText(QString::number(row1[static_cast<std::size_t>(c)]));
+        }
+        m_tipPage->box(0, kk::kBonusBox)->setText(QString::number(row1[6]));
+        m_tipPage->box(0, kk::kExtraBox)->setText(QString::number(row1[7]));
+        m_targetDate->setDate(kk::dateFromDayNumber(result.lastShown));
+        goToDate();
+        writeReport(kk::drawReport(result, messageTable()));
+        std::optional<kk::ChanceComparison> comparison;
+        {
+            const kk::WaitCursor wait;
+            comparison = kk::compareWithChance(draws, result);
+        }
+        if (comparison) {
+            showComparison(this, m_platform, *comparison, {}, kk::ChanceUnit::Comparison);
+        }
+    });
+}
