@@ -18,17 +18,17 @@ using kk::CheckRound;
 using kk::TipRow;
 
 // C(n, k) from Pascal's triangle, exact, independent of the program's own way of computing it.
+// Only the columns up to k are kept: the middle of row 69 would not fit into 64 bits.
 long long choose(int n, int k) {
     if (k < 0 || n < 0 || k > n) {
         return 0;
     }
-    std::vector<long long> row{1};
+    std::vector<long long> row(static_cast<std::size_t>(k) + 1, 0);
+    row[0] = 1;
     for (int i = 1; i <= n; ++i) {
-        std::vector<long long> next(row.size() + 1, 1);
-        for (std::size_t j = 1; j < row.size(); ++j) {
-            next[j] = row[j - 1] + row[j];
+        for (int j = std::min(i, k); j >= 1; --j) {
+            row[static_cast<std::size_t>(j)] += row[static_cast<std::size_t>(j) - 1];
         }
-        row = std::move(next);
     }
     return row[static_cast<std::size_t>(k)];
 }
