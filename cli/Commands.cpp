@@ -10,14 +10,17 @@
 #include "TipsFile.h"
 #include "UpdateCommand.h"
 #include "base/DayNumber.h"
+#include "app/Folders.h"
 #include "base/MessageTable.h"
 #include "check/HitCheck.h"
 #include "draws/DrawCsv.h"
 #include "draws/DrawFile.h"
 #include "draws/DrawNavigation.h"
 #include "draws/SyntheticHistory.h"
+#include "lang/TextFile.h"
 #include "tips/PrintList.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -502,7 +505,19 @@ const std::vector<Command>& commands() {
     return table;
 }
 
+static void useEnglishMessages() {
+    // The command line speaks English: the core's texts come from the English message file that
+    // ships beside the program. Without it they stay in the design language.
+    QStringList lines;
+    const QString programDir = QCoreApplication::applicationDirPath();
+    if (!programDir.isEmpty() &&
+        kk::readTextLines(kk::resourceFolder(programDir) + QStringLiteral("land/Kron_en.txt.meld"), lines)) {
+        kk::setCurrentMessageTable(lines);
+    }
+}
+
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    useEnglishMessages();
     int status = 0;
     try {
         status = runCommand(arguments, out, err);

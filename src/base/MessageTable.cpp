@@ -1,5 +1,7 @@
 #include "base/MessageTable.h"
 
+#include <QReadWriteLock>
+
 namespace kk {
 
 const QStringList& defaultMessageTable() {
@@ -67,8 +69,44 @@ const QStringList& defaultMessageTable() {
         QStringLiteral("Tipps wurden neu berechnet"),                                                    // 59
         QStringLiteral("Zufall"),                                                                        // 60
         QStringLiteral("Stop"),                                                                          // 61
+#define KK_TEXT(name, german) QStringLiteral(german),
+#include "base/ProgramTexts.def"
+#undef KK_TEXT
     };
+    static_assert(kMessageRows >= kDesignMessageRows);
     return table;
+}
+
+namespace {
+
+QReadWriteLock& tableLock() {
+    static QReadWriteLock lock;
+    return lock;
+}
+
+QStringList& tableInForce() {
+    static QStringList table = defaultMessageTable();
+    return table;
+}
+
+} // namespace
+
+QStringList currentMessageTable() {
+    QReadLocker locker(&tableLock());
+    return tableInForce();
+}
+
+void setCurrentMessageTable(const QStringList& table) {
+    QWriteLocker locker(&tableLock());
+    QStringList& current = tableInForce();
+    for (int row = 0; row < current.size() && row < table.size(); ++row) {
+        current[row] = table[row];
+    }
+}
+
+QString text(int row) {
+    QReadLocker locker(&tableLock());
+    return tableInForce().value(row);
 }
 
 } // namespace kk

@@ -36,6 +36,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -228,8 +229,12 @@ QWidget* TForm1::buildHiddenPage() {
     // lines, so it is kept as plain lines rather than as constants.
     m_messages = new QPlainTextEdit(page);
     m_messages->setObjectName(QStringLiteral("Memo2"));
+    // The window starts in its design language; the memo is the table in force, for the core too.
+    kk::setCurrentMessageTable(kk::defaultMessageTable());
     m_messages->setPlainText(kk::defaultMessageTable().join(QLatin1Char('\n')));
     m_messages->setVisible(false);
+    connect(m_messages->document(), &QTextDocument::contentsChanged, this,
+            [this] { kk::setCurrentMessageTable(messageTable()); });
     auto* response = new QTextEdit(page);
     response->setObjectName(QStringLiteral("RichEdit1"));
     response->setVisible(false);

@@ -29,10 +29,10 @@ TEST(MessageTable, MatchesTheGoldenTableRowByRow) {
         ASSERT_EQ(line.left(bar).toInt(), expected.size()) << line.toStdString();
         expected << line.mid(bar + 1, line.size() - bar - 2);
     }
-    ASSERT_EQ(expected.size(), kk::kMessageRows);
+    ASSERT_EQ(expected.size(), kk::kDesignMessageRows);
     const QStringList& table = kk::defaultMessageTable();
     ASSERT_EQ(table.size(), kk::kMessageRows);
-    for (int row = 0; row < kk::kMessageRows; ++row) {
+    for (int row = 0; row < kk::kDesignMessageRows; ++row) {
         EXPECT_EQ(table[row], expected[row]) << "row " << row;
     }
     EXPECT_EQ(table[kk::msg::Quersumme], QStringLiteral("Quersumme"));
