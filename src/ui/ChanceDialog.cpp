@@ -3,6 +3,7 @@
 #include "base/FileAccess.h"
 #include "platform/Platform.h"
 
+#include "ui/LanguageSwitch.h"
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -138,11 +139,13 @@ ChanceDialog::ChanceDialog(const ChanceComparison& comparison, const QString& no
 
     auto* noteLabel = new QLabel(note, this);
     noteLabel->setObjectName(QStringLiteral("ChanceNote"));
+    setTag(noteLabel, kTagProgramText);
     noteLabel->setTextFormat(Qt::PlainText);
     noteLabel->setWordWrap(true);
     noteLabel->setVisible(!note.isEmpty());
     auto* basis = new QLabel(chanceBasisLine(comparison, unit), this);
     basis->setObjectName(QStringLiteral("ChanceBasis"));
+    setTag(basis, kTagProgramText);
     basis->setTextFormat(Qt::PlainText);
 
     m_table = new QTableWidget(static_cast<int>(comparison.classes.size()), 4, this);
@@ -176,6 +179,7 @@ ChanceDialog::ChanceDialog(const ChanceComparison& comparison, const QString& no
     m_picture->setAutoFillBackground(true);
     auto* verdict = new QLabel(chanceMeanLine(comparison, unit), m_picture);
     verdict->setObjectName(QStringLiteral("ChanceVerdict"));
+    setTag(verdict, kTagProgramText);
     verdict->setTextFormat(Qt::PlainText);
     verdict->setWordWrap(true);
     QFont bold = verdict->font();

@@ -3,6 +3,7 @@
 #include "base/DayNumber.h"
 #include "draws/DrawEdit.h"
 
+#include "ui/LanguageSwitch.h"
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -95,6 +96,7 @@ TForm3::TForm3(QWidget* parent, double fontScale) : QDialog(parent) {
     // Says why OK is not available: the numbers are no draw (a main number given twice).
     m_problem = new QLabel(this);
     m_problem->setObjectName(QStringLiteral("EntryProblem"));
+    kk::setTag(m_problem, kk::kTagProgramText);
     m_problem->setTextFormat(Qt::PlainText);
     QPalette warning = m_problem->palette();
     warning.setColor(QPalette::WindowText, Qt::red);

@@ -16,10 +16,13 @@
 #include "ui/ClickableWidgets.h"
 #include "ui/ElidedLabel.h"
 #include "ui/FittedLabel.h"
+#include "ui/NumberDialog.h"
 #include "ui/TipPage.h"
 
+#include "ui/LanguageSwitch.h"
 #include <QApplication>
 #include <QDateEdit>
+#include <QDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -173,12 +176,10 @@ void TForm1::buildMenu() {
     QAction* calculate = addItem(QStringLiteral("Berechnen1"), QStringLiteral("&Berechnen"),
                                  QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(calculate, &QAction::triggered, this, &TForm1::Label28Click);
-    // The languages are built by a later piece of work; their item is in place so the menu keeps
-    // its order, but cannot run yet.
     auto* languages = new QMenu(QStringLiteral("Sprache/&Language"), bar);
     languages->setObjectName(QStringLiteral("SpracheLanguage1Menu"));
     languages->menuAction()->setObjectName(QStringLiteral("SpracheLanguage1"));
-    languages->menuAction()->setEnabled(false);
+    buildLanguageMenu(languages);
     bar->addMenu(languages);
     QAction* submit =
         addItem(QStringLiteral("Abgeben1"), QStringLiteral("&Abgeben"), QKeySequence(Qt::CTRL | Qt::Key_G));
@@ -389,6 +390,8 @@ QWidget* TForm1::buildInternetPage() {
     // The caption is the address, so the user sees where a click leads.
     auto* link = new kk::ClickableLabel(m_settings.productPage(), page);
     link->setObjectName(QStringLiteral("Label52"));
+    // The address of the settings, not a text of the language.
+    kk::setTag(link, kk::kTagProgramText);
     link->setTextFormat(Qt::PlainText);
     link->setCursor(Qt::PointingHandCursor);
     QFont underlined = link->font();
@@ -588,6 +591,7 @@ void TForm1::FormActivate() {
     m_activating = true;
     const kk::Reporter::Activation activation(m_reporter);
     m_guard.run([this] {
+        SpracheSetzen();
         goToDate();
         drawNumberFrequency();
     });
@@ -625,8 +629,16 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     case QEvent::Polish:
-        if (watched->isWidgetType() && m_fontScaler) {
-            m_fontScaler->adopt(static_cast<QWidget*>(watched));
+        if (watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            // A dialog made after the language was loaded speaks it from its first showing.
+            if (widget->isWindow() && qobject_cast<QDialog*>(widget) != nullptr &&
+                widget != m_numberDialog) {
+                translateNewDialog(widget);
+            }
+            if (m_fontScaler) {
+                m_fontScaler->adopt(widget);
+            }
         }
         break;
     default:

@@ -2,6 +2,7 @@
 
 #include "app/MainState.h"
 #include "draws/DrawNavigation.h"
+#include "lang/LanguageFiles.h"
 #include "submit/SecretStore.h"
 
 #include "ui/ActionGuard.h"
@@ -19,6 +20,7 @@ class QAbstractButton;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QTabWidget;
@@ -95,6 +97,16 @@ public:
     /// True from the start of a tip calculation until its end steps have run.
     bool calculationRunning() const { return m_state.calculation != kk::CalculationRun::Idle; }
 
+    /// Applies the stored language (`sprache`) through its menu handler; runs on every activation.
+    /// Any other number applies none (LanguageActions.cpp).
+    void SpracheSetzen();
+    /// The language windows in walk order: this window, then the number dialog, then any other
+    /// dialog of the program that is open.
+    QList<QWidget*> languageWindows() const;
+    /// The language file the loader reads (the file name of the hidden open dialog OpenDialog1).
+    QString languageFileName() const { return m_languageFileName; }
+    void setLanguageFileName(const QString& path) { m_languageFileName = path; }
+
 Q_SIGNALS:
     /// The draw update has ended and its closing steps (go to date, the sheet check) have run.
     void drawUpdateFinished(const kk::UpdateSummary& summary);
@@ -123,6 +135,21 @@ public Q_SLOTS:
     void ImportCsvClick();
     /// Writes every draw of the database to a chosen CSV file.
     void ExportCsvClick();
+
+    // The languages (LanguageActions.cpp): each handler names its language file, checks its item,
+    // runs the loader and stores its number.
+    void Deutsch1Click();
+    void Englich1Click();
+    void Spanisch1Click();
+    void Portogiesisch1Click();
+    void Franz1Click();
+    void Italenisch1Click();
+    void Russisch1Click();
+    void N2Click();
+    void HindiClick();
+    /// The loader: applies the language file named by languageFileName() and its message file to
+    /// every language window and the message table; refreshes Tippsberechnen.
+    void DateiLaden1Click();
 
     // The sheet in files (TipFileActions.cpp).
     /// Saves the rows to a tip file; the name offered is the next draw day's.
@@ -273,6 +300,12 @@ private:
     std::vector<kk::TZiehung> readDrawFile();
 
     void buildMenu();
+    /// The items of the menu "Sprache/&Language" (LanguageActions.cpp).
+    void buildLanguageMenu(QMenu* menu);
+    /// The handler of language `number`: the steps every language item runs.
+    void chooseLanguage(int number);
+    /// Applies the loaded language to a dialog created after the last load, by itself.
+    void translateNewDialog(QWidget* dialog);
     void buildStatusBar();
     QWidget* buildHiddenPage();
     QWidget* buildCalculationPage();
@@ -328,6 +361,12 @@ private:
     QString m_lastTipFile;                   ///< the tip file last chosen to open, proposed again next time
     std::unique_ptr<kk::CartRequest> m_cart; ///< the cart address asked for, while it is on its way
     QString m_automaticTipFile;              ///< the tip file the script hand-over wrote last
+    QString m_languageFileName;              ///< the file name of OpenDialog1: the language to load
+    kk::TextFileCache m_languageFiles;       ///< the list, language and message files read so far
+    /// What the windows show: the language file last applied and the file reads it came from. An
+    /// activation that would read nothing new leaves the captions as they are.
+    QString m_appliedLanguageFile;
+    int m_appliedReads = -1;
     std::unique_ptr<kk::SecretStore> m_ownSecretStore; ///< the password in memory, until a store is set
     kk::SecretStore* m_secretStore = nullptr;
     QLabel* m_statusPanel1 = nullptr;

@@ -3,6 +3,7 @@
 #include "generate/Random.h"
 #include "platform/Platform.h"
 
+#include "ui/LanguageSwitch.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
@@ -53,6 +54,8 @@ TForm6::TForm6(kk::Platform& platform, std::function<double()> fontScale, QWidge
     for (int n = 1; n <= kk::kListNumbers; ++n) {
         auto* box = new QCheckBox(QString::number(n), this);
         box->setObjectName(QStringLiteral("CheckBox%1").arg(n));
+        // A number reads the same in every language.
+        kk::setTag(box, kk::kTagProgramText);
         box->setChecked(true);
         box->setAutoFillBackground(true);
         m_boxes[static_cast<std::size_t>(n - 1)] = box;

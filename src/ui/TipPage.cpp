@@ -5,6 +5,7 @@
 #include "ui/FittedLabel.h"
 #include "ui/FontScaler.h"
 
+#include "ui/LanguageSwitch.h"
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -175,6 +176,7 @@ ClickableLabel* TipPage::makeSidePanel(const QString& panelName, const QString& 
     // A plain label: its clicks travel on to the panel, so panel and label open the same page.
     auto* label = new QLabel(downwards(text), panel);
     label->setObjectName(labelName);
+    setTag(label, kTagSheet);
     // The address comes from the settings file.
     label->setTextFormat(Qt::PlainText);
     label->setFont(pixelFont(8, true));
@@ -280,6 +282,7 @@ QWidget* TipPage::makeSheet() {
         for (int c = 0; c < kBoxesPerRow; ++c) {
             QLineEdit* box = new NumberBox(sheet);
             box->setObjectName(rowNames.boxes[static_cast<std::size_t>(c)]);
+            setTag(box, kTagSheet);
             box->setAlignment(Qt::AlignCenter);
             box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
             box->installEventFilter(this);

@@ -1,0 +1,190 @@
+// The menu "Sprache/&Language": the nine language handlers, the loader that applies a language
+// file to every window, and SpracheSetzen, which applies the stored language on every activation.
+#include "ui/MainWindow.h"
+
+#include "app/Folders.h"
+#include "base/MessageTable.h"
+#include "lang/LanguageFiles.h"
+#include "ui/LanguageSwitch.h"
+#include "ui/NumberDialog.h"
+#include "ui/TipPage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTranslator>
+
+namespace {
+
+// Qt's own texts (the buttons of question boxes, the file dialogs) in the language of a file code.
+QString qtLocaleOf(const QString& code) {
+    if (code == QLatin1String("cn")) {
+        return QStringLiteral("zh_CN");
+    }
+    if (code == QLatin1String("in")) {
+        return QStringLiteral("hi");
+    }
+    if (code == QLatin1String("pt")) {
+        return QStringLiteral("pt_PT");
+    }
+    return code;
+}
+
+void useQtTranslations(const QString& code) {
+    static QTranslator* installed = nullptr;
+    if (installed != nullptr) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    auto translator = std::make_unique<QTranslator>();
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const QLocale locale(qtLocaleOf(code));
+    if (translator->load(locale, QStringLiteral("qt"), QStringLiteral("_"), folder) ||
+        translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+        installed = translator.release();
+        QCoreApplication::installTranslator(installed);
+    }
+}
+
+// "Kron_en.txt" -> "en".
+QString codeOfLanguageFile(const QString& path) {
+    QString name = QFileInfo(path).fileName();
+    if (name.startsWith(QLatin1String("Kron_")) && name.endsWith(QLatin1String(".txt"))) {
+        return name.mid(5, name.size() - 9);
+    }
+    return {};
+}
+
+} // namespace
+
+void TForm1::buildLanguageMenu(QMenu* menu) {
+    kk::setTag(menu->menuAction(), kk::kTagLanguageName);
+    for (const kk::Language& language : kk::languages()) {
+        auto* item = new QAction(QString::fromUtf8(language.caption), this);
+        item->setObjectName(QLatin1String(language.item));
+        item->setCheckable(true);
+        kk::setTag(item, language.tag);
+        const int number = language.number;
+        connect(item, &QAction::triggered, this, [this, number] {
+            // The nine handlers are alike; each is also callable by name.
+            chooseLanguage(number);
+        });
+        menu->addAction(item);
+    }
+    QAction* separator = menu->addSeparator();
+    separator->setObjectName(QStringLiteral("N1"));
+    separator->setVisible(false);
+    auto* save = new QAction(QStringLiteral("Datei &speichern"), this);
+    save->setObjectName(QStringLiteral("Dateispeichern1"));
+    save->setVisible(false);
+    menu->addAction(save);
+    auto* load = new QAction(QStringLiteral("Datei &laden"), this);
+    load->setObjectName(QStringLiteral("DateiLaden1"));
+    load->setVisible(false);
+    connect(load, &QAction::triggered, this, &TForm1::DateiLaden1Click);
+    menu->addAction(load);
+}
+
+void TForm1::Deutsch1Click() { chooseLanguage(1); }
+void TForm1::Englich1Click() { chooseLanguage(2); }
+void TForm1::Spanisch1Click() { chooseLanguage(4); }
+void TForm1::Portogiesisch1Click() { chooseLanguage(7); }
+void TForm1::Franz1Click() { chooseLanguage(3); }
+void TForm1::Italenisch1Click() { chooseLanguage(5); }
+void TForm1::Russisch1Click() { chooseLanguage(6); }
+void TForm1::N2Click() { chooseLanguage(8); }
+void TForm1::HindiClick() { chooseLanguage(9); }
+
+void TForm1::chooseLanguage(int number) {
+    const auto language = kk::languageByNumber(number);
+    if (!language) {
+        return;
+    }
+    m_languageFileName = kk::languageFilePath(kk::languageFolder(kk::resourceFolder(m_programDir)),
+                                              QString::fromLatin1(language->code));
+    for (const kk::Language& other : kk::languages()) {
+        if (auto* item = findChild<QAction*>(QLatin1String(other.item))) {
+            item->setChecked(other.number == number);
+        }
+    }
+    DateiLaden1Click();
+    m_state.sprache = number;
+}
+
+void TForm1::SpracheSetzen() {
+    if (kk::languageByNumber(m_state.sprache)) {
+        chooseLanguage(m_state.sprache);
+    }
+}
+
+QList<QWidget*> TForm1::languageWindows() const {
+    QList<QWidget*> windows{const_cast<TForm1*>(this)};
+    if (m_numberDialog != nullptr) {
+        windows.append(m_numberDialog);
+    }
+    // Dialogs opened later (the entry dialog, the comparison, the script dialog) while they are open.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget != m_numberDialog && qobject_cast<QDialog*>(widget) != nullptr && widget->isVisible() &&
+            widget->parentWidget() != nullptr && widget->parentWidget()->window() == this) {
+            windows.append(widget);
+        }
+    }
+    return windows;
+}
+
+void TForm1::DateiLaden1Click() {
+    const QString folder = kk::languageFolder(kk::resourceFolder(m_programDir));
+    const QStringList* list = m_languageFiles.lines(kk::listFilePath(folder));
+    if (list == nullptr) {
+        return;
+    }
+    bool walked = false;
+    if (const QStringList* language = m_languageFiles.lines(m_languageFileName)) {
+        const QStringList* messages = m_languageFiles.lines(kk::messageFilePath(m_languageFileName));
+        // The windows already show this language unless a file was read afresh.
+        if (m_languageFileName != m_appliedLanguageFile || m_languageFiles.reads() != m_appliedReads) {
+            if (messages != nullptr) {
+                // A short message file leaves the rows it lacks as they are.
+                QStringList table = messageTable();
+                for (qsizetype row = 0; row < table.size() && row < messages->size(); ++row) {
+                    table[row] = (*messages)[row];
+                }
+                const QString text = table.join(QLatin1Char('\n'));
+                if (text != m_messages->toPlainText()) {
+                    m_messages->setPlainText(text);
+                }
+            }
+            kk::applyLanguage(languageWindows(), *list, *language);
+            useQtTranslations(codeOfLanguageFile(m_languageFileName));
+            m_appliedLanguageFile = m_languageFileName;
+            m_appliedReads = m_languageFiles.reads();
+            walked = true;
+        }
+    }
+    // Tip generation puts this caption back when it ends.
+    QPushButton* button = m_tipPage->generateButton();
+    if (m_state.calculation == kk::CalculationRun::Idle) {
+        m_state.Tippsberechnen = button->text();
+    } else if (walked && m_state.calculation == kk::CalculationRun::Running) {
+        m_state.Tippsberechnen = button->text();
+        button->setText(message(kk::msg::Stoppen));
+    }
+}
+
+void TForm1::translateNewDialog(QWidget* dialog) {
+    if (m_appliedLanguageFile.isEmpty()) {
+        return;
+    }
+    const QString folder = kk::languageFolder(kk::resourceFolder(m_programDir));
+    const QStringList* list = m_languageFiles.lines(kk::listFilePath(folder));
+    const QStringList* language = m_languageFiles.lines(m_appliedLanguageFile);
+    if (list != nullptr && language != nullptr) {
+        kk::applyLanguage({dialog}, *list, *language);
+    }
+}

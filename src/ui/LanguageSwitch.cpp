@@ -1,0 +1,242 @@
+#include "ui/LanguageSwitch.h"
+
+#include "lang/LanguageFiles.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVariant>
+
+namespace kk {
+
+void setTag(QObject* control, int tag) {
+    control->setProperty(kTagProperty, tag);
+}
+
+int tagOf(const QObject* control) {
+    return control->property(kTagProperty).toInt();
+}
+
+namespace {
+
+// The tab widget a page belongs to: pages live in the tab widget's own stacked widget.
+QTabWidget* tabWidgetOf(const QWidget* page) {
+    auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
+    return stack != nullptr ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+}
+
+std::optional<ControlKind> kindOf(QObject* object) {
+    if (qobject_cast<QAction*>(object) != nullptr) {
+        return ControlKind::MenuItem;
+    }
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr) {
+        return std::nullopt;
+    }
+    if (widget->isWindow()) {
+        return ControlKind::Window;
+    }
+    if (tabWidgetOf(widget) != nullptr) {
+        return ControlKind::TabPage;
+    }
+    if (qobject_cast<QLabel*>(widget) != nullptr || qobject_cast<QAbstractButton*>(widget) != nullptr ||
+        qobject_cast<QGroupBox*>(widget) != nullptr) {
+        return ControlKind::Text;
+    }
+    if (qobject_cast<QLineEdit*>(widget) != nullptr || qobject_cast<QAbstractSpinBox*>(widget) != nullptr ||
+        qobject_cast<QPlainTextEdit*>(widget) != nullptr || qobject_cast<QTextEdit*>(widget) != nullptr) {
+        return ControlKind::EditBox;
+    }
+    return std::nullopt;
+}
+
+bool isNamed(const QObject* object) {
+    const QString name = object->objectName();
+    return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
+}
+
+void collect(QObject* object, const QString& windowName, QList<TranslatableControl>& controls) {
+    for (QObject* child : object->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget != nullptr && widget->isWindow()) {
+            continue; // a window of its own, walked by itself
+        }
+        if (tagOf(child) != 0) {
+            continue; // neither it nor what it holds is the language's
+        }
+        if (isNamed(child)) {
+            if (const auto kind = kindOf(child)) {
+                controls.append({child, windowName, child->objectName(), *kind});
+            }
+        }
+        collect(child, windowName, controls);
+    }
+}
+
+void setCaption(const TranslatableControl& control, const QString& caption) {
+    QObject* object = control.control;
+    switch (control.kind) {
+    case ControlKind::MenuItem:
+        static_cast<QAction*>(object)->setText(caption);
+        break;
+    case ControlKind::Window:
+        static_cast<QWidget*>(object)->setWindowTitle(caption);
+        break;
+    case ControlKind::TabPage: {
+        auto* page = static_cast<QWidget*>(object);
+        QTabWidget* tabs = tabWidgetOf(page);
+        tabs->setTabText(tabs->indexOf(page), caption);
+        break;
+    }
+    case ControlKind::Text:
+        if (auto* label = qobject_cast<QLabel*>(object)) {
+            label->setText(caption);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+            button->setText(caption);
+        } else if (auto* group = qobject_cast<QGroupBox*>(object)) {
+            group->setTitle(caption);
+        }
+        break;
+    case ControlKind::EditBox:
+        break; // its text is the user's
+    }
+}
+
+void setHint(const TranslatableControl& control, const QString& hint) {
+    QObject* object = control.control;
+    switch (control.kind) {
+    case ControlKind::MenuItem:
+        static_cast<QAction*>(object)->setStatusTip(hint);
+        break;
+    case ControlKind::TabPage: {
+        auto* page = static_cast<QWidget*>(object);
+        QTabWidget* tabs = tabWidgetOf(page);
+        tabs->setTabToolTip(tabs->indexOf(page), hint);
+        break;
+    }
+    default:
+        static_cast<QWidget*>(object)->setToolTip(hint);
+        break;
+    }
+}
+
+// The controls the files name: those with a caption or a hint to translate. A control without
+// either (an icon button without a hint, a label the program fills) needs no entry.
+QList<TranslatableControl> translatedControls(const QList<QWidget*>& windows) {
+    QList<TranslatableControl> controls;
+    for (QWidget* window : windows) {
+        for (const TranslatableControl& control : translatableControls(window)) {
+            if (!captionOf(control).isEmpty() || !hintOf(control).isEmpty()) {
+                controls.append(control);
+            }
+        }
+    }
+    return controls;
+}
+
+} // namespace
+
+QList<TranslatableControl> translatableControls(QWidget* window) {
+    QList<TranslatableControl> controls;
+    if (tagOf(window) == 0 && isNamed(window)) {
+        controls.append({window, QString(), window->objectName(), ControlKind::Window});
+    }
+    collect(window, window->objectName(), controls);
+    return controls;
+}
+
+QString captionOf(const TranslatableControl& control) {
+    QObject* object = control.control;
+    switch (control.kind) {
+    case ControlKind::MenuItem:
+        return static_cast<QAction*>(object)->text();
+    case ControlKind::Window:
+        return static_cast<QWidget*>(object)->windowTitle();
+    case ControlKind::TabPage: {
+        auto* page = static_cast<QWidget*>(object);
+        QTabWidget* tabs = tabWidgetOf(page);
+        return tabs->tabText(tabs->indexOf(page));
+    }
+    case ControlKind::Text:
+        if (auto* label = qobject_cast<QLabel*>(object)) {
+            return label->text();
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+            return button->text();
+        }
+        if (auto* group = qobject_cast<QGroupBox*>(object)) {
+            return group->title();
+        }
+        return {};
+    case ControlKind::EditBox:
+        return hintOf(control);
+    }
+    return {};
+}
+
+QString hintOf(const TranslatableControl& control) {
+    QObject* object = control.control;
+    switch (control.kind) {
+    case ControlKind::MenuItem:
+        return static_cast<QAction*>(object)->statusTip();
+    case ControlKind::TabPage: {
+        auto* page = static_cast<QWidget*>(object);
+        QTabWidget* tabs = tabWidgetOf(page);
+        return tabs->tabToolTip(tabs->indexOf(page));
+    }
+    default:
+        return static_cast<QWidget*>(object)->toolTip();
+    }
+}
+
+int applyLanguage(const QList<QWidget*>& windows, const QStringList& listLines, const QStringList& languageLines) {
+    EntryFinder finder(listLines);
+    int changed = 0;
+    for (QWidget* window : windows) {
+        if (const auto first = finder.firstEntryOf(window->objectName())) {
+            finder.setSearchStart(*first);
+        }
+        for (const TranslatableControl& control : translatableControls(window)) {
+            const auto entry = finder.find(control.window, control.name);
+            if (!entry) {
+                continue;
+            }
+            const EntryTexts texts = entryTexts(languageLines, *entry);
+            if (texts.caption && control.kind != ControlKind::EditBox) {
+                setCaption(control, *texts.caption);
+            }
+            if (texts.hint) {
+                setHint(control, *texts.hint);
+            }
+            ++changed;
+        }
+    }
+    return changed;
+}
+
+QStringList listFileOf(const QList<QWidget*>& windows) {
+    QStringList lines;
+    for (const TranslatableControl& control : translatedControls(windows)) {
+        // The fifth line is the character set of the design's font; loading does not read it.
+        lines << control.window << control.name << captionOf(control) << hintOf(control)
+              << (control.kind == ControlKind::MenuItem ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    return lines;
+}
+
+QStringList designLanguageFileOf(const QList<QWidget*>& windows) {
+    QStringList lines;
+    for (const TranslatableControl& control : translatedControls(windows)) {
+        lines << captionOf(control) << hintOf(control);
+    }
+    return lines;
+}
+
+} // namespace kk
