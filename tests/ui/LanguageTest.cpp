@@ -7,9 +7,17 @@
 #include "ui/ChanceDialog.h"
 #include "ui/DrawEntryDialog.h"
 #include "ui/LanguageSwitch.h"
+#include "ui/NumberDialog.h"
 #include "ui/ScriptDialog.h"
 
+#include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QPointer>
+#include <QTabWidget>
+
+#include <functional>
 
 namespace kk::test {
 namespace {
@@ -36,19 +44,19 @@ protected:
     QList<QWidget*> everyWindow() {
         TForm1& w = window ? *window : open();
         QList<QWidget*> windows = w.languageWindows();
+        // Owned by the window, as the program's own dialogs are.
         if (!entry) {
-            entry = std::make_unique<TForm3>(&w);
-            script = std::make_unique<TVKSForm>(platform, folder.path(), [](const QString&) {}, &w);
-            chances = std::make_unique<ChanceDialog>(sampleComparison(), QStringLiteral("note"), ChanceUnit::Row,
-                                                     platform, &w);
+            entry = new TForm3(&w);
+            script = new TVKSForm(platform, folder.path(), [](const QString&) {}, &w);
+            chances = new ChanceDialog(sampleComparison(), QStringLiteral("note"), ChanceUnit::Row, platform, &w);
         }
-        windows << entry.get() << script.get() << chances.get();
+        windows << entry.data() << script.data() << chances.data();
         return windows;
     }
 
-    std::unique_ptr<TForm3> entry;
-    std::unique_ptr<TVKSForm> script;
-    std::unique_ptr<ChanceDialog> chances;
+    QPointer<TForm3> entry;
+    QPointer<TVKSForm> script;
+    QPointer<ChanceDialog> chances;
 };
 
 void writeLines(const QString& path, const QStringList& lines) {
@@ -73,6 +81,195 @@ TEST_F(LanguageTest, TheFilesNameEveryTranslatableControl) {
     for (const LanguageProblem& problem : problems) {
         ADD_FAILURE() << problem.file.toStdString() << ":" << problem.line << ": " << problem.text.toStdString();
     }
+}
+
+// A program folder with language files: every caption and hint of the list, and every message
+// row, marked with the language's code ("en: Datenbank"), so each changed text shows where it
+// came from and a text left alone keeps its German.
+class LanguageSwitchTest : public LanguageTest {
+protected:
+    void SetUp() override {
+        LanguageTest::SetUp();
+        QDir(folder.path()).mkpath(QStringLiteral("land"));
+        // The program folder holds the shipped files (the sound marks it), so land/ is read there.
+        QFile sound(folder.filePath(QStringLiteral("yippee.wav")));
+        ASSERT_TRUE(sound.open(QIODevice::WriteOnly));
+    }
+
+    QString land(const QString& name) const { return folder.filePath(QStringLiteral("land/") + name); }
+
+    /// Writes the list of every window and the files of language `code`; `edit` may change the
+    /// language file's lines before they are written.
+    void writeLanguage(const QString& code, const std::function<void(QStringList&, QStringList&)>& edit = {}) {
+        const QList<QWidget*> windows = everyWindow();
+        QStringList list = listFileOf(windows);
+        QStringList language;
+        for (const QString& line : designLanguageFileOf(windows)) {
+            language << (line.isEmpty() ? QString() : code + QStringLiteral(": ") + line);
+        }
+        if (edit) {
+            edit(list, language);
+        }
+        writeLines(land(QStringLiteral("kronkugel.txt")), list);
+        writeLines(land(QStringLiteral("Kron_%1.txt").arg(code)), language);
+        QStringList messages;
+        for (int row = 0; row < kMessageRows; ++row) {
+            messages << code + QStringLiteral(" row %1").arg(row);
+        }
+        writeLines(land(QStringLiteral("Kron_%1.txt.meld").arg(code)), messages);
+    }
+
+    QString caption(const char* name) const {
+        QObject* object = window->findChild<QObject*>(QLatin1String(name));
+        EXPECT_NE(object, nullptr) << name;
+        if (auto* action = qobject_cast<QAction*>(object)) {
+            return action->text();
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+            return button->text();
+        }
+        if (auto* label = qobject_cast<QLabel*>(object)) {
+            return label->text();
+        }
+        if (auto* group = qobject_cast<QGroupBox*>(object)) {
+            return group->title();
+        }
+        return {};
+    }
+    QString tabText(int index) const { return find<QTabWidget>(QStringLiteral("PageControl1"))->tabText(index); }
+};
+
+TEST_F(LanguageSwitchTest, AFirstStartSpeaksEnglishInEveryKindOfControl) {
+    writeLanguage(QStringLiteral("en"));
+    open();
+    const QString serviceText = find<QLineEdit>(QStringLiteral("ServiceAddressEdit"))->text();
+    const QString sheetBox = box(0, 0)->text();
+    showActive(); // the activation applies the stored language: 2 on a first start
+
+    EXPECT_EQ(window->state().sprache, 2);
+    EXPECT_EQ(caption("Aktualisieren1"), QStringLiteral("en: &Ziehungsdaten laden"));        // menu item
+    EXPECT_EQ(caption("Label80"), QStringLiteral("en: Allgemeine Berechnungsoptionen"));     // label
+    EXPECT_EQ(caption("ImportCsvButton"), QStringLiteral("en: CSV importieren"));            // button
+    EXPECT_EQ(find<QWidget>(QStringLiteral("ImportCsvButton"))->toolTip(),
+              QStringLiteral("en: Ziehungen aus einer CSV-Datei in die Datenbank übernehmen")); // its hint
+    EXPECT_EQ(caption("CheckBox15"), QStringLiteral("en: für den Tipp nur bevorzugte Zahlen verwenden!"));
+    EXPECT_EQ(caption("RadioButton1"), QStringLiteral("en: einfach per Zufall bestimmen"));
+    EXPECT_EQ(caption("RadioGroup1"), QStringLiteral("en: Kronkugel Option"));
+    EXPECT_EQ(tabText(0), QStringLiteral("en: Tipp-Übersicht"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("en: Velmars Kronkugel"));
+    // The number dialog, made at start, too.
+    EXPECT_EQ(window->numberDialog()->windowTitle(), QStringLiteral("en: Welche Zahlen für die Berechnung"));
+    EXPECT_EQ(window->numberDialog()->findChild<QAbstractButton*>(QStringLiteral("BitBtn3"))->text(),
+              QStringLiteral("en: &Rechnen"));
+    // The message table, for the window and the core alike.
+    EXPECT_EQ(window->message(43), QStringLiteral("en row 43"));
+    EXPECT_EQ(kk::text(kMessageRows - 1), QStringLiteral("en row %1").arg(kMessageRows - 1));
+    EXPECT_EQ(kk::text(msg::Stoppen), QStringLiteral("en row 42"));
+    // Tip generation puts the translated caption back when it ends.
+    EXPECT_EQ(window->state().Tippsberechnen, QStringLiteral("en: Tipps berechnen"));
+
+    // Left alone: the language names, the user's texts, tagged controls.
+    EXPECT_EQ(caption("Deutsch1"), QStringLiteral("deutsch"));
+    EXPECT_EQ(caption("Russisch1"), QStringLiteral("русский"));
+    EXPECT_EQ(caption("SpracheLanguage1"), QStringLiteral("Sprache/&Language"));
+    EXPECT_TRUE(find<QAction>(QStringLiteral("Englich1"))->isChecked());
+    EXPECT_FALSE(find<QAction>(QStringLiteral("Deutsch1"))->isChecked());
+    auto* service = find<QLineEdit>(QStringLiteral("ServiceAddressEdit"));
+    EXPECT_EQ(service->text(), serviceText);
+    EXPECT_TRUE(service->toolTip().startsWith(QStringLiteral("en: ")));
+    EXPECT_EQ(box(0, 0)->text(), sheetBox);
+    EXPECT_FALSE(caption("Label43").startsWith(QStringLiteral("en")));
+
+    // A dialog made later speaks the language from its first showing.
+    TForm3 entryDialog(window.get());
+    entryDialog.ensurePolished();
+    EXPECT_EQ(entryDialog.windowTitle(), QStringLiteral("en: Zahlen der Ziehung eingeben"));
+}
+
+TEST_F(LanguageSwitchTest, AMissingLanguageFileChangesNothingButTheStoredNumber) {
+    writeLanguage(QStringLiteral("en"));
+    open();
+    window->Englich1Click();
+    window->Franz1Click(); // no French files
+    EXPECT_EQ(caption("Label80"), QStringLiteral("en: Allgemeine Berechnungsoptionen"));
+    EXPECT_EQ(window->message(43), QStringLiteral("en row 43"));
+    EXPECT_TRUE(find<QAction>(QStringLiteral("Franz1"))->isChecked());
+    window->close();
+    EXPECT_EQ(settings->value("Sprache").toInt(), 3);
+
+    // With the list file missing too, the next start keeps its design texts.
+    QFile::remove(land(QStringLiteral("kronkugel.txt")));
+    open();
+    window->Englich1Click();
+    EXPECT_EQ(caption("Label80"), QStringLiteral("Allgemeine Berechnungsoptionen"));
+    EXPECT_EQ(window->state().sprache, 2);
+}
+
+TEST_F(LanguageSwitchTest, AShortFileLeavesTheTextsItLacksAndAnEmptyLineEmpties) {
+    int label80 = -1;
+    writeLanguage(QStringLiteral("en"), [&label80](QStringList& list, QStringList& language) {
+        for (qsizetype k = 0; k * 5 + 1 < list.size(); ++k) {
+            if (list[k * 5 + 1] == QLatin1String("Label80")) {
+                label80 = static_cast<int>(k);
+            }
+        }
+        language = language.mid(0, label80 * 2 + 1); // Label80's caption line, no hint, nothing after
+        language[label80 * 2] = QString();
+    });
+    QStringList shortMessages{QStringLiteral("en row 0")};
+    writeLines(land(QStringLiteral("Kron_en.txt.meld")), shortMessages);
+    open();
+    window->Englich1Click();
+    ASSERT_GT(label80, 0);
+    EXPECT_EQ(caption("Label80"), QString());                    // present and empty
+    EXPECT_EQ(caption("CheckBox15"), QStringLiteral("für den Tipp nur bevorzugte Zahlen verwenden!")); // past the end
+    EXPECT_EQ(window->message(0), QStringLiteral("en row 0"));
+    EXPECT_EQ(window->message(43), QStringLiteral("Quersumme"));  // the short message file keeps it
+}
+
+TEST_F(LanguageSwitchTest, AnEntryOutOfOrderIsFoundOnlyWithinTenPlaces) {
+    // Moves the entry of `name` by `places` in the list and in the language file alike.
+    const auto move = [](QStringList& list, QStringList& language, const QString& name, int places) {
+        for (qsizetype k = 0; k * 5 + 1 < list.size(); ++k) {
+            if (list[k * 5 + 1] == name) {
+                const QStringList entry = list.mid(k * 5, 5);
+                const QStringList texts = language.mid(k * 2, 2);
+                list.remove(k * 5, 5);
+                language.remove(k * 2, 2);
+                for (int i = 0; i < 5; ++i) {
+                    list.insert((k + places) * 5 + i, entry[i]);
+                }
+                language.insert((k + places) * 2, texts[0]);
+                language.insert((k + places) * 2 + 1, texts[1]);
+                return;
+            }
+        }
+        FAIL() << name.toStdString();
+    };
+    writeLanguage(QStringLiteral("en"), [&move](QStringList& list, QStringList& language) {
+        move(list, language, QStringLiteral("Label80"), 12);
+        move(list, language, QStringLiteral("Label81"), 9);
+    });
+    open();
+    window->Englich1Click();
+    EXPECT_EQ(caption("Label80"), QStringLiteral("Allgemeine Berechnungsoptionen"));
+    EXPECT_EQ(caption("Label81"), QStringLiteral("en: Zahlen für die Tipps über Statistik bevorzugen"));
+}
+
+TEST_F(LanguageSwitchTest, AnEditedFileTakesEffectAtTheNextActivation) {
+    writeLanguage(QStringLiteral("en"));
+    open();
+    window->Englich1Click();
+    QStringList language;
+    ASSERT_TRUE(readTextLines(land(QStringLiteral("Kron_en.txt")), language));
+    for (QString& line : language) {
+        line.replace(QStringLiteral("en: "), QStringLiteral("English: "));
+    }
+    writeLines(land(QStringLiteral("Kron_en.txt")), language);
+    window->SpracheSetzen(); // what every activation runs
+    EXPECT_EQ(caption("Label80"), QStringLiteral("English: Allgemeine Berechnungsoptionen"));
+    window->Deutsch1Click(); // no German files here: nothing changes
+    EXPECT_EQ(caption("Label80"), QStringLiteral("English: Allgemeine Berechnungsoptionen"));
 }
 
 } // namespace
