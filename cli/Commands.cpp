@@ -4,6 +4,7 @@
 #include "CartCommand.h"
 #include "EditCommands.h"
 #include "GenerateCommands.h"
+#include "LanguageCommand.h"
 #include "ScriptCommand.h"
 #include "SearchCommand.h"
 #include "StatsCommand.h"
@@ -501,6 +502,7 @@ const std::vector<Command>& commands() {
         repeatsCommandInfo(),
         scriptCommandInfo(),
         cartCommandInfo(),
+        languageCheckCommandInfo(),
     };
     return table;
 }

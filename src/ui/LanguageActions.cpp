@@ -30,7 +30,7 @@ QString qtLocaleOf(const QString& code) {
         return QStringLiteral("hi");
     }
     if (code == QLatin1String("pt")) {
-        return QStringLiteral("pt_PT");
+        return QStringLiteral("pt_BR"); // the Portuguese Qt ships
     }
     return code;
 }
