@@ -69,26 +69,43 @@ private:
 // This filter keeps each spinner over its blanks whenever the caption's size or font changes.
 class InsetPlacer : public QObject {
 public:
-    struct Inset {
-        QSpinBox* spinner;
-        int start;  ///< index of the first blank in the caption
-        int length; ///< number of blanks
-    };
-
-    InsetPlacer(QWidget* host, std::vector<Inset> insets)
-        : QObject(host), m_host(host), m_insets(std::move(insets)) {
+    InsetPlacer(QWidget* host, std::vector<QSpinBox*> spinners)
+        : QObject(host), m_host(host), m_spinners(std::move(spinners)) {
         host->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == m_host && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange ||
-                                  event->type() == QEvent::Show || event->type() == QEvent::Polish)) {
+                                  event->type() == QEvent::Show || event->type() == QEvent::Polish ||
+                                  event->type() == QEvent::LanguageChange)) {
             place();
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    // The runs of blanks of a caption, in order: where the spinners sit. A language file writes
+    // its own sentence around them, so they are found in the caption as it reads now.
+    static std::vector<std::pair<int, int>> gaps(const QString& text) {
+        std::vector<std::pair<int, int>> found;
+        int i = 0;
+        while (i < text.size()) {
+            if (text[i] == QLatin1Char(' ')) {
+                int end = i;
+                while (end < text.size() && text[end] == QLatin1Char(' ')) {
+                    ++end;
+                }
+                if (end - i >= 3) {
+                    found.emplace_back(i, end - i);
+                }
+                i = end;
+            } else {
+                ++i;
+            }
+        }
+        return found;
+    }
+
     void place() {
         QString text;
         int textLeft = 0;
@@ -103,20 +120,24 @@ private:
             textLeft = label->contentsRect().left() + label->margin();
         }
         const QFontMetrics metrics(m_host->font());
+        const auto blanks = gaps(text);
         int tallest = 0;
-        for (const Inset& inset : m_insets) {
-            const int left = textLeft + metrics.horizontalAdvance(text.left(inset.start));
-            const int width = metrics.horizontalAdvance(text.mid(inset.start, inset.length));
-            const int height = inset.spinner->sizeHint().height();
+        for (std::size_t k = 0; k < m_spinners.size(); ++k) {
+            QSpinBox* spinner = m_spinners[k];
+            const int height = spinner->sizeHint().height();
             tallest = std::max(tallest, height);
-            inset.spinner->setGeometry(left + 2, (m_host->height() - height) / 2, std::max(width - 4, 24),
-                                       height);
+            // A caption without enough gaps puts the rest of the spinners after its end.
+            const auto [start, length] = k < blanks.size() ? blanks[k] : std::pair<int, int>(static_cast<int>(text.size()), 12);
+            const int left = textLeft + metrics.horizontalAdvance(text.left(start)) +
+                             (k < blanks.size() ? 0 : static_cast<int>(k - blanks.size()) * 60);
+            const int width = metrics.horizontalAdvance(QString(length, QLatin1Char(' ')));
+            spinner->setGeometry(left + 2, (m_host->height() - height) / 2, std::max(width - 4, 24), height);
         }
         m_host->setMinimumHeight(tallest);
     }
 
     QWidget* m_host;
-    std::vector<Inset> m_insets;
+    std::vector<QSpinBox*> m_spinners;
 };
 
 // The small buttons beside the options: three bars, the chart that explains the option.
@@ -356,7 +377,7 @@ QWidget* CalculationPage::buildSheetPage() {
         addSpinner(checkBox9, "UpDown6", "Edit42",
                    QStringLiteral("Setzen Sie den Wert auf 5 oder 6 falls Sie die komplette Datenbank "
                                   "verwenden"));
-    new InsetPlacer(checkBox9, {{upDown6, static_cast<int>(database.indexOf(blanks(14))), 14}});
+    new InsetPlacer(checkBox9, {upDown6});
     grid->addWidget(checkBox9, row++, 0, 1, 2);
 
     const QString recent = QStringLiteral("Tipp darf keinen") + blanks(14) +
@@ -369,9 +390,7 @@ QWidget* CalculationPage::buildSheetPage() {
     QSpinBox* upDown18 = addSpinner(
         checkBox28, "UpDown18", "Edit92",
         QStringLiteral("Hier können Sie nochmal  ab ev. 3 oder 4 der letzten Ziehungen ausschließen"));
-    const int firstGap = static_cast<int>(recent.indexOf(blanks(14)));
-    const int secondGap = static_cast<int>(recent.indexOf(blanks(14), firstGap + 14));
-    new InsetPlacer(checkBox28, {{upDown17, firstGap, 14}, {upDown18, secondGap, 14}});
+    new InsetPlacer(checkBox28, {upDown17, upDown18});
     grid->addWidget(checkBox28, row++, 0, 1, 2);
 
     const QString lastDrawsHint = QStringLiteral("Übereinstimmung mit Zahlen aus vorhergehender Ziehung");
@@ -422,8 +441,7 @@ QWidget* CalculationPage::buildMathPage() {
     sumLabel->setObjectName(QStringLiteral("Label42"));
     QSpinBox* from = addSpinner(sumLabel, "UpDown1", "Edit37");
     QSpinBox* to = addSpinner(sumLabel, "UpDown2", "Edit38");
-    new InsetPlacer(sumLabel, {{from, static_cast<int>(sums.indexOf(blanks(18))), 18},
-                               {to, static_cast<int>(sums.indexOf(blanks(21))), 21}});
+    new InsetPlacer(sumLabel, {from, to});
     layout->addWidget(sumLabel);
 
     auto* grid = new QGridLayout;

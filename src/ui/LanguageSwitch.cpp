@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,8 +107,11 @@ void setCaption(const TranslatableControl& control, const QString& caption) {
         }
         break;
     case ControlKind::EditBox:
-        break; // its text is the user's
+        return; // its text is the user's
     }
+    // Whatever sits on the caption (a spinner on its blanks) follows the new text.
+    QEvent changed(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(object, &changed);
 }
 
 void setHint(const TranslatableControl& control, const QString& hint) {
