@@ -7,6 +7,7 @@
 #include "draws/DatabaseLock.h"
 #include "draws/DrawFile.h"
 #include "draws/SyntheticHistory.h"
+#include "lang/TextFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -1214,6 +1215,53 @@ TEST_F(CliTest, RepeatsListsEveryPlaceTheWindowWouldAskAbout) {
     const QString empty = path(QStringLiteral("empty.dat"));
     kk::test::writeDatabase(empty, {});
     EXPECT_EQ(cli({"repeats", "--db", empty, "--date", "2017-01-04", "--from", "2017-01-01"}).status, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The language check a translator runs: the shipped files are complete; a copy with a short
+// language file and a lost placeholder is not, and says where.
+TEST_F(CliTest, LanguageCheckNamesTheFileAndLineATranslatorMustMend) {
+    const QDir shipped(QStringLiteral(KK_LANGUAGE_DIR));
+    const QJsonObject complete =
+        json({QStringLiteral("language-check"), QStringLiteral("--dir"), shipped.path()}).object();
+    EXPECT_TRUE(complete[QStringLiteral("complete")].toBool());
+    EXPECT_GT(complete[QStringLiteral("entries")].toInt(), 100);
+    EXPECT_EQ(complete[QStringLiteral("message_rows")].toInt(), kk::kMessageRows);
+
+    const QString copy = path(QStringLiteral("land"));
+    ASSERT_TRUE(QDir().mkpath(copy));
+    for (const QString& name : shipped.entryList(QDir::Files)) {
+        ASSERT_TRUE(QFile::copy(shipped.filePath(name), copy + QLatin1Char('/') + name));
+    }
+    QStringList french;
+    ASSERT_TRUE(kk::readTextLines(copy + QStringLiteral("/Kron_fr.txt"), french));
+    french.removeLast();
+    writeFile(QStringLiteral("land/Kron_fr.txt"), (french.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    QStringList messages;
+    ASSERT_TRUE(kk::readTextLines(copy + QStringLiteral("/Kron_it.txt.meld"), messages));
+    int row = 0;
+    while (!messages[row].contains(QStringLiteral("%1"))) {
+        ++row;
+    }
+    messages[row].replace(QStringLiteral("%1"), QStringLiteral("%3"));
+    writeFile(QStringLiteral("land/Kron_it.txt.meld"),
+              (messages.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+
+    const CliResult broken = cli({QStringLiteral("language-check"), QStringLiteral("--dir"), copy});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_TRUE(broken.out.contains(QStringLiteral("Kron_fr.txt:%1: has %1 lines").arg(french.size())))
+        << broken.out.toStdString();
+    EXPECT_TRUE(broken.out.contains(QStringLiteral("Kron_it.txt.meld:%1: row %2 has the placeholders")
+                                        .arg(row + 1)
+                                        .arg(row)))
+        << broken.out.toStdString();
+    EXPECT_TRUE(broken.out.endsWith(QStringLiteral("2 problem(s)\n"))) << broken.out.toStdString();
+
+    EXPECT_EQ(cli({QStringLiteral("language-check"), QStringLiteral("--dir"), path(QStringLiteral("none"))}).status,
+              1);
 }
 
 } // namespace
