@@ -272,5 +272,63 @@ TEST_F(LanguageSwitchTest, AnEditedFileTakesEffectAtTheNextActivation) {
     EXPECT_EQ(caption("Label80"), QStringLiteral("English: Allgemeine Berechnungsoptionen"));
 }
 
+// Files no editor should write: each is read by the same rules, nothing crashes, and only what
+// the file has changes.
+TEST_F(LanguageSwitchTest, HostileLanguageFilesChangeOnlyWhatTheyHold) {
+    writeLanguage(QStringLiteral("en"));
+    const QString file = land(QStringLiteral("Kron_en.txt"));
+    const QString german = QStringLiteral("Allgemeine Berechnungsoptionen");
+    int label80 = -1;
+    QStringList list;
+    ASSERT_TRUE(readTextLines(land(QStringLiteral("kronkugel.txt")), list));
+    for (qsizetype k = 0; k * 5 + 1 < list.size(); ++k) {
+        if (list[k * 5 + 1] == QLatin1String("Label80")) {
+            label80 = static_cast<int>(k);
+        }
+    }
+    ASSERT_GT(label80, 0);
+    QByteArray manyLines;
+    for (int i = 0; i < 100000; ++i) {
+        manyLines += "line " + QByteArray::number(i) + "\n";
+    }
+    QByteArray binary;
+    for (int i = 0; i < 65536; ++i) {
+        binary.append(static_cast<char>((i * 7919) % 251));
+    }
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        QString label80;
+        QString row43; ///< a language file that cannot be read changes no message either
+    };
+    const auto bytes = [&file](const QByteArray& content) {
+        return [&file, content] {
+            QFile::remove(file);
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(content);
+        };
+    };
+    const Case cases[] = {
+        {"empty file", bytes(QByteArray()), german, QStringLiteral("en row 43")},
+        {"100,000 lines", bytes(manyLines), QStringLiteral("line %1").arg(label80 * 2), QStringLiteral("en row 43")},
+        {"odd byte after a UTF-16 mark", bytes(QByteArray("\xFF\xFE\x41", 3)), german, QStringLiteral("en row 43")},
+        {"a folder", [&file] { QFile::remove(file); QDir().mkpath(file); }, german, QStringLiteral("Quersumme")},
+    };
+    for (const Case& c : cases) {
+        c.write();
+        open();
+        window->Englich1Click();
+        EXPECT_EQ(caption("Label80"), c.label80) << c.name;
+        EXPECT_EQ(window->message(43), c.row43) << c.name;
+        QDir(file).removeRecursively();
+    }
+    // Binary bytes are Windows-1252 text: the window shows them and goes on.
+    bytes(binary)();
+    open();
+    window->Englich1Click();
+    EXPECT_NE(caption("Label80"), german);
+}
+
 } // namespace
 } // namespace kk::test
