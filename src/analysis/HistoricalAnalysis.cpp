@@ -2,6 +2,7 @@
 
 #include "base/BoxValue.h"
 #include "base/DayNumber.h"
+#include "base/MessageTable.h"
 
 #include <QString>
 
@@ -32,7 +33,7 @@ constexpr int kRowRows = 34;
 
 void requireDraws(std::span<const TZiehung> draws) {
     if (draws.empty()) {
-        throw std::runtime_error("Die Datenbank enthält keine Ziehungen; es gibt nichts auszuwerten.");
+        throw std::runtime_error(kk::text(kk::msg::AnalysisNoDraws).toStdString());
     }
 }
 
@@ -269,12 +270,9 @@ QString notCountedNote(int weeks) {
         return {};
     }
     if (weeks == 1) {
-        return QStringLiteral("1 Woche nicht gezählt: sie fiel auf eine Ziehung zurück, die ihre Reihen schon "
-                              "kannten.");
+        return kk::text(kk::msg::AnalysisOneWeekNotCounted);
     }
-    return QStringLiteral("%1 Wochen nicht gezählt: sie fielen auf eine Ziehung zurück, die ihre Reihen schon "
-                          "kannten.")
-        .arg(weeks);
+    return kk::text(kk::msg::AnalysisWeeksNotCounted).arg(weeks);
 }
 
 ChanceComparison compareWithChance(const OptionAnalysis& analysis) {

@@ -1,5 +1,7 @@
 #include "base/FileAccess.h"
 
+#include "base/MessageTable.h"
+
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -22,7 +24,7 @@ namespace {
 }
 
 QString errnoText(int error) {
-    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("unknown error");
+    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : kk::text(kk::msg::FileUnknownError);
 }
 
 // Closes a written device and tells whether the close went through (a file flushes on closing).
@@ -53,15 +55,15 @@ void syncFolderOf(const QString& path) {
 QString writeThrough(QIODevice& device, const QByteArray& bytes, FileOps& ops) {
     errno = 0;
     if (device.write(bytes) != bytes.size()) {
-        return QStringLiteral("cannot be written: %1").arg(failureCause(&device, errno));
+        return kk::text(kk::msg::FileCannotBeWrittenBecause).arg(failureCause(&device, errno));
     }
     errno = 0;
     if (!ops.sync(device)) {
-        return QStringLiteral("cannot be synced to disk: %1").arg(failureCause(&device, errno));
+        return kk::text(kk::msg::FileCannotBeSynced).arg(failureCause(&device, errno));
     }
     errno = 0;
     if (!closeDevice(device)) {
-        return QStringLiteral("cannot be closed: %1").arg(failureCause(&device, errno));
+        return kk::text(kk::msg::FileCannotBeClosed).arg(failureCause(&device, errno));
     }
     return {};
 }
@@ -85,14 +87,14 @@ QString openRegularFile(QFile& file) {
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT) {
-            return QStringLiteral("does not exist");
+            return kk::text(kk::msg::FileDoesNotExist);
         }
-        return QStringLiteral("cannot be opened: %1").arg(errnoText(error));
+        return kk::text(kk::msg::FileCannotBeOpened).arg(errnoText(error));
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        return QStringLiteral("is not a regular file");
+        return kk::text(kk::msg::FileNotRegular);
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) {
@@ -100,7 +102,7 @@ QString openRegularFile(QFile& file) {
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return QStringLiteral("cannot be opened: %1").arg(file.errorString());
+        return kk::text(kk::msg::FileCannotBeOpened).arg(file.errorString());
     }
     return {};
 }
@@ -160,7 +162,7 @@ void writeFileAtomically(const QString& path, const QByteArray& contents, const 
         errno = 0;
         device = ops.create(tempPath);
         if (!device || !device->isOpen()) {
-            failure = QStringLiteral("cannot be created: %1").arg(failureCause(device.get(), errno));
+            failure = kk::text(kk::msg::FileCannotBeCreated).arg(failureCause(device.get(), errno));
         } else {
             failure = writeThrough(*device, contents, ops);
         }
@@ -173,7 +175,7 @@ void writeFileAtomically(const QString& path, const QByteArray& contents, const 
             }
             errno = 0;
             if (!ops.renameOver(tempPath, path)) {
-                failure = QStringLiteral("cannot take its name: %1").arg(errnoText(errno));
+                failure = kk::text(kk::msg::FileCannotTakeName).arg(errnoText(errno));
             }
         }
     } catch (...) {
@@ -184,9 +186,7 @@ void writeFileAtomically(const QString& path, const QByteArray& contents, const 
     if (!failure.isEmpty()) {
         device.reset();
         QFile::remove(tempPath);
-        fail(QStringLiteral("The file \"%1\" cannot be written: the temporary file \"%2\" %3. The file is "
-                            "unchanged.")
-                 .arg(path, tempPath, failure));
+        fail(kk::text(kk::msg::FileTempFileFailed).arg(path, tempPath, failure));
     }
 }
 
@@ -203,8 +203,7 @@ void appendToFile(const QString& path, const QByteArray& bytes, FileOps& ops) {
     errno = 0;
     std::unique_ptr<QIODevice> device = ops.append(path);
     if (!device || !device->isOpen()) {
-        fail(QStringLiteral("The file \"%1\" cannot be opened for writing: %2")
-                 .arg(path, failureCause(device.get(), errno)));
+        fail(kk::text(kk::msg::FileCannotBeOpenedForWriting).arg(path, failureCause(device.get(), errno)));
     }
     QString failure = writeThrough(*device, bytes, ops);
     if (failure.isEmpty()) {
@@ -213,9 +212,9 @@ void appendToFile(const QString& path, const QByteArray& bytes, FileOps& ops) {
     // Whatever part reached the file goes again. The device is closed first: a buffered rest would
     // land after the cut.
     device.reset();
-    failure += QFile::resize(path, oldSize) ? QStringLiteral(". The file is unchanged.")
-                                            : QStringLiteral("; it could not be cut back to its old length.");
-    fail(QStringLiteral("The file \"%1\" %2").arg(path, failure));
+    const bool cutBack = QFile::resize(path, oldSize);
+    fail(kk::text(cutBack ? kk::msg::FileAppendFailed : kk::msg::FileAppendFailedNotCutBack)
+             .arg(path, failure));
 }
 
 } // namespace kk

@@ -20,7 +20,7 @@ std::optional<int> searchThreshold(const std::optional<QString>& answer, int pro
 }
 
 QString searchThresholdError(const QString& answer) {
-    return QStringLiteral("\"%1\" ist keine ganze Zahl.").arg(answer);
+    return kk::text(kk::msg::NotAWholeNumber).arg(answer);
 }
 
 void SearchObserver::drawVisited(const TZiehung& /*draw*/) {}

@@ -2,6 +2,7 @@
 
 #include "base/BoxValue.h"
 #include "base/HitRule.h"
+#include "base/MessageTable.h"
 
 #include <algorithm>
 #include <utility>
@@ -152,14 +153,11 @@ std::optional<RepeatedNumber> firstRepeatedNumber(const Sheet& sheet) {
 }
 
 QString repeatedNumberText(const RepeatedNumber& repeated) {
-    return QStringLiteral("Tipp %1 enthält die Zahl %2 mehrfach. Ein Tipp braucht fünf verschiedene Zahlen: "
-                          "bitte ändern Sie den Tipp zuerst. Es wurde nichts gedruckt oder abgegeben.")
-        .arg(repeated.row)
-        .arg(repeated.number);
+    return kk::text(kk::msg::TipNumberRepeated).arg(repeated.row).arg(repeated.number);
 }
 
 QString repeatedBoxHint() {
-    return QStringLiteral("Zahl doppelt");
+    return kk::text(kk::msg::NumberRepeatedHint);
 }
 
 } // namespace kk

@@ -1,5 +1,7 @@
 #include "draws/DatabaseLock.h"
 
+#include "base/MessageTable.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -45,22 +47,13 @@ DatabaseLock::DatabaseLock(const QString& databasePath, int waitMs) : m_lock(loc
     const QString name = QFileInfo(databasePath).fileName();
     switch (m_lock.error()) {
     case QLockFile::LockFailedError:
-        throw DatabaseBusyError(
-            QStringLiteral(
-                "The draw database \"%1\" is busy: another program is writing it (an update, an "
-                "entry or an import in another window or command). Try again when it has finished.")
-                .arg(name)
-                .toStdString());
+        throw DatabaseBusyError(kk::text(kk::msg::DatabaseBusy).arg(name).toStdString());
     case QLockFile::PermissionError:
-        throw DrawFileError(QStringLiteral("The draw database \"%1\" cannot be written: no permission to "
-                                           "create its lock file \"%2\".")
-                                .arg(name, lockPath(databasePath))
-                                .toStdString());
+        throw DrawFileError(
+            kk::text(kk::msg::DatabaseLockNoPermission).arg(name, lockPath(databasePath)).toStdString());
     default:
-        throw DrawFileError(QStringLiteral("The draw database \"%1\" cannot be written: its lock file \"%2\" "
-                                           "cannot be created.")
-                                .arg(name, lockPath(databasePath))
-                                .toStdString());
+        throw DrawFileError(
+            kk::text(kk::msg::DatabaseLockNotCreated).arg(name, lockPath(databasePath)).toStdString());
     }
 }
 

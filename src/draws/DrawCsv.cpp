@@ -1,6 +1,7 @@
 #include "draws/DrawCsv.h"
 
 #include "base/DayNumber.h"
+#include "base/MessageTable.h"
 #include "draws/DatabaseLock.h"
 #include "draws/DrawEdit.h"
 #include "draws/DrawFile.h"
@@ -129,13 +130,13 @@ struct NumberField {
 NumberField numberField(QByteArrayView field, const QString& name) {
     const int value = numberValue(field);
     if (field.isEmpty()) {
-        return {0, QStringLiteral("%1 is empty").arg(name)};
+        return {0, kk::text(kk::msg::CsvFieldEmpty).arg(name)};
     }
     if (value < 0) {
-        return {0, QStringLiteral("%1 \"%2\" is not a whole number").arg(name, shown(field))};
+        return {0, kk::text(kk::msg::CsvFieldNotWhole).arg(name, shown(field))};
     }
     if (value >= kSaturated) {
-        return {0, QStringLiteral("%1 %2 is too large").arg(name, shown(field))};
+        return {0, kk::text(kk::msg::CsvFieldTooLarge).arg(name, shown(field))};
     }
     return {value, {}};
 }
@@ -155,19 +156,16 @@ LineResult parseLine(QByteArrayView line) {
         }
     }
     if (count != kFields) {
-        result.reason = QStringLiteral("%1 field%2, expected %3")
-                            .arg(count)
-                            .arg(count == 1 ? QString() : QStringLiteral("s"))
-                            .arg(kFields);
+        result.reason =
+            kk::text(count == 1 ? kk::msg::LineOneField : kk::msg::LineFieldCount).arg(count).arg(kFields);
         return result;
     }
 
     const QByteArrayView dateField = fields[0];
     const QDate date = isoDate(dateField);
     if (!date.isValid()) {
-        result.reason = looksLikeIsoDate(dateField)
-                            ? QStringLiteral("date %1 is not a date").arg(shown(dateField))
-                            : QStringLiteral("date \"%1\" is not written YYYY-MM-DD").arg(shown(dateField));
+        result.reason = looksLikeIsoDate(dateField) ? kk::text(kk::msg::CsvDateInvalid).arg(shown(dateField))
+                                                    : kk::text(kk::msg::CsvDateNotIso).arg(shown(dateField));
         return result;
     }
     result.draw.Datum = dayNumberFromDate(date);
@@ -222,13 +220,12 @@ QByteArray readDrawCsvFile(const QString& csvPath) {
     // The file may grow while it is read: never read past the limit.
     QByteArray bytes;
     try {
-        bytes = readRegularFile(csvPath, kMaxCsvFileSize + 1,
-                                QStringLiteral("The CSV file \"%1\" cannot be read: %2"));
+        bytes = readRegularFile(csvPath, kMaxCsvFileSize + 1, kk::text(kk::msg::CsvCannotBeRead));
     } catch (const FileError& error) {
         fail(QString::fromUtf8(error.what()));
     }
     if (bytes.size() > kMaxCsvFileSize) {
-        fail(QStringLiteral("The CSV file \"%1\" is larger than 64 MiB.").arg(csvPath));
+        fail(kk::text(kk::msg::CsvTooLarge).arg(csvPath));
     }
     return bytes;
 }
@@ -254,9 +251,7 @@ CsvDraws parseDrawCsv(QByteArrayView text) {
         if (raw.size() > kMaxCsvLineLength) {
             seenContent = true;
             refuse(result.rejected, result.unlistedRejections, lineNumber,
-                   QStringLiteral("line too long (%1 characters, at most %2)")
-                       .arg(raw.size())
-                       .arg(kMaxCsvLineLength));
+                   kk::text(kk::msg::CsvLineTooLong).arg(raw.size()).arg(kMaxCsvLineLength));
             continue;
         }
         const QByteArrayView line = trimmed(raw);
@@ -360,7 +355,7 @@ ImportSummary importDrawCsv(const QString& dbPath, const QString& csvPath) {
                                        [&key](const TZiehung& d) { return drawKey(d) == key; });
         if (same != day.draws.end()) {
             refuse(summary.rejected, summary.unlistedRejections, line.line,
-                   QStringLiteral("the same draw is already given on line %1")
+                   kk::text(kk::msg::CsvSameDrawTwice)
                        .arg(day.lines[static_cast<std::size_t>(same - day.draws.begin())]));
             continue;
         }
@@ -416,20 +411,19 @@ int exportDrawCsv(const QString& dbPath, const QString& csvPath) {
 }
 
 QString importSummaryText(const ImportSummary& summary) {
-    QStringList lines{QStringLiteral("%1 imported, %2 replaced, %3 unchanged, %4 refused")
+    QStringList lines{kk::text(kk::msg::CsvImportSummary)
                           .arg(summary.imported)
                           .arg(summary.replaced)
                           .arg(summary.unchanged)
                           .arg(summary.refused())};
     if (summary.damagedRecords > 0) {
-        lines.append(QStringLiteral("%1 damaged record(s) of the database were kept as they are")
-                         .arg(summary.damagedRecords));
+        lines.append(kk::text(kk::msg::CsvDamagedRecordsKept).arg(summary.damagedRecords));
     }
     for (const CsvRejection& rejection : summary.rejected) {
-        lines.append(QStringLiteral("line %1: %2").arg(rejection.line).arg(rejection.reason));
+        lines.append(kk::text(kk::msg::CsvRefusedLine).arg(rejection.line).arg(rejection.reason));
     }
     if (summary.unlistedRejections > 0) {
-        lines.append(QStringLiteral("... and %1 more refused line(s)").arg(summary.unlistedRejections));
+        lines.append(kk::text(kk::msg::CsvMoreRefusedLines).arg(summary.unlistedRejections));
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -1,6 +1,7 @@
 #include "draws/DrawEdit.h"
 
 #include "base/DayNumber.h"
+#include "base/MessageTable.h"
 #include "draws/DatabaseLock.h"
 #include "draws/DrawFile.h"
 
@@ -92,7 +93,7 @@ TZiehung enteredDraw(const TZiehung& base, double day, std::array<int, 5> mainNu
 
 void storeEnteredDraw(const QString& path, const QString& tempPath, const TZiehung& draw, FileOps& ops) {
     if (const QString defect = drawDefect(draw); !defect.isEmpty()) {
-        fail(QStringLiteral("This draw cannot be stored: %1.").arg(defect));
+        fail(kk::text(kk::msg::DrawCannotBeStored).arg(defect));
     }
     const DatabaseLock lock(path);
     if (!QFileInfo::exists(path)) {
@@ -141,8 +142,7 @@ std::vector<TZiehung> deleteDrawsOn(const QString& path, const QString& tempPath
         return true;
     });
     if (expected && removed != *expected) {
-        fail(QStringLiteral("Die Ziehungen vom %1 in \"%2\" wurden inzwischen von einem anderen Programm "
-                            "geändert; es wurde nichts gelöscht.")
+        fail(kk::text(kk::msg::DrawsChangedNothingDeleted)
                  .arg(dateFromDayNumber(day).toString(QStringLiteral("dd.MM.yyyy")), path));
     }
     if (!removed.empty()) {

@@ -1,6 +1,7 @@
 #include "draws/DrawFile.h"
 
 #include "base/DayNumber.h"
+#include "base/MessageTable.h"
 
 #include <QFileInfo>
 
@@ -24,7 +25,7 @@ DrawReader::DrawReader(const QString& path)
     : m_file(std::make_unique<QFile>(path)), m_name(displayName(path)) {
     const QString failure = openRegularFile(*m_file);
     if (!failure.isEmpty()) {
-        fail(QStringLiteral("The draw database \"%1\" %2.").arg(path, failure));
+        fail(kk::text(kk::msg::DatabaseOpenFailed).arg(path, failure));
     }
     m_device = m_file.get();
 }
@@ -51,7 +52,7 @@ void DrawReader::refill() {
             const QString reason = m_device->errorString();
             m_block.clear();
             m_device->seek(m_device->size());
-            fail(QStringLiteral("The draw database \"%1\" cannot be read: %2").arg(m_name, reason));
+            fail(kk::text(kk::msg::DatabaseCannotBeRead).arg(m_name, reason));
         }
         m_block.resize(kept + got);
         if (got == 0) {
@@ -69,9 +70,7 @@ TZiehung DrawReader::next() {
         m_block.clear();
         m_offset = 0;
         m_device->readAll();
-        fail(QStringLiteral("The draw database \"%1\" is damaged: it ends inside a record (its length is "
-                            "not a multiple of 32 bytes).")
-                 .arg(m_name));
+        fail(kk::text(kk::msg::DatabaseEndsInsideRecord).arg(m_name));
     }
     const TZiehung record =
         decodeRecord(std::span<const char, kRecordSize>(m_block.constData() + m_offset, kRecordSize));
@@ -109,7 +108,7 @@ TZiehung DrawScan::next() {
         std::rethrow_exception(std::exchange(m_pending, nullptr));
     }
     if (!m_ahead) {
-        fail(QStringLiteral("The draw database has no further draw."));
+        fail(kk::text(kk::msg::DatabaseNoFurtherDraw));
     }
     const TZiehung record = *m_ahead;
     m_ahead.reset();
@@ -163,7 +162,7 @@ bool createEmptyDrawFile(const QString& path) {
     if (QFileInfo::exists(path)) {
         return false;
     }
-    fail(QStringLiteral("The draw database \"%1\" cannot be created: %2").arg(path, file.errorString()));
+    fail(kk::text(kk::msg::DatabaseCannotBeCreated).arg(path, file.errorString()));
 }
 
 } // namespace kk

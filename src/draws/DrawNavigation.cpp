@@ -1,6 +1,7 @@
 #include "draws/DrawNavigation.h"
 
 #include "base/DayNumber.h"
+#include "base/MessageTable.h"
 #include "draws/DrawFile.h"
 
 #include <QFile>
@@ -28,7 +29,7 @@ void show(ShownDraw& shown, const TZiehung& record, DrawLineStyle style, const N
 QString drawDateText(double datum, const QLocale& locale) {
     const QDate date = dateFromDayNumber(datum);
     if (!date.isValid()) {
-        throw DrawDateError(QStringLiteral("%1 is not a valid date.").arg(datum).toStdString());
+        throw DrawDateError(kk::text(kk::msg::NotAValidDate).arg(datum).toStdString());
     }
     QString weekday = locale.dayName(date.dayOfWeek(), QLocale::ShortFormat);
     // Some locales abbreviate with a point ("Sa."); the draw line puts its own separators.

@@ -1,5 +1,7 @@
 #include "draws/DrawRecord.h"
 
+#include "base/MessageTable.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -55,18 +57,18 @@ QString drawDefect(const std::array<int, 5>& mainNumbers, int bonus, int multipl
     for (std::size_t i = 0; i < mainNumbers.size(); ++i) {
         const int n = mainNumbers[i];
         if (n < 1 || n > kDrawMainMax) {
-            return QStringLiteral("main number %1 is outside 1..%2").arg(n).arg(kDrawMainMax);
+            return kk::text(kk::msg::DrawMainNumberOutside).arg(n).arg(kDrawMainMax);
         }
         if (std::find(mainNumbers.begin(), mainNumbers.begin() + static_cast<std::ptrdiff_t>(i), n) !=
             mainNumbers.begin() + static_cast<std::ptrdiff_t>(i)) {
-            return QStringLiteral("main number %1 is repeated").arg(n);
+            return kk::text(kk::msg::DrawMainNumberRepeated).arg(n);
         }
     }
     if (bonus < 1 || bonus > kDrawBonusMax) {
-        return QStringLiteral("bonus ball %1 is outside 1..%2").arg(bonus).arg(kDrawBonusMax);
+        return kk::text(kk::msg::DrawBonusOutside).arg(bonus).arg(kDrawBonusMax);
     }
     if (multiplier < 0 || multiplier > kDrawMultiplierMax) {
-        return QStringLiteral("multiplier %1 is outside 0..%2").arg(multiplier).arg(kDrawMultiplierMax);
+        return kk::text(kk::msg::DrawMultiplierOutside).arg(multiplier).arg(kDrawMultiplierMax);
     }
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "base/BoxValue.h"
 #include "base/DayNumber.h"
+#include "base/MessageTable.h"
 #include "draws/DatabaseLock.h"
 #include "draws/DrawFile.h"
 
@@ -44,7 +45,7 @@ std::variant<ServiceDraw, QString> parseLine(QByteArrayView line) {
     for (std::size_t i = 0; i < 6; ++i) {
         const qsizetype comma = line.indexOf(',');
         if (comma < 0) {
-            return QStringLiteral("%1 fields, expected 7").arg(i + 1);
+            return kk::text(i == 0 ? kk::msg::LineOneField : kk::msg::LineFieldCount).arg(i + 1).arg(7);
         }
         fields[i] = line.first(comma);
         line = line.sliced(comma + 1);
@@ -54,7 +55,7 @@ std::variant<ServiceDraw, QString> parseLine(QByteArrayView line) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const std::optional<int> value = fieldValue(fields[i]);
         if (!value) {
-            return QStringLiteral("field %1 is not an integer").arg(i + 1);
+            return kk::text(kk::msg::ServiceFieldNotInteger).arg(i + 1);
         }
         values[i] = *value;
     }
@@ -73,7 +74,7 @@ std::variant<ServiceDraw, QString> parseLine(QByteArrayView line) {
 std::variant<std::vector<ServiceDraw>, BodyError> parseServiceBody(QByteArrayView body) {
     std::vector<ServiceDraw> draws;
     if (body.size() > kMaxServiceAnswer) {
-        return BodyError{0, QStringLiteral("the answer is larger than %1 bytes").arg(kMaxServiceAnswer)};
+        return BodyError{0, kk::text(kk::msg::ServiceAnswerLargerBytes).arg(kMaxServiceAnswer)};
     }
     int number = 0;
     while (!body.isEmpty()) {
@@ -103,9 +104,8 @@ DrawUpdate::~DrawUpdate() = default;
 void DrawUpdate::start() {
     const std::optional<QUrl> base = serviceBaseAddress(m_options.serviceAddress);
     if (!base) {
-        throw UpdateStartError(QStringLiteral("The draw service address \"%1\" is no http or https address")
-                                   .arg(m_options.serviceAddress)
-                                   .toStdString());
+        throw UpdateStartError(
+            kk::text(kk::msg::ServiceAddressNotHttp).arg(m_options.serviceAddress).toStdString());
     }
     m_base = *base;
 
@@ -124,9 +124,8 @@ void DrawUpdate::start() {
     }
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        throw DrawFileError(QStringLiteral("%1: cannot be opened for writing (%2)")
-                                .arg(path, m_file.errorString())
-                                .toStdString());
+        throw DrawFileError(
+            kk::text(kk::msg::UpdateCannotOpenForWriting).arg(path, m_file.errorString()).toStdString());
     }
     m_lock = std::move(lock);
 
@@ -198,7 +197,7 @@ void DrawUpdate::onAnswer(const ServiceAnswer& answer) {
     switch (answer.kind) {
     case ServiceAnswer::Kind::TooLarge: {
         ++m_summary.requests;
-        const QString text = QStringLiteral("The answer for %1 is larger than %2 KiB.")
+        const QString text = kk::text(kk::msg::UpdateAnswerTooLarge)
                                  .arg(m_day.toString(Qt::ISODate))
                                  .arg(kMaxServiceAnswer / 1024);
         finish(UpdateEnd::NonConforming, text, text);
@@ -213,7 +212,7 @@ void DrawUpdate::onAnswer(const ServiceAnswer& answer) {
             return;
         }
         finish(UpdateEnd::Unreachable, answer.error,
-               QStringLiteral("the draw service at %1 gave no whole answer for %2: %3")
+               kk::text(kk::msg::UpdateNoWholeAnswer)
                    .arg(m_base.toDisplayString(), m_day.toString(Qt::ISODate), answer.error));
         return;
     case ServiceAnswer::Kind::Answered:
@@ -230,7 +229,7 @@ void DrawUpdate::onAnswer(const ServiceAnswer& answer) {
         auto parsed = parseServiceBody(answer.body);
         if (const BodyError* error = std::get_if<BodyError>(&parsed)) {
             finish(UpdateEnd::NonConforming, QString::fromUtf8(answer.body),
-                   QStringLiteral("the answer for %1 is no list of draws: line %2: %3")
+                   kk::text(kk::msg::UpdateAnswerNoDrawList)
                        .arg(m_day.toString(Qt::ISODate))
                        .arg(error->line)
                        .arg(error->reason));
@@ -261,11 +260,7 @@ void DrawUpdate::checkStillTheDatabase() {
     if (::fstat(m_file.handle(), &held) != 0 || ::stat(path.constData(), &named) != 0 ||
         held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
         throw DrawFileError(
-            QStringLiteral("%1: the database was replaced or removed by another program while "
-                           "the update ran; the update stopped before writing into the old "
-                           "file. Start the update again.")
-                .arg(m_options.databasePath)
-                .toStdString());
+            kk::text(kk::msg::UpdateDatabaseReplaced).arg(m_options.databasePath).toStdString());
     }
 }
 
@@ -290,9 +285,8 @@ void DrawUpdate::appendDay(const std::vector<ServiceDraw>& draws) {
     const QByteArray bytes = encodeRecords(records);
     // One write for the whole day, then to the disk: a crash leaves a day entirely or not at all.
     if (m_file.write(bytes) != bytes.size() || ::fdatasync(m_file.handle()) != 0) {
-        throw DrawFileError(QStringLiteral("%1: cannot be written (%2)")
-                                .arg(m_file.fileName(), m_file.errorString())
-                                .toStdString());
+        throw DrawFileError(
+            kk::text(kk::msg::UpdateCannotWrite).arg(m_file.fileName(), m_file.errorString()).toStdString());
     }
     for (const TZiehung& record : records) {
         ++m_summary.appended;

@@ -1,5 +1,7 @@
 #include "generate/BonusBall.h"
 
+#include "base/MessageTable.h"
+
 #include <algorithm>
 
 namespace kk {
@@ -100,9 +102,7 @@ BonusBallChoice chooseBonusBall(const BonusBallStatistics& statistics, const Cal
 }
 
 QString bonusBallRecencyNote(const CalcOptions& options) {
-    return QStringLiteral("Keine Kronkugel Zahl ist seit %1 Ziehungen ausgeblieben; die Kronkugel wurde "
-                          "ohne diese Bedingung gewählt")
-        .arg(options.UpDown19);
+    return kk::text(kk::msg::BonusRecencyIgnored).arg(options.UpDown19);
 }
 
 } // namespace kk

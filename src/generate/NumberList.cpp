@@ -2,6 +2,7 @@
 
 #include "base/BoxValue.h"
 #include "base/FileAccess.h"
+#include "base/MessageTable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -49,7 +50,7 @@ NumberList readNumberList(QIODevice& device) {
     while (size < kMaxListFileBytes) {
         const qint64 got = device.read(bytes.data() + size, kMaxListFileBytes - size);
         if (got < 0) {
-            fail(QStringLiteral("Die Liste kann nicht gelesen werden: %1").arg(device.errorString()));
+            fail(kk::text(kk::msg::ListCannotBeRead).arg(device.errorString()));
         }
         if (got == 0) {
             break;
@@ -84,12 +85,12 @@ NumberList loadNumberList(const QString& path) {
     QFile file(path);
     const QString failure = openRegularFile(file);
     if (!failure.isEmpty()) {
-        fail(QStringLiteral("Die Liste \"%1\" kann nicht geöffnet werden: %2").arg(path, failure));
+        fail(kk::text(kk::msg::ListFileCannotBeOpened).arg(path, failure));
     }
     try {
         return readNumberList(file);
     } catch (const NumberListError&) {
-        fail(QStringLiteral("Die Liste \"%1\" kann nicht gelesen werden: %2").arg(path, file.errorString()));
+        fail(kk::text(kk::msg::ListFileCannotBeRead).arg(path, file.errorString()));
     }
 }
 
@@ -138,7 +139,7 @@ QString weightErrorText(const WeightError& error) {
     if (text.size() > kQuotedWeight) {
         text = text.left(kQuotedWeight) + QStringLiteral("…");
     }
-    return QStringLiteral("Das Gewicht der Zahl %1 ist keine ganze Zahl von 0 bis %2: »%3«")
+    return kk::text(kk::msg::ListWeightInvalid)
         .arg(QString::number(error.number), QString::number(kMaxWeight), text);
 }
 

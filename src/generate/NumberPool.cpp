@@ -1,5 +1,6 @@
 #include "generate/NumberPool.h"
 
+#include "base/MessageTable.h"
 #include "base/SheetLayout.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ public:
 
     /// Reads a statistic and shows its bounds and the entries so far.
     const StatisticList& read(const StatisticList& list) {
-        report(QStringLiteral("Min: %1  Max: %2  %3").arg(list.lo).arg(list.hi).arg(m_pool.size()));
+        report(kk::text(kk::msg::PoolStatisticBounds).arg(list.lo).arg(list.hi).arg(m_pool.size()));
         return list;
     }
 

@@ -1,6 +1,7 @@
 #include "generate/TipCalculation.h"
 
 #include "base/DayNumber.h"
+#include "base/MessageTable.h"
 #include "base/SheetLayout.h"
 
 #include <algorithm>
@@ -361,7 +362,7 @@ QString candidateStatus(int row, const Candidate& c, int sum, const QStringList&
         text += QStringLiteral("  %1").arg(c.bonus);
     }
     const int blanks = row == 3 ? 4 : (row == 2 || row == 4) ? 3 : 2;
-    text += QString(blanks, QLatin1Char(' ')) + QStringLiteral("CS: ") + QString::number(sum);
+    text += QString(blanks, QLatin1Char(' ')) + kk::text(kk::msg::CandidateCrossSum).arg(sum);
     return text;
 }
 
@@ -372,26 +373,24 @@ CalculationStatus calculationStatus(const CalculationResult& result, const QStri
         status.panel1 = messages.value(kRowStop);
     }
     if (result.poolTooSmall) {
-        status.panel2 =
-            QStringLiteral("Der Zahlenpool enthält nur %1 verschiedene Zahlen; für einen Tipp sind "
-                           "fünf nötig.")
-                .arg(result.poolNumbers);
+        status.panel2 = kk::text(kk::msg::PoolTooSmall).arg(result.poolNumbers);
         if (!limitingCaptions.isEmpty()) {
-            status.panel2 += QStringLiteral(" Ändern Sie: ") + limitingCaptions.join(QStringLiteral("; "));
+            status.panel2 +=
+                QLatin1Char(' ') +
+                kk::text(kk::msg::PoolTooSmallChange).arg(limitingCaptions.join(QStringLiteral("; ")));
         }
         return status;
     }
     if (result.stopped) {
-        status.panel2 = QStringLiteral("Berechnung gestoppt: %1 von %2 Tipps berechnet.")
-                            .arg(result.rowsFound)
-                            .arg(result.rowsWanted);
+        status.panel2 = kk::text(kk::msg::CalculationStopped).arg(result.rowsFound).arg(result.rowsWanted);
     } else {
         status.panel2 = messages.value(result.limitReached ? kRowLimitReached : kRowRecalculated);
     }
     if (result.rowsFound < result.rowsWanted && !result.mostRejecting.isEmpty()) {
-        status.panel2 += QStringLiteral(" Die meisten Versuche (%1) scheiterten an \"%2\".")
-                             .arg(result.mostRejected)
-                             .arg(mostRejectingCaption.isEmpty() ? result.mostRejecting : mostRejectingCaption);
+        status.panel2 += QLatin1Char(' ') + kk::text(kk::msg::MostAttemptsFailedAt)
+                                                .arg(result.mostRejected)
+                                                .arg(mostRejectingCaption.isEmpty() ? result.mostRejecting
+                                                                                    : mostRejectingCaption);
     }
     if (result.bonusRecencyIgnored) {
         status.panel2 += QStringLiteral(" – ") + bonusBallRecencyNote(result.finalOptions);

@@ -1,6 +1,7 @@
 #include "net/ServiceClient.h"
 
 #include "base/BoxValue.h"
+#include "base/MessageTable.h"
 #include "base/WebAddress.h"
 
 #include <QEventLoop>
@@ -77,7 +78,7 @@ std::optional<QNetworkProxy> networkProxy(const ProxySetting& setting) {
 }
 
 QString proxyPortError(const ProxySetting& setting) {
-    return QStringLiteral("'%1' is not a valid proxy port").arg(setting.port);
+    return kk::text(kk::msg::ProxyPortInvalid).arg(setting.port);
 }
 
 ServiceClient::ServiceClient(QObject* parent)
@@ -140,19 +141,19 @@ void ServiceClient::onFinished(QNetworkReply* reply) {
     const QNetworkReply::NetworkError error = reply->error();
     if (m_tooLarge) {
         answer.kind = ServiceAnswer::Kind::TooLarge;
-        answer.error = QStringLiteral("the answer is larger than %1 KiB").arg(kMaxServiceAnswer / 1024);
+        answer.error = kk::text(kk::msg::ServiceAnswerLargerKiB).arg(kMaxServiceAnswer / 1024);
     } else if (error == QNetworkReply::InsecureRedirectError) {
         answer.kind = ServiceAnswer::Kind::Redirected;
-        answer.error = QStringLiteral("the service redirected to another server");
+        answer.error = kk::text(kk::msg::ServiceRedirected);
     } else if (m_pastDeadline) {
-        answer.error = QStringLiteral("the answer took longer than %1 s").arg(kServiceDeadlineMs / 1000);
+        answer.error = kk::text(kk::msg::ServiceAnswerTookLonger).arg(kServiceDeadlineMs / 1000);
     } else if (code.isValid() && (error == QNetworkReply::NoError || isStatusError(error))) {
         answer.kind = ServiceAnswer::Kind::Answered;
         answer.body = reply->readAll();
         answer.lastModified = reply->header(QNetworkRequest::LastModifiedHeader).toDateTime();
     } else if (error == QNetworkReply::OperationCanceledError) {
         // The transfer time-out aborts the reply; nothing else here cancels one that is reported.
-        answer.error = QStringLiteral("no answer within %1 s").arg(m_timeoutMs / 1000);
+        answer.error = kk::text(kk::msg::ServiceNoAnswerWithin).arg(m_timeoutMs / 1000);
     } else {
         answer.error = reply->errorString();
     }

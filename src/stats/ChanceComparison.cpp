@@ -2,6 +2,7 @@
 
 #include "base/FairUniform.h"
 #include "base/HitRule.h"
+#include "base/MessageTable.h"
 #include "base/SheetLayout.h"
 
 #include <QLocale>
@@ -325,21 +326,18 @@ ChanceComparison comparePairs(std::span<const TipRow> draws, std::span<const int
 QString verdictText(ChanceVerdict verdict) {
     switch (verdict) {
     case ChanceVerdict::Better:
-        return QStringLiteral("besser als Zufall");
+        return kk::text(kk::msg::ChanceBetter);
     case ChanceVerdict::Worse:
-        return QStringLiteral("schlechter als Zufall");
+        return kk::text(kk::msg::ChanceWorse);
     case ChanceVerdict::Indistinguishable:
         break;
     }
-    return QStringLiteral("nicht vom Zufall zu unterscheiden");
+    return kk::text(kk::msg::ChanceIndistinguishable);
 }
 
 QString chanceClassName(const ChanceClass& chanceClass) {
-    QString name = QStringLiteral("%1 Treffer").arg(chanceClass.hits);
-    if (chanceClass.bonus != 0) {
-        name += QStringLiteral(" + KK");
-    }
-    return name;
+    return kk::text(chanceClass.bonus != 0 ? kk::msg::ChanceClassHitsBonus : kk::msg::ChanceClassHits)
+        .arg(chanceClass.hits);
 }
 
 QString expectedText(double expected) {
@@ -356,24 +354,20 @@ QString chanceMeanLine(const ChanceComparison& comparison, ChanceUnit unit) {
     // Three decimals, more where the band is narrower than about a hundredth (millions of pairs).
     const double width = mean.high - mean.low;
     const int decimals = width > 0 ? std::clamp(static_cast<int>(std::ceil(-std::log10(width))) + 1, 3, 6) : 3;
-    return QStringLiteral("Mittlere Treffer je %1: beobachtet %2 – erwartet %3 (95 %: %4–%5) → %6")
-        .arg(unit == ChanceUnit::Row ? QStringLiteral("Reihe") : QStringLiteral("Vergleich"),
-             decimal(mean.observed, decimals), decimal(mean.expected, decimals), decimal(mean.low, decimals),
-             decimal(mean.high, decimals),
-             verdictText(comparison.verdict));
+    return kk::text(unit == ChanceUnit::Row ? kk::msg::ChanceMeanPerRow : kk::msg::ChanceMeanPerComparison)
+        .arg(decimal(mean.observed, decimals), decimal(mean.expected, decimals), decimal(mean.low, decimals),
+             decimal(mean.high, decimals), verdictText(comparison.verdict));
 }
 
 QString chanceBasisLine(const ChanceComparison& comparison, ChanceUnit unit) {
-    return QStringLiteral("%1 %2, verglichen mit %3 fairen Verläufen (Startwert %4)")
-        .arg(count(comparison.comparisons),
-             unit == ChanceUnit::Row ? QStringLiteral("Reihen") : QStringLiteral("Vergleiche"),
-             count(comparison.simulations), QString::number(comparison.seed));
+    return kk::text(unit == ChanceUnit::Row ? kk::msg::ChanceBasisRows : kk::msg::ChanceBasisComparisons)
+        .arg(count(comparison.comparisons), count(comparison.simulations), QString::number(comparison.seed));
 }
 
 QString chanceReport(const ChanceComparison& comparison, ChanceUnit unit) {
     QStringList lines{chanceBasisLine(comparison, unit), chanceMeanLine(comparison, unit)};
     for (const ChanceClass& c : comparison.classes) {
-        lines << QStringLiteral("%1: beobachtet %2, erwartet %3, 95 %: %4–%5")
+        lines << kk::text(kk::msg::ChanceClassLine)
                      .arg(chanceClassName(c), count(c.observed), expectedText(c.expected), count(c.low),
                           count(c.high));
     }

@@ -1,5 +1,6 @@
 #include "submit/Cart.h"
 
+#include "base/MessageTable.h"
 #include "base/WebAddress.h"
 
 #include <QEventLoop>
@@ -71,9 +72,7 @@ QStringList cartAddresses(const QString& base, const Sheet& sheet) {
 std::optional<QString> cartAddressesTooLong(const QStringList& addresses) {
     for (const QString& address : addresses) {
         if (address.size() > kMostCartAddress) {
-            return QStringLiteral(
-                       "Die Adresse des Warenkorbs ist länger als %1 Zeichen; es wurde nichts übergeben.")
-                .arg(kMostCartAddress);
+            return kk::text(kk::msg::CartAddressTooLong).arg(kMostCartAddress);
         }
     }
     return std::nullopt;
@@ -98,9 +97,7 @@ CartAnswer interpretCartAnswer(int status, const QByteArray& body, const QUrl& s
     // Only a web address is ever opened: anything else (a file, a program, another scheme)
     // gives way to the fixed cart address.
     if (!webAddress(answer.base)) {
-        answer.note =
-            QStringLiteral("Der Dienst nannte keine Web-Adresse für den Warenkorb; die feste Adresse wird "
-                           "verwendet.");
+        answer.note = kk::text(kk::msg::CartNoWebAddress);
         answer.base = cartFallbackBase(service);
     }
     return answer;
@@ -114,7 +111,7 @@ CartRequest::CartRequest(QObject* parent) : QObject(parent), m_client(std::make_
         }
         // A broken transfer is no answer: nothing of it may become a cart address.
         CartAnswer failed;
-        failed.error = QStringLiteral("Dienst nicht erreichbar: %1").arg(answer.error);
+        failed.error = kk::text(kk::msg::CartServiceUnreachable).arg(answer.error);
         Q_EMIT finished(failed);
     });
 }
@@ -131,7 +128,7 @@ void CartRequest::fail(const QString& error) {
 void CartRequest::start(const QString& serviceAddress, int rowsToCompute, const ProxySetting& proxy) {
     const std::optional<QUrl> service = serviceBaseAddress(serviceAddress);
     if (!service) {
-        fail(QStringLiteral("Kein Dienst für den Warenkorb eingestellt (Internet-Optionen, Ziehungsdienst)"));
+        fail(kk::text(kk::msg::CartNoService));
         return;
     }
     m_service = *service;

@@ -1,6 +1,7 @@
 #include "submit/ClickScript.h"
 
 #include "base/FileAccess.h"
+#include "base/MessageTable.h"
 #include "tips/TipFile.h"
 
 #include <QDir>
@@ -96,8 +97,8 @@ QString decodeScriptText(const QByteArray& bytes) {
 
 QString readClickScript(const QString& path) {
     try {
-        return decodeScriptText(readRegularFile(
-            path, kClickScriptLimit, QStringLiteral("Das Script \"%1\" kann nicht gelesen werden: %2")));
+        return decodeScriptText(
+            readRegularFile(path, kClickScriptLimit, kk::text(kk::msg::ScriptCannotBeRead)));
     } catch (const FileError& error) {
         throw ClickScriptError(error.what());
     }

@@ -1,6 +1,7 @@
 #include "submit/ScriptRefresh.h"
 
 #include "base/FileAccess.h"
+#include "base/MessageTable.h"
 #include "net/ServiceClient.h"
 #include "submit/ClickScript.h"
 
@@ -97,19 +98,17 @@ bool isScriptInFolder(const QString& scriptPath, const QString& scriptFolder) {
 RefreshResult refreshClickScript(const QString& serviceAddress, const QString& scriptPath,
                                  const QString& scriptFolder, int timeoutMs) {
     if (serviceAddress.trimmed().isEmpty()) {
-        return {RefreshOutcome::Kept, QStringLiteral("Script nicht aktualisiert: kein Dienst eingestellt")};
+        return {RefreshOutcome::Kept, kk::text(kk::msg::ScriptNotRefreshedNoService)};
     }
     if (!QFileInfo(scriptPath).isFile()) {
-        return {RefreshOutcome::Kept, QStringLiteral("Script nicht aktualisiert: die Datei fehlt")};
+        return {RefreshOutcome::Kept, kk::text(kk::msg::ScriptNotRefreshedMissing)};
     }
     if (!isScriptInFolder(scriptPath, scriptFolder)) {
-        return {RefreshOutcome::Refused,
-                QStringLiteral("Script nicht aktualisiert: es liegt nicht im Script-Ordner")};
+        return {RefreshOutcome::Refused, kk::text(kk::msg::ScriptNotRefreshedOutsideFolder)};
     }
     const std::optional<QUrl> address = scriptRefreshAddress(serviceAddress, scriptPath);
     if (!address) {
-        return {RefreshOutcome::Refused,
-                QStringLiteral("Script nicht aktualisiert: der Dienst ist weder https noch lokal")};
+        return {RefreshOutcome::Refused, kk::text(kk::msg::ScriptNotRefreshedInsecure)};
     }
 
     ServiceCallOptions options;
@@ -122,44 +121,38 @@ RefreshResult refreshClickScript(const QString& serviceAddress, const QString& s
     switch (answer.kind) {
     case ServiceAnswer::Kind::TooLarge:
         return {RefreshOutcome::Refused,
-                QStringLiteral("Script nicht aktualisiert: die Antwort ist größer als %1 KiB")
-                    .arg(kClickScriptLimit / 1024)};
+                kk::text(kk::msg::ScriptNotRefreshedTooLarge).arg(kClickScriptLimit / 1024)};
     case ServiceAnswer::Kind::Redirected:
-        return {RefreshOutcome::Refused,
-                QStringLiteral("Script nicht aktualisiert: Weiterleitung zu einem anderen Server")};
+        return {RefreshOutcome::Refused, kk::text(kk::msg::ScriptNotRefreshedRedirected)};
     case ServiceAnswer::Kind::Failed:
-        return {RefreshOutcome::Failed, QStringLiteral("Script nicht aktualisiert: %1").arg(answer.error)};
+        return {RefreshOutcome::Failed, kk::text(kk::msg::ScriptNotRefreshedBecause).arg(answer.error)};
     case ServiceAnswer::Kind::Answered:
         break;
     }
     if (answer.status < 200 || answer.status > 299) {
-        return {RefreshOutcome::Failed,
-                QStringLiteral("Script nicht aktualisiert: Status %1").arg(answer.status)};
+        return {RefreshOutcome::Failed, kk::text(kk::msg::ScriptNotRefreshedStatus).arg(answer.status)};
     }
     if (!isAcceptableScriptBody(answer.body)) {
         return {RefreshOutcome::Refused,
-                QStringLiteral("Script nicht aktualisiert: die Antwort ist kein Text bis %1 KiB")
-                    .arg(kClickScriptLimit / 1024)};
+                kk::text(kk::msg::ScriptNotRefreshedNotText).arg(kClickScriptLimit / 1024)};
     }
     const QDateTime modified = answer.lastModified;
     if (!modified.isValid()) {
-        return {RefreshOutcome::Failed,
-                QStringLiteral("Script nicht aktualisiert: die Antwort trägt kein Datum")};
+        return {RefreshOutcome::Failed, kk::text(kk::msg::ScriptNotRefreshedNoDate)};
     }
     // A date ahead of this machine's clock would count as newer than every edit the user makes
     // from now on; a few minutes of clock difference are allowed.
     if (modified > QDateTime::currentDateTimeUtc().addSecs(kAllowedClockAheadSecs)) {
-        return {RefreshOutcome::Refused,
-                QStringLiteral("Script nicht aktualisiert: der Dienst datiert es in die Zukunft")};
+        return {RefreshOutcome::Refused, kk::text(kk::msg::ScriptNotRefreshedFuture)};
     }
     QFile local(scriptPath);
     if (modified <= QFileInfo(scriptPath).lastModified() || !local.open(QIODevice::ReadOnly)) {
-        return {RefreshOutcome::Kept, QStringLiteral("Script ist aktuell")};
+        return {RefreshOutcome::Kept, kk::text(kk::msg::ScriptUpToDate)};
     }
     const QByteArray previous = local.readAll();
     local.close();
     if (previous == answer.body) {
-        return {RefreshOutcome::Kept, QStringLiteral("Script ist aktuell")};
+        return {RefreshOutcome::Kept, kk::text(kk::msg::ScriptUpToDate)};
     }
     try {
         // The backup keeps the user's own version. A script that is still exactly what an earlier
@@ -174,7 +167,7 @@ RefreshResult refreshClickScript(const QString& serviceAddress, const QString& s
         return {RefreshOutcome::Failed, QString::fromUtf8(error.what())};
     }
     return {RefreshOutcome::Replaced,
-            QStringLiteral("Script aktualisiert: %1").arg(QFileInfo(scriptPath).fileName())};
+            kk::text(kk::msg::ScriptRefreshed).arg(QFileInfo(scriptPath).fileName())};
 }
 
 } // namespace kk

@@ -2,6 +2,7 @@
 
 #include "base/BoxValue.h"
 #include "base/DayNumber.h"
+#include "base/MessageTable.h"
 #include "tips/TipFile.h"
 
 #include <array>
@@ -20,9 +21,7 @@ QString twoDigits(int value) {
 } // namespace
 
 QString incompleteRowText(const IncompleteRow& incomplete) {
-    return QStringLiteral("Tipp %1 kann nicht gedruckt werden: eine gedruckte Reihe braucht fünf Zahlen und "
-                          "eine Kronkugel. Es wurde nichts geschrieben.")
-        .arg(incomplete.row);
+    return kk::text(kk::msg::TipCannotBePrinted).arg(incomplete.row);
 }
 
 std::variant<QByteArray, IncompleteRow, RepeatedNumber> printList(const Sheet& sheet, const QDate& drawDate,

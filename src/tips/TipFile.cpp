@@ -2,6 +2,7 @@
 
 #include "base/BoxValue.h"
 #include "base/DayNumber.h"
+#include "base/MessageTable.h"
 
 #include <QStringList>
 
@@ -63,8 +64,7 @@ Sheet sheetFromTipFile(const QByteArray& contents) {
 
 QByteArray readTipFile(const QString& path) {
     try {
-        return readRegularFile(path, kTipFileReadLimit,
-                               QStringLiteral("Die Tippdatei \"%1\" kann nicht gelesen werden: %2"));
+        return readRegularFile(path, kTipFileReadLimit, kk::text(kk::msg::TipFileCannotBeRead));
     } catch (const FileError& error) {
         throw TipFileError(error.what());
     }

@@ -288,7 +288,7 @@ TEST_F(CliTest, ARowThatRepeatsANumberHitsOnceAndIsNeitherPrintedNorHandedOver) 
         const CliResult refused = cli(arguments);
         EXPECT_EQ(refused.status, 1);
         EXPECT_TRUE(refused.out.isEmpty()) << refused.out.toStdString();
-        EXPECT_TRUE(refused.err.contains(QStringLiteral("Tipp 1 enthält die Zahl 37 mehrfach")))
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("Tip 1 holds the number 37 more than once")))
             << refused.err.toStdString();
     }
 }
@@ -814,8 +814,7 @@ TEST_F(CliTest, PrintWritesWhatTippTxtWouldHold) {
     const CliResult refused = cli({"print", "--tips", incomplete, "--db", db, "--date", "2017-01-06"});
     EXPECT_EQ(refused.status, 2);
     EXPECT_TRUE(refused.out.isEmpty());
-    EXPECT_TRUE(refused.err.contains(QStringLiteral("Tipp 2 kann nicht gedruckt werden")))
-        << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("Tip 2 cannot be printed"))) << refused.err.toStdString();
 }
 
 // ---- generate ------------------------------------------------------------------------------
@@ -933,7 +932,7 @@ TEST_F(GenerateCliTest, RefusesBadArgumentsAndAPoolTooSmallForARow) {
         {arguments(db) + QStringList{"--locks", "1;2"}, 2, "'--locks'"},
         {{"generate", "--db", db, "--date", "2021-03-01", "--from", "2015-01-01"}, 2, "--seed"},
         {arguments(path(QStringLiteral("missing.dat"))), 1, "does not exist"},
-        {arguments(db) + QStringList{"--settings", onlyPreferred}, 1, "nur 0 verschiedene Zahlen"},
+        {arguments(db) + QStringList{"--settings", onlyPreferred}, 1, "only 0 different numbers"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());

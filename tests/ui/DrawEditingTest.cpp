@@ -351,7 +351,7 @@ TEST_F(DrawEditingTest, DeleteOnADamagedDatabaseReportsAndKeepsIt) {
     writeBytes(databasePath(), torn);
     click(QStringLiteral("BitBtn6"));
     ASSERT_EQ(platform.errors.size(), 1);
-    EXPECT_TRUE(platform.errors[0].contains(QStringLiteral("not a multiple of 32")))
+    EXPECT_TRUE(platform.errors[0].contains(QStringLiteral("kein Vielfaches von 32")))
         << platform.errors[0].toStdString();
     EXPECT_EQ(fileBytes(databasePath()), torn);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass goes with the error";
@@ -378,9 +378,9 @@ TEST_F(DrawEditingTest, ImportMergesACsvFileAndShowsTheSummary) {
     EXPECT_EQ(platform.openDialogs[1].filter, QStringLiteral("CSV-Dateien (*.csv)"));
     ASSERT_EQ(platform.messages.size(), 1u);
     const QString summary = platform.messages[0].text;
-    EXPECT_TRUE(summary.startsWith(QStringLiteral("1 imported, 1 replaced, 0 unchanged, 1 refused")))
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("1 importiert, 1 ersetzt, 0 unverändert, 1 abgelehnt")))
         << summary.toStdString();
-    EXPECT_TRUE(summary.contains(QStringLiteral("line 3:"))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("Zeile 3:"))) << summary.toStdString();
 
     const std::vector<TZiehung> stored = readAllDraws(databasePath()).draws;
     ASSERT_EQ(stored.size(), 4u);

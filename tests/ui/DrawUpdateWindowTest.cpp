@@ -106,7 +106,7 @@ TEST_F(DrawUpdateWindowTest, AProxyPortThatIsNoNumberEndsTheUpdateWithAnError) {
     showActive();
     ASSERT_TRUE(waitForEnds(1));
     EXPECT_EQ(ends[0].end, UpdateEnd::BadProxyPort);
-    EXPECT_EQ(platform.errors, QStringList{QStringLiteral("'80a' is not a valid proxy port")});
+    EXPECT_EQ(platform.errors, QStringList{QStringLiteral("'80a' ist kein gültiger Proxy-Port")});
     EXPECT_EQ(service->requestCount(), 0);
     EXPECT_TRUE(updateControlsIdle());
 }

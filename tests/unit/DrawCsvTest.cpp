@@ -55,30 +55,30 @@ TEST(DrawCsvParse, NamesWhyALineIsRefused) {
         const char* reason;
     };
     const Case cases[] = {
-        {"2017-01-07,3,11,37,52,70,5,2", "main number 70 is outside 1..69"},
-        {"2017-01-07,0,11,37,52,69,5,2", "main number 0 is outside 1..69"},
-        {"2017-01-07,12,11,37,12,69,5,2", "main number 12 is repeated"},
-        {"2017-01-07,3,11,37,52,69,5", "7 fields, expected 8"},
-        {"2017-01-07,3,11,37,52,69,5,2,1", "9 fields, expected 8"},
-        {"2017-01-07", "1 field, expected 8"},
-        {"2017-02-30,3,11,37,52,69,5,2", "date 2017-02-30 is not a date"},
-        {"2017-13-01,3,11,37,52,69,5,2", "date 2017-13-01 is not a date"},
-        {"7.1.2017,3,11,37,52,69,5,2", "date \"7.1.2017\" is not written YYYY-MM-DD"},
-        {"2017-1-7,3,11,37,52,69,5,2", "date \"2017-1-7\" is not written YYYY-MM-DD"},
-        {"2017-01-07,3,,37,52,69,5,2", "n2 is empty"},
-        {"2017-01-07,3,11,-37,52,69,5,2", "n3 \"-37\" is not a whole number"},
-        {"2017-01-07,3,11,37,5 2,69,5,2", "n4 \"5 2\" is not a whole number"},
-        {"2017-01-07,3,11,37,52,69,0,2", "bonus ball 0 is outside 1..26"},
-        {"2017-01-07,3,11,37,52,69,27,2", "bonus ball 27 is outside 1..26"},
-        {"2017-01-07,3,11,37,52,69,x,2", "bonus \"x\" is not a whole number"},
-        {"2017-01-07,3,11,37,52,69,5,256", "multiplier 256 is outside 0..255"},
-        {"2017-01-07,3,11,37,52,69,5,", "multiplier is empty"},
-        {"2017-01-07,3,11,37,52,69,5,99999999999999999999", "multiplier 99999999999999999999 is too large"},
+        {"2017-01-07,3,11,37,52,70,5,2", "Hauptzahl 70 liegt nicht zwischen 1 und 69"},
+        {"2017-01-07,0,11,37,52,69,5,2", "Hauptzahl 0 liegt nicht zwischen 1 und 69"},
+        {"2017-01-07,12,11,37,12,69,5,2", "Hauptzahl 12 kommt mehrfach vor"},
+        {"2017-01-07,3,11,37,52,69,5", "7 Felder, erwartet werden 8"},
+        {"2017-01-07,3,11,37,52,69,5,2,1", "9 Felder, erwartet werden 8"},
+        {"2017-01-07", "1 Feld, erwartet werden 8"},
+        {"2017-02-30,3,11,37,52,69,5,2", "Datum 2017-02-30 ist kein gültiges Datum"},
+        {"2017-13-01,3,11,37,52,69,5,2", "Datum 2017-13-01 ist kein gültiges Datum"},
+        {"7.1.2017,3,11,37,52,69,5,2", "Datum \"7.1.2017\" ist nicht als JJJJ-MM-TT geschrieben"},
+        {"2017-1-7,3,11,37,52,69,5,2", "Datum \"2017-1-7\" ist nicht als JJJJ-MM-TT geschrieben"},
+        {"2017-01-07,3,,37,52,69,5,2", "n2 ist leer"},
+        {"2017-01-07,3,11,-37,52,69,5,2", "n3 \"-37\" ist keine ganze Zahl"},
+        {"2017-01-07,3,11,37,5 2,69,5,2", "n4 \"5 2\" ist keine ganze Zahl"},
+        {"2017-01-07,3,11,37,52,69,0,2", "Kronkugel 0 liegt nicht zwischen 1 und 26"},
+        {"2017-01-07,3,11,37,52,69,27,2", "Kronkugel 27 liegt nicht zwischen 1 und 26"},
+        {"2017-01-07,3,11,37,52,69,x,2", "bonus \"x\" ist keine ganze Zahl"},
+        {"2017-01-07,3,11,37,52,69,5,256", "Kronfaktor 256 liegt nicht zwischen 0 und 255"},
+        {"2017-01-07,3,11,37,52,69,5,", "multiplier ist leer"},
+        {"2017-01-07,3,11,37,52,69,5,99999999999999999999", "multiplier 99999999999999999999 ist zu groß"},
         // Control characters never reach the summary; long fields are cut short.
-        {"2017-01-07,3,11,37,\x1b[2J,69,5,2", "n4 \"?[2J\" is not a whole number"},
+        {"2017-01-07,3,11,37,\x1b[2J,69,5,2", "n4 \"?[2J\" ist keine ganze Zahl"},
         {"2017-01-07,3,11,37,52,69,5," + QByteArray(40, 'y'),
-         "multiplier \"yyyyyyyyyyyyyyyyyyyyyyyy...\" is not a whole number"},
-        {"2017-01-07," + QByteArray(1000, '1'), "line too long (1011 characters, at most 1000)"},
+         "multiplier \"yyyyyyyyyyyyyyyyyyyyyyyy...\" ist keine ganze Zahl"},
+        {"2017-01-07," + QByteArray(1000, '1'), "Zeile zu lang (1011 Zeichen, höchstens 1000)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.left(80).toStdString());
@@ -105,7 +105,8 @@ TEST(DrawCsvParse, SkipsTheHeaderAndEmptyLinesAndCountsEveryLine) {
     EXPECT_EQ(result.draws[1].line, 6);
     ASSERT_EQ(result.rejected.size(), 1u);
     EXPECT_EQ(result.rejected[0].line, 5);
-    EXPECT_EQ(result.rejected[0].reason, QStringLiteral("date \"not\" is not written YYYY-MM-DD"));
+    EXPECT_EQ(result.rejected[0].reason,
+              QStringLiteral("Datum \"not\" ist nicht als JJJJ-MM-TT geschrieben"));
 
     // Without a header the first line is a draw; an empty text holds nothing.
     EXPECT_EQ(kk::parseDrawCsv("2017-01-04,1,2,3,4,5,6,7").draws.size(), 1u);
@@ -122,7 +123,7 @@ TEST(DrawCsvParse, ListsAThousandRefusedLinesAndCountsTheRest) {
     // One endless line is refused without being split into fields.
     const kk::CsvDraws huge = kk::parseDrawCsv("1" + QByteArray(5'000'000, ','));
     ASSERT_EQ(huge.rejected.size(), 1u);
-    EXPECT_TRUE(huge.rejected[0].reason.startsWith(QLatin1String("line too long")));
+    EXPECT_TRUE(huge.rejected[0].reason.startsWith(QStringLiteral("Zeile zu lang")));
 }
 
 TEST(DrawCsvWrite, WritesTheHeaderAndOneLinePerDraw) {
@@ -174,7 +175,7 @@ TEST_F(DrawCsvImportTest, MergesNewReplacedAndUnchangedDrawsInDateOrder) {
     EXPECT_EQ(summary.unchanged, 1);
     ASSERT_EQ(summary.refused(), 2);
     EXPECT_EQ(summary.rejected[0].line, 7);
-    EXPECT_EQ(summary.rejected[0].reason, QStringLiteral("the same draw is already given on line 5"));
+    EXPECT_EQ(summary.rejected[0].reason, QStringLiteral("dieselbe Ziehung steht schon in Zeile 5"));
     EXPECT_EQ(summary.rejected[1].line, 8);
 
     const std::vector<kk::TZiehung> expected = {
@@ -188,9 +189,9 @@ TEST_F(DrawCsvImportTest, MergesNewReplacedAndUnchangedDrawsInDateOrder) {
     EXPECT_EQ(kk::readAllDraws(db).draws, expected);
 
     EXPECT_EQ(kk::importSummaryText(summary),
-              QStringLiteral("2 imported, 2 replaced, 1 unchanged, 2 refused\n"
-                             "line 7: the same draw is already given on line 5\n"
-                             "line 8: main number 70 is outside 1..69"));
+              QStringLiteral("2 importiert, 2 ersetzt, 1 unverändert, 2 abgelehnt\n"
+                             "Zeile 7: dieselbe Ziehung steht schon in Zeile 5\n"
+                             "Zeile 8: Hauptzahl 70 liegt nicht zwischen 1 und 69"));
 }
 
 TEST_F(DrawCsvImportTest, ExportThenImportChangesNothing) {
@@ -241,7 +242,8 @@ TEST_F(DrawCsvImportTest, LeavesTheDatabaseAloneWhenNothingIsAccepted) {
     const std::vector<kk::TZiehung> records = kk::readAllRecords(db);
     ASSERT_EQ(records.size(), 3U);
     EXPECT_EQ(kk::encodeRecords({records[1]}), kk::encodeRecords({damaged}));
-    EXPECT_TRUE(kk::importSummaryText(rewrite).contains(QLatin1String("1 damaged record(s)")));
+    EXPECT_TRUE(kk::importSummaryText(rewrite).contains(
+        QStringLiteral("Beschädigte Datensätze der Datenbank, unverändert belassen: 1")));
 }
 
 TEST_F(DrawCsvImportTest, RefusesFilesItCannotUseAndKeepsTheDatabase) {
@@ -266,12 +268,12 @@ TEST_F(DrawCsvImportTest, RefusesFilesItCannotUseAndKeepsTheDatabase) {
         const char* message;
     };
     const Case cases[] = {
-        {db, path(QStringLiteral("none.csv")), "does not exist"},
-        {db, big, "larger than 64 MiB"},
-        {db, pipe, "not a regular file"},
-        {db, folder, "not a regular file"},
-        {folder, good, "not a regular file"},
-        {path(QStringLiteral("no/such/folder/x.dat")), good, "cannot be created"},
+        {db, path(QStringLiteral("none.csv")), "existiert nicht"},
+        {db, big, "größer als 64 MiB"},
+        {db, pipe, "keine gewöhnliche Datei"},
+        {db, folder, "keine gewöhnliche Datei"},
+        {folder, good, "keine gewöhnliche Datei"},
+        {path(QStringLiteral("no/such/folder/x.dat")), good, "kann nicht angelegt werden"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -225,7 +225,7 @@ TEST_F(DrawEditTest, ReplaceNamesTheCauseWhenTheRenameFails) {
     } catch (const kk::DrawFileError& error) {
         const std::string text = error.what();
         EXPECT_NE(text.find("folder.dat\""), std::string::npos) << text;
-        EXPECT_NE(text.find("cannot take its name: Is a directory"), std::string::npos) << text;
+        EXPECT_NE(text.find("kann ihren Namen nicht übernehmen: Is a directory"), std::string::npos) << text;
     }
     EXPECT_FALSE(QFile::exists(temp()));
 }

@@ -115,7 +115,7 @@ TEST_F(DrawFileTest, ReportsMissingAndDamagedFiles) {
         reader.next();
         FAIL() << "a torn record must not read";
     } catch (const kk::DrawFileError& e) {
-        EXPECT_NE(std::string(e.what()).find("multiple of 32"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Vielfaches von 32"), std::string::npos) << e.what();
     }
     EXPECT_TRUE(reader.atEnd());
 }

@@ -73,9 +73,9 @@ TEST(FileAccessTest, EveryReaderRefusesAPipeOrAFolderWithoutWaiting) {
         }
     }
     QFile file(dir.filePath(QStringLiteral("missing")));
-    EXPECT_EQ(openRegularFile(file), QStringLiteral("does not exist"));
+    EXPECT_EQ(openRegularFile(file), QStringLiteral("existiert nicht"));
     file.setFileName(pipe);
-    EXPECT_EQ(openRegularFile(file), QStringLiteral("is not a regular file"));
+    EXPECT_EQ(openRegularFile(file), QStringLiteral("ist keine gewöhnliche Datei"));
 }
 
 TEST(FileAccessTest, AnAtomicWriteLeavesNoTemporaryFileAndKeepsThePermissions) {
@@ -103,12 +103,12 @@ TEST(FileAccessTest, EveryPathThatStoresADrawAppliesTheSameRule) {
         {{3, 11, 37, 52, 69}, 5, 2, ""},
         {{69, 1, 2, 3, 4}, 26, 255, ""},
         {{3, 11, 37, 52, 69}, 1, 0, ""},
-        {{5, 5, 5, 5, 5}, 1, 0, "main number 5 is repeated"},
-        {{1, 2, 3, 4, 70}, 1, 0, "main number 70 is outside 1..69"},
-        {{0, 2, 3, 4, 5}, 1, 0, "main number 0 is outside 1..69"},
-        {{1, 2, 3, 4, 5}, 27, 0, "bonus ball 27 is outside 1..26"},
-        {{1, 2, 3, 4, 5}, 0, 0, "bonus ball 0 is outside 1..26"},
-        {{1, 2, 3, 4, 5}, 1, 256, "multiplier 256 is outside 0..255"},
+        {{5, 5, 5, 5, 5}, 1, 0, "Hauptzahl 5 kommt mehrfach vor"},
+        {{1, 2, 3, 4, 70}, 1, 0, "Hauptzahl 70 liegt nicht zwischen 1 und 69"},
+        {{0, 2, 3, 4, 5}, 1, 0, "Hauptzahl 0 liegt nicht zwischen 1 und 69"},
+        {{1, 2, 3, 4, 5}, 27, 0, "Kronkugel 27 liegt nicht zwischen 1 und 26"},
+        {{1, 2, 3, 4, 5}, 0, 0, "Kronkugel 0 liegt nicht zwischen 1 und 26"},
+        {{1, 2, 3, 4, 5}, 1, 256, "Kronfaktor 256 liegt nicht zwischen 0 und 255"},
     };
     QTemporaryDir dir;
     const QString db = dir.filePath(QStringLiteral("Kronkugel.dat"));

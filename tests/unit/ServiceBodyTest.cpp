@@ -44,20 +44,20 @@ TEST(ServiceBody, RefusesAnythingElse) {
         const char* reason;
     };
     const std::vector<Case> cases = {
-        {"Keine Ziehung an diesem Tag", 1, "1 fields, expected 7"},
-        {"3,11,37,52,69,5", 1, "6 fields, expected 7"},
-        {"3,11,37,52,69,5,2,9", 1, "field 7 is not an integer"},
-        {"3,11,37,52,69,5,2\n\n1,2,3,4,5,1,2\n", 2, "1 fields, expected 7"},
-        {"\n", 1, "1 fields, expected 7"},
-        {"3,11,37,52,70,5,2", 1, "main number 70 is outside 1..69"},
-        {"0,11,37,52,69,5,2", 1, "main number 0 is outside 1..69"},
-        {"3,11,37,11,69,5,2", 1, "main number 11 is repeated"},
-        {"3,11,37,52,69,27,2", 1, "bonus ball 27 is outside 1..26"},
-        {"3,11,37,52,69,0,2", 1, "bonus ball 0 is outside 1..26"},
-        {"3,11,37,52,69,5,256", 1, "multiplier 256 is outside 0..255"},
-        {"3,11,37,52,69,5,-1", 1, "multiplier -1 is outside 0..255"},
-        {"3,11,37,52,x,5,2", 1, "field 5 is not an integer"},
-        {"3,11,37,52,99999999999999999999,5,2", 1, "field 5 is not an integer"},
+        {"Keine Ziehung an diesem Tag", 1, "1 Feld, erwartet werden 7"},
+        {"3,11,37,52,69,5", 1, "6 Felder, erwartet werden 7"},
+        {"3,11,37,52,69,5,2,9", 1, "Feld 7 ist keine ganze Zahl"},
+        {"3,11,37,52,69,5,2\n\n1,2,3,4,5,1,2\n", 2, "1 Feld, erwartet werden 7"},
+        {"\n", 1, "1 Feld, erwartet werden 7"},
+        {"3,11,37,52,70,5,2", 1, "Hauptzahl 70 liegt nicht zwischen 1 und 69"},
+        {"0,11,37,52,69,5,2", 1, "Hauptzahl 0 liegt nicht zwischen 1 und 69"},
+        {"3,11,37,11,69,5,2", 1, "Hauptzahl 11 kommt mehrfach vor"},
+        {"3,11,37,52,69,27,2", 1, "Kronkugel 27 liegt nicht zwischen 1 und 26"},
+        {"3,11,37,52,69,0,2", 1, "Kronkugel 0 liegt nicht zwischen 1 und 26"},
+        {"3,11,37,52,69,5,256", 1, "Kronfaktor 256 liegt nicht zwischen 0 und 255"},
+        {"3,11,37,52,69,5,-1", 1, "Kronfaktor -1 liegt nicht zwischen 0 und 255"},
+        {"3,11,37,52,x,5,2", 1, "Feld 5 ist keine ganze Zahl"},
+        {"3,11,37,52,99999999999999999999,5,2", 1, "Feld 5 ist keine ganze Zahl"},
     };
     for (const Case& c : cases) {
         auto parsed = parseServiceBody(c.body);

@@ -125,7 +125,7 @@ TEST_F(CartHandOverTest, AMessagePageIsShownAndAnyOtherErrorFallsBackToTheFixedC
     const Result local = cart(rows(1));
     ASSERT_EQ(local.status, 0);
     EXPECT_TRUE(local.out.startsWith(base + QStringLiteral("kasten1="))) << local.out.toStdString();
-    EXPECT_TRUE(local.err.contains(QStringLiteral("keine Web-Adresse"))) << local.err.toStdString();
+    EXPECT_TRUE(local.err.contains(QStringLiteral("no web address"))) << local.err.toStdString();
 
     // A base address too long for the cart hands over nothing.
     service->setCartAnswer(200, "http://127.0.0.1/?" + QByteArray(2100, 'a'));
@@ -146,7 +146,7 @@ TEST_F(CartHandOverTest, AnUnreachableServiceEndsTheHandOver) {
     EXPECT_EQ(cli::run({"cart", "--tips", path, "--service", address, "--rows", "5"}, outStream, errStream),
               1);
     EXPECT_TRUE(out.isEmpty());
-    EXPECT_TRUE(err.contains(QStringLiteral("nicht erreichbar"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("not reachable"))) << err.toStdString();
 }
 
 } // namespace

@@ -246,7 +246,7 @@ TEST_F(DrawUpdateTest, AProxyPortThatIsNoNumberEndsTheUpdateBeforeAnyRequest) {
     };
     const UpdateSummary summary = run(o);
     EXPECT_EQ(summary.end, UpdateEnd::BadProxyPort);
-    EXPECT_EQ(summary.detail, QStringLiteral("'8o' is not a valid proxy port"));
+    EXPECT_EQ(summary.detail, QStringLiteral("'8o' ist kein gültiger Proxy-Port"));
     EXPECT_EQ(service->requestCount(), 0);
 }
 
@@ -338,7 +338,7 @@ TEST_F(DrawUpdateTest, AnotherWriterWaitsAndADatabaseReplacedMidRunIsNotWrittenI
         });
     });
     EXPECT_EQ(summary.end, UpdateEnd::FileError);
-    EXPECT_TRUE(summary.detail.contains(QLatin1String("replaced or removed by another program")))
+    EXPECT_TRUE(summary.detail.contains(QLatin1String("von einem anderen Programm ersetzt oder entfernt")))
         << summary.detail.toStdString();
     // The first day, as it was when the copy was made, and nothing after it.
     std::vector<TZiehung> firstDay = history();
