@@ -20,6 +20,9 @@ enum ProgramText : int {
 inline constexpr int Quersumme = 43;
 inline constexpr int Stoppen = 42;
 // The database search ("Tipps in DB suchen").
+inline constexpr int SearchHitOn = 5;     ///< "Ein Treffer am  " (rows 2 to 12)
+inline constexpr int SearchHitGoOn = 6;   ///< " gefunden. Weiter?"
+inline constexpr int SearchHitTitle = 7;  ///< "Ziehung gefunden"
 inline constexpr int SearchThresholdTitle = 48;  ///< "Bei wievielen Zahlen Übereinstellung stoppen?"
 inline constexpr int SearchThresholdPrompt = 49; ///< "Tipp-Test"
 inline constexpr int SearchFoundOn = 50;         ///< "Ein Treffer gefunden am:"

@@ -119,9 +119,9 @@ SearchQuestion searchQuestion(const SearchFind& find, const QLocale& locale, con
                     message(msg::SearchGoOn),
                 message(msg::SearchFoundTitle)};
     }
-    // Rows 2 to 12 have always asked in these words, whatever the message table says.
-    return {QStringLiteral("Ein Treffer am  ") + date + QStringLiteral(" gefunden. Weiter?"),
-            QStringLiteral("Ziehung gefunden")};
+    // Rows 2 to 12 ask in the other words of the table ("Ein Treffer am  " date " gefunden.
+    // Weiter?"), so they follow a language file as row 1 does.
+    return {message(msg::SearchHitOn) + date + message(msg::SearchHitGoOn), message(msg::SearchHitTitle)};
 }
 
 } // namespace kk

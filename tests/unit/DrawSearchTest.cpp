@@ -307,16 +307,21 @@ TEST(DrawSearch, AsksWithTheTextsOfTheMessageTable) {
         kk::searchQuestion({day(2017, 1, 7), 1, 3, true}, german, messages),
         (kk::SearchQuestion{QStringLiteral("Ein Treffer am  ") + date + QStringLiteral(" gefunden. Weiter?"),
                             QStringLiteral("Ziehung gefunden")}));
-    // Row 1 follows the table (a language file may replace it); the other rows do not.
+    // Both follow the table, so a language file replaces them: row 1 from rows 50 to 52, the
+    // other rows from rows 5 to 7.
     QStringList other = messages;
     other[kk::msg::SearchFoundOn] = QStringLiteral("Found on:");
     other[kk::msg::SearchGoOn] = QStringLiteral("Go on?");
     other[kk::msg::SearchFoundTitle] = QStringLiteral("Draw found");
+    other[kk::msg::SearchHitOn] = QStringLiteral("A hit on ");
+    other[kk::msg::SearchHitGoOn] = QStringLiteral(" found. Go on?");
+    other[kk::msg::SearchHitTitle] = QStringLiteral("Hit found");
     EXPECT_EQ(kk::searchQuestion({day(2017, 1, 7), 0, 3, true}, german, other),
               (kk::SearchQuestion{QStringLiteral("Found on:  ") + date + QStringLiteral(" . Go on?"),
                                   QStringLiteral("Draw found")}));
-    EXPECT_EQ(kk::searchQuestion({day(2017, 1, 7), 11, 3, true}, german, other).title,
-              QStringLiteral("Ziehung gefunden"));
+    EXPECT_EQ(kk::searchQuestion({day(2017, 1, 7), 11, 3, true}, german, other),
+              (kk::SearchQuestion{QStringLiteral("A hit on ") + date + QStringLiteral(" found. Go on?"),
+                                  QStringLiteral("Hit found")}));
     EXPECT_EQ(messages[kk::msg::SearchThresholdTitle],
               QStringLiteral("Bei wievielen Zahlen Übereinstellung stoppen?"));
     EXPECT_EQ(messages[kk::msg::SearchThresholdPrompt], QStringLiteral("Tipp-Test"));
