@@ -1,5 +1,6 @@
 #include "ui/ActionGuard.h"
 
+#include "base/MessageTable.h"
 #include "ui/Reporter.h"
 
 #include <QString>
@@ -27,7 +28,7 @@ bool ActionGuard::run(const std::function<void()>& action) {
     if (!succeeded) {
         m_reporter.error(failure);
     } else if (damaged > 0) {
-        m_reporter.message(QStringLiteral("Fehler"));
+        m_reporter.message(kk::text(kk::msg::DamagedRecordsError));
     }
     return succeeded;
 }

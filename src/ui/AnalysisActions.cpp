@@ -105,7 +105,7 @@ void TForm1::connectAnalyses() {
 
 bool TForm1::beginAnalysis(QAbstractButton* button) {
     if (calculationRunning() || updateRunning()) {
-        m_statusPanel2->setText(QStringLiteral("Bitte warten Sie das Ende der laufenden Berechnung oder Aktualisierung ab"));
+        m_statusPanel2->setText(kk::text(kk::msg::WaitForCalculationOrUpdate));
         return false;
     }
     m_analysisRunning = true;
@@ -144,7 +144,7 @@ void TForm1::writeReport(const QStringList& lines) {
     const QString path = m_state.Home + kReportFile;
     // Plain text, whatever the name says; one line per entry, as the print list ends its lines.
     kk::writeFileAtomically(path, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-    openWrittenDocument(path, QStringLiteral("Der Bericht"));
+    openWrittenDocument(path, kk::text(kk::msg::TheReport));
 }
 
 void TForm1::BitBtn9Click() {
@@ -203,13 +203,12 @@ void TForm1::BitBtn9Click() {
             const auto end = qScopeGuard([this] { endAnalysis(); });
             const StopCaption stop(button, message(kk::msg::Stoppen));
             result = kk::runOptionAnalysis(input, messageTable(), [this](int done, int total) {
-                return analysisProgress(done, total, QStringLiteral("Wochen"));
+                return analysisProgress(done, total, kk::text(kk::msg::AnalysisUnitWeeks));
             });
         }
         const int weeks = static_cast<int>(result.weeks.size());
         if (result.stopped) {
-            m_statusPanel2->setText(
-                QStringLiteral("Analyse gestoppt nach %1 Wochen; es wurde kein Bericht geschrieben.").arg(weeks));
+            m_statusPanel2->setText(kk::text(kk::msg::AnalysisStoppedAfterWeeks).arg(weeks));
             return;
         }
 
@@ -259,7 +258,7 @@ void TForm1::BitBtn19Click() {
         bool ok = false;
         const int threshold = answer.trimmed().toInt(&ok);
         if (!ok) {
-            m_platform.showError(QStringLiteral("\"%1\" ist keine ganze Zahl.").arg(answer));
+            m_platform.showError(kk::text(kk::msg::NotAWholeNumber).arg(answer));
             return;
         }
 
@@ -278,13 +277,14 @@ void TForm1::BitBtn19Click() {
                     return m_platform.askYesNo(message(kRowFound) + shortDate(earlier) + message(kRowFoundEnd),
                                                message(kRowFoundTitle));
                 },
-                [this](int done, int total) { return analysisProgress(done, total, QStringLiteral("Ziehungen")); });
+                [this](int done, int total) {
+                    return analysisProgress(done, total, kk::text(kk::msg::AnalysisUnitDraws));
+                });
         }
         if (result.declined || result.stopped) {
-            m_statusPanel2->setText(
-                QStringLiteral("Analyse %1 nach %2 Ziehungen; es wurde kein Bericht geschrieben.")
-                    .arg(result.declined ? QStringLiteral("beendet") : QStringLiteral("gestoppt"))
-                    .arg(result.passes));
+            m_statusPanel2->setText(kk::text(result.declined ? kk::msg::AnalysisEndedAfterDraws
+                                                             : kk::msg::AnalysisStoppedAfterDraws)
+                                        .arg(result.passes));
             return;
         }
 

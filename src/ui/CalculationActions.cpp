@@ -6,6 +6,7 @@
 
 #include "base/BoxValue.h"
 #include "base/DayNumber.h"
+#include "base/MessageTable.h"
 #include "generate/TipCalculation.h"
 #include "ui/CalculationPage.h"
 #include "ui/NumberDialog.h"
@@ -79,7 +80,7 @@ public:
     bool keepGoing(const kk::CalculationProgress& progress, kk::CalcOptions& options) override {
         w.m_statusPanel2->setText(
             kk::candidateStatus(progress.row, progress.latest, progress.latestSum, w.messageTable()));
-        w.m_calculationProgress->setFormat(QStringLiteral("%1. Tipp: %v / %m").arg(progress.row));
+        w.m_calculationProgress->setFormat(kk::text(kk::msg::CalculationProgressFormat).arg(progress.row));
         w.m_calculationProgress->setValue(progress.runs);
         // The stop click and any change of the options arrive here.
         QCoreApplication::processEvents();
@@ -172,7 +173,7 @@ void TForm1::runCalculation() {
         }
         QString rejecting;
         if (result.mostRejecting == QLatin1String("UpDown1")) {
-            rejecting = QStringLiteral("Quersummen von %1 bis %2").arg(saved.UpDown1).arg(saved.UpDown2);
+            rejecting = kk::text(kk::msg::CrossSumRange).arg(saved.UpDown1).arg(saved.UpDown2);
         } else if (const QAbstractButton* control = m_calculationPage->switchControl(result.mostRejecting)) {
             rejecting = control->text().remove(QLatin1Char('&')).trimmed();
         }

@@ -5,6 +5,7 @@
 
 #include "app/Settings.h"
 #include "base/FileAccess.h"
+#include "base/MessageTable.h"
 #include "platform/Platform.h"
 #include "submit/Cart.h"
 #include "tips/TipFile.h"
@@ -19,9 +20,6 @@
 namespace {
 
 const QString kMessagePage = QStringLiteral("Meldung.htm");
-const QString kCheckTheCart = QStringLiteral("Überprüfen Sie den Tipp im Warenkorb!!!");
-const QString kCartNotOpened =
-    QStringLiteral("Der Warenkorb konnte nicht geöffnet werden: kein Browser hat die Adresse angenommen.");
 
 /// The pause between the first cart and the second.
 constexpr int kSecondCartDelayMs = 2000;
@@ -31,11 +29,12 @@ constexpr int kSecondCartDelayMs = 2000;
 void TForm1::openCart(const QString& address, const QString& note) {
     // The status bar asks the user to check the cart only when a browser took it.
     if (m_platform.openUrl(QUrl(address))) {
-        m_statusPanel2->setText(note + kCheckTheCart);
+        m_statusPanel2->setText(note + kk::text(kk::msg::CheckTheCart));
         return;
     }
-    m_statusPanel2->setText(note + kCartNotOpened);
-    m_reporter.error(kCartNotOpened + QStringLiteral("\n\n") + address);
+    const QString notOpened = kk::text(kk::msg::CartNotOpened);
+    m_statusPanel2->setText(note + notOpened);
+    m_reporter.error(notOpened + QStringLiteral("\n\n") + address);
 }
 
 void TForm1::WarenkorbClick() {

@@ -1,6 +1,7 @@
 #include "ui/ChanceDialog.h"
 
 #include "base/FileAccess.h"
+#include "base/MessageTable.h"
 #include "platform/Platform.h"
 
 #include "ui/LanguageSwitch.h"
@@ -123,9 +124,10 @@ QChartView* classChart(const ChanceClass& chanceClass, const QFont& font, QWidge
     view->setRenderHint(QPainter::Antialiasing);
     view->setFocusPolicy(Qt::NoFocus);
     view->setMinimumSize(150, 170);
-    view->setToolTip(QStringLiteral("%1: beobachtet %2, erwartet %3, 95 %: %4–%5")
+    view->setToolTip(text(msg::ChanceClassToolTip)
                          .arg(chanceClassName(chanceClass), count(chanceClass.observed),
-                              expectedText(chanceClass.expected), count(chanceClass.low), count(chanceClass.high)));
+                              expectedText(chanceClass.expected), count(chanceClass.low),
+                              count(chanceClass.high)));
     return view;
 }
 
@@ -150,8 +152,8 @@ ChanceDialog::ChanceDialog(const ChanceComparison& comparison, const QString& no
 
     m_table = new QTableWidget(static_cast<int>(comparison.classes.size()), 4, this);
     m_table->setObjectName(QStringLiteral("ChanceTable"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Klasse"), QStringLiteral("beobachtet"),
-                                        QStringLiteral("erwartet"), QStringLiteral("2,5 %–97,5 %")});
+    m_table->setHorizontalHeaderLabels({text(msg::ChanceColumnClass), text(msg::ChanceColumnObserved),
+                                        text(msg::ChanceColumnExpected), text(msg::ChanceColumnBand)});
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -234,10 +236,10 @@ QPixmap ChanceDialog::picture() const {
 
 void ChanceDialog::savePicture() {
     FileDialogOptions options;
-    options.title = QStringLiteral("Vergleich mit dem Zufall als Bild speichern");
+    options.title = text(msg::SaveChancePictureTitle);
     options.fileName = QStringLiteral("Zufallsvergleich.png");
     options.defaultExtension = QStringLiteral("png");
-    options.filter = QStringLiteral("PNG-Bilder (*.png)");
+    options.filter = text(msg::PngImageFilter);
     const QString path = m_platform.saveFileName(options);
     if (path.isEmpty()) {
         return;
@@ -247,13 +249,13 @@ void ChanceDialog::savePicture() {
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         if (!picture().save(&buffer, "PNG")) {
-            throw FileError("the picture cannot be encoded as PNG");
+            throw FileError(text(msg::PictureNotEncodable).toStdString());
         }
         // Written aside and renamed over the chosen file, so a failure leaves what was there.
         writeFileAtomically(path, png);
     } catch (const std::exception& error) {
-        m_platform.showError(QStringLiteral("Das Bild konnte nicht gespeichert werden: %1\n%2")
-                                 .arg(path, QString::fromStdString(error.what())));
+        m_platform.showError(text(msg::PictureNotSaved).arg(path) + QLatin1Char('\n') +
+                             QString::fromStdString(error.what()));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/ChartPage.h"
 
 #include "base/DayNumber.h"
+#include "base/MessageTable.h"
 #include "ui/FontScaler.h"
 
 #include <QAction>
@@ -354,10 +355,11 @@ void ChartPage::redraw() {
         }
         add(expected);
         high = std::max(high, *std::max_element(band.high.begin(), band.high.end()));
-        title += QStringLiteral("\nZufall: %1 von %2 außerhalb des 95-%-Bands, erwartet %3")
-                     .arg(band.outside)
-                     .arg(count)
-                     .arg(QLocale(QLocale::German).toString(band.expectedOutside, 'f', 1));
+        title +=
+            QLatin1Char('\n') + text(msg::ChartChanceLine)
+                                    .arg(band.outside)
+                                    .arg(count)
+                                    .arg(QLocale(QLocale::German).toString(band.expectedOutside, 'f', 1));
     } else {
         add(barSeries);
     }

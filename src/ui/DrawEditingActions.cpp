@@ -2,6 +2,7 @@
 #include "ui/MainWindow.h"
 
 #include "base/DayNumber.h"
+#include "base/MessageTable.h"
 #include "draws/DrawCsv.h"
 #include "draws/DrawEdit.h"
 #include "draws/DrawNavigation.h"
@@ -23,11 +24,9 @@ bool refusedWhileUpdating(const TForm1& window) {
     if (!window.updateRunning()) {
         return false;
     }
-    window.statusPanel2()->setText(QStringLiteral("Bitte warten Sie das Ende der Aktualisierung ab"));
+    window.statusPanel2()->setText(kk::text(kk::msg::WaitForUpdateEnd));
     return true;
 }
-
-const QString kCsvFilter = QStringLiteral("CSV-Dateien (*.csv)");
 
 // One line per draw, as the draw line shows it: weekday, date, numbers, KK and KF.
 QString drawListText(const std::vector<kk::TZiehung>& draws) {
@@ -87,19 +86,16 @@ void TForm1::BitBtn4Click() {
         const QString date = kk::dateFromDayNumber(day).toString(QStringLiteral("dd.MM.yyyy"));
         const std::vector<kk::TZiehung> draws = kk::drawsOn(path, day);
         if (draws.empty()) {
-            m_statusPanel2->setText(
-                QStringLiteral("Am %1 ist keine Ziehung gespeichert; es wurde nichts gelöscht.").arg(date));
+            m_statusPanel2->setText(kk::text(kk::msg::NoDrawOnDateNothingDeleted).arg(date));
             return;
         }
         const QString list = drawListText(draws);
         const QString question =
-            draws.size() == 1
-                ? QStringLiteral("Diese Ziehung vom %1 aus der Datenbank löschen?\n\n%2").arg(date, list)
-                : QStringLiteral("Diese %1 Ziehungen vom %2 aus der Datenbank löschen?\n\n%3")
-                      .arg(draws.size())
-                      .arg(date, list);
-        if (!m_platform.confirmRemoval(question, QStringLiteral("Ziehung löschen"))) {
-            m_statusPanel2->setText(QStringLiteral("Nichts gelöscht."));
+            (draws.size() == 1 ? kk::text(kk::msg::DeleteOneDrawQuestion).arg(date)
+                               : kk::text(kk::msg::DeleteDrawsQuestion).arg(draws.size()).arg(date)) +
+            QStringLiteral("\n\n") + list;
+        if (!m_platform.confirmRemoval(question, kk::text(kk::msg::DeleteDrawTitle))) {
+            m_statusPanel2->setText(kk::text(kk::msg::NothingDeleted));
             return;
         }
         // The update may have started while the question was open.
@@ -113,8 +109,9 @@ void TForm1::BitBtn4Click() {
             // nothing is deleted and the error says so.
             removed = kk::deleteDrawsOn(path, m_state.Home + QStringLiteral("Zahlen.da~"), day, &draws);
         }
-        m_statusPanel2->setText(QStringLiteral("Gelöscht: %1").arg(drawListText(removed).replace(
-            QLatin1Char('\n'), QStringLiteral("; "))));
+        m_statusPanel2->setText(
+            kk::text(kk::msg::DrawsDeleted)
+                .arg(drawListText(removed).replace(QLatin1Char('\n'), QStringLiteral("; "))));
         // The picker still names the deleted date: the next later draw is shown, or the last.
         goToDate();
     });
@@ -126,9 +123,9 @@ void TForm1::ImportCsvClick() {
             return;
         }
         kk::FileDialogOptions options;
-        options.title = QStringLiteral("Ziehungen aus CSV-Datei importieren");
+        options.title = kk::text(kk::msg::ImportCsvTitle);
         options.folder = m_state.Home;
-        options.filter = kCsvFilter;
+        options.filter = kk::text(kk::msg::CsvFileFilter);
         const QString csvPath = m_platform.openFileName(options);
         // The update may have started while the dialog was open.
         if (csvPath.isEmpty() || refusedWhileUpdating(*this)) {
@@ -147,11 +144,11 @@ void TForm1::ImportCsvClick() {
 void TForm1::ExportCsvClick() {
     m_guard.run([this] {
         kk::FileDialogOptions options;
-        options.title = QStringLiteral("Ziehungen als CSV-Datei exportieren");
+        options.title = kk::text(kk::msg::ExportCsvTitle);
         options.folder = m_state.Home;
         options.fileName = QStringLiteral("Kronkugel.csv");
         options.defaultExtension = QStringLiteral("csv");
-        options.filter = kCsvFilter;
+        options.filter = kk::text(kk::msg::CsvFileFilter);
         const QString csvPath = m_platform.saveFileName(options);
         if (csvPath.isEmpty()) {
             return;
@@ -161,6 +158,6 @@ void TForm1::ExportCsvClick() {
             const kk::WaitCursor wait;
             written = kk::exportDrawCsv(m_state.drawFilePath(), csvPath);
         }
-        m_statusPanel2->setText(QStringLiteral("%1 Ziehungen exportiert").arg(written));
+        m_statusPanel2->setText(kk::text(kk::msg::DrawsExported).arg(written));
     });
 }

@@ -1,6 +1,7 @@
 #include "ui/DrawEntryDialog.h"
 
 #include "base/DayNumber.h"
+#include "base/MessageTable.h"
 #include "draws/DrawEdit.h"
 
 #include "ui/LanguageSwitch.h"
@@ -136,7 +137,7 @@ void TForm3::checkNumbers() {
     QString problem = kk::drawDefect(numbers, bonus(), multiplier());
     for (std::size_t i = 0; i < numbers.size() && !problem.isEmpty(); ++i) {
         if (std::count(numbers.begin(), numbers.end(), numbers[i]) > 1) {
-            problem = QStringLiteral("Zahl %1 doppelt").arg(numbers[i]);
+            problem = kk::text(kk::msg::NumberTwice).arg(numbers[i]);
         }
     }
     m_problem->setText(problem);

@@ -4,6 +4,7 @@
 
 #include "app/Settings.h"
 #include "base/DayNumber.h"
+#include "base/MessageTable.h"
 #include "draws/DrawFile.h"
 #include "draws/DrawNavigation.h"
 #include "draws/DrawUpdate.h"
@@ -40,7 +41,7 @@ void TForm1::LottoRurarerClick() {
     }
     const QString address = m_settings.serviceAddress().trimmed();
     if (address.isEmpty()) {
-        m_statusPanel2->setText(QStringLiteral("Kein Ziehungsdienst eingestellt (Internet-Optionen)"));
+        m_statusPanel2->setText(kk::text(kk::msg::NoDrawServiceSet));
         return;
     }
     m_guard.run([this, &address] {
@@ -62,7 +63,7 @@ void TForm1::LottoRurarerClick() {
 
         connect(update.get(), &kk::DrawUpdate::requestStarted, this, [this](const QDate& day) {
             m_targetDate->setDate(day);
-            m_statusPanel1->setText(QStringLiteral("Loading"));
+            m_statusPanel1->setText(kk::text(kk::msg::LoadingDraw));
         });
         connect(update.get(), &kk::DrawUpdate::answered, this,
                 [this](const QDate&, const QString& statusLine) {
@@ -117,8 +118,7 @@ void TForm1::updateEnded(const kk::UpdateSummary& summary) {
             Komplettcheck();
         });
         if (summary.end == kk::UpdateEnd::Unreachable) {
-            m_statusPanel2->setText(
-                QStringLiteral("Ziehungsdienst nicht erreichbar: %1").arg(summary.detail));
+            m_statusPanel2->setText(kk::text(kk::msg::DrawServiceUnreachable).arg(summary.detail));
         }
         break;
     }

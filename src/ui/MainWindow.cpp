@@ -470,7 +470,7 @@ kk::NavigationResult TForm1::goToDate() {
     const kk::NavigationResult result =
         kk::goToDate(m_state, kk::dayNumberFromDate(m_targetDate->date()), navigationContext());
     if (result.outcome == kk::NavigationOutcome::FileMissing) {
-        m_reporter.message(QStringLiteral("Lesen Sie zuerst die Daten der Ziehungen ein"));
+        m_reporter.message(kk::text(kk::msg::ReadDrawDataFirst));
         kk::createEmptyDrawFile(m_state.drawFilePath());
         return result;
     }

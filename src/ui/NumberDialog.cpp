@@ -1,5 +1,6 @@
 #include "ui/NumberDialog.h"
 
+#include "base/MessageTable.h"
 #include "generate/Random.h"
 #include "platform/Platform.h"
 
@@ -32,7 +33,7 @@ kk::FileDialogOptions listFileOptions(kk::Platform& platform, const QString& tit
     options.folder = folder;
     options.fileName = platform.today().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".vlw");
     options.defaultExtension = QStringLiteral("vlw");
-    options.filter = QStringLiteral("Werteliste (*.vlw)");
+    options.filter = kk::text(kk::msg::ValueListFilter);
     return options;
 }
 
@@ -217,8 +218,8 @@ void TForm6::showListMode(const QString& zufall, const QString& stopp, const std
 }
 
 void TForm6::SpeedButton1Click() {
-    const QString path = m_platform.saveFileName(
-        listFileOptions(m_platform, QStringLiteral("Speichern der Liste"), m_listFolder));
+    const QString path =
+        m_platform.saveFileName(listFileOptions(m_platform, kk::text(kk::msg::SaveListTitle), m_listFolder));
     if (path.isEmpty()) {
         return;
     }
@@ -234,7 +235,7 @@ void TForm6::SpeedButton1Click() {
 
 void TForm6::SpeedButton2Click() {
     const QString path =
-        m_platform.openFileName(listFileOptions(m_platform, QStringLiteral("Laden der Liste"), m_listFolder));
+        m_platform.openFileName(listFileOptions(m_platform, kk::text(kk::msg::LoadListTitle), m_listFolder));
     if (path.isEmpty()) {
         return;
     }

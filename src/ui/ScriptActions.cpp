@@ -7,6 +7,7 @@
 #include "app/Folders.h"
 #include "app/Settings.h"
 #include "base/FileAccess.h"
+#include "base/MessageTable.h"
 #include "platform/Platform.h"
 #include "submit/ClickScript.h"
 #include "submit/ScriptRefresh.h"
@@ -69,8 +70,7 @@ void TForm1::OnlineTippClick() {
         }
         const QString tipFolder = m_state.Home + QStringLiteral("Tipps");
         if (!QDir().mkpath(tipFolder)) {
-            throw std::runtime_error(
-                QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden").arg(tipFolder).toStdString());
+            throw std::runtime_error(kk::text(kk::msg::FolderCannotBeCreated).arg(tipFolder).toStdString());
         }
         m_automaticTipFile = kk::automaticTipFilePath(m_state.Home, m_targetDate->date());
         kk::writeFileAtomically(m_automaticTipFile, kk::tipFileText(m_tipPage->sheet()));
@@ -85,8 +85,8 @@ void TForm1::Scriptstart() {
 
     const std::optional<QString> tool = kk::toolProgram(toolSetting(m_settings, "Path"), m_programDir);
     if (!tool) {
-        if (m_platform.askYesNo(QStringLiteral("Velmars Netzläufer installieren?"),
-                                QStringLiteral("Netzläufer jetzt installieren?"))) {
+        if (m_platform.askYesNo(kk::text(kk::msg::InstallNetRunnerQuestion),
+                                kk::text(kk::msg::InstallNetRunnerTitle))) {
             // The README beside the program tells where the tool comes from and how it is set up.
             m_platform.openDocument(kk::resourceFolder(m_programDir) + QStringLiteral("README.md"));
         }

@@ -1,5 +1,6 @@
 #include "ui/ScriptDialog.h"
 
+#include "base/MessageTable.h"
 #include "platform/Platform.h"
 
 #include <QComboBox>
@@ -139,7 +140,7 @@ void TVKSForm::BitBtn1Click() {
     options.title = windowTitle();
     options.folder = m_scriptFolder;
     options.defaultExtension = QStringLiteral("vks");
-    options.filter = QStringLiteral("Velmars Click Script (*.vks)");
+    options.filter = kk::text(kk::msg::ClickScriptFilter);
     const QString path = m_platform.openFileName(options);
     if (!path.isEmpty()) {
         LabeledEdit1->setEditText(QDir::cleanPath(QDir(m_scriptFolder).absoluteFilePath(path)));

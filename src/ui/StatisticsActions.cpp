@@ -4,6 +4,7 @@
 
 #include "base/DayNumber.h"
 #include "base/FileAccess.h"
+#include "base/MessageTable.h"
 #include "draws/DrawFile.h"
 #include "platform/Platform.h"
 #include "stats/Statistics.h"
@@ -230,11 +231,11 @@ void TForm1::Button6Click() {
 void TForm1::SaveChartPictureClick() {
     m_guard.run([this] {
         kk::FileDialogOptions options;
-        options.title = QStringLiteral("Diagramm als Bild speichern");
+        options.title = kk::text(kk::msg::SaveChartPictureTitle);
         options.folder = m_state.Home;
         options.fileName = QStringLiteral("Diagramm.png");
         options.defaultExtension = QStringLiteral("png");
-        options.filter = QStringLiteral("PNG-Bilder (*.png)");
+        options.filter = kk::text(kk::msg::PngImageFilter);
         const QString path = m_platform.saveFileName(options);
         if (path.isEmpty()) {
             return;
@@ -243,8 +244,7 @@ void TForm1::SaveChartPictureClick() {
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         if (!m_chartPage->picture().save(&buffer, "PNG")) {
-            throw std::runtime_error(
-                QStringLiteral("Das Bild konnte nicht gespeichert werden: %1").arg(path).toStdString());
+            throw std::runtime_error(kk::text(kk::msg::PictureNotSaved).arg(path).toStdString());
         }
         // Written aside and renamed over the chosen file, so a failure leaves what was there.
         kk::writeFileAtomically(path, png);

@@ -5,6 +5,7 @@
 
 #include "base/DayNumber.h"
 #include "base/FileAccess.h"
+#include "base/MessageTable.h"
 #include "platform/Platform.h"
 #include "tips/PrintList.h"
 #include "tips/TipFile.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-const QString kTipFileFilter = QStringLiteral("Tippdatei (*.vlt)");
 const QString kTipFileExtension = QStringLiteral("vlt");
 const QString kPrintFile = QStringLiteral("Tipp.txt");
 
@@ -33,11 +33,11 @@ void TForm1::connectTipFiles() {
 void TForm1::SpeedButton15Click() {
     m_guard.run([this] {
         kk::FileDialogOptions options;
-        options.title = QStringLiteral("Tipp speichern");
+        options.title = kk::text(kk::msg::SaveTipTitle);
         options.folder = m_state.Home;
         options.fileName = kk::offeredTipFileName(m_targetDate->date());
         options.defaultExtension = kTipFileExtension;
-        options.filter = kTipFileFilter;
+        options.filter = kk::text(kk::msg::TipFileFilter);
         const QString path = m_platform.saveFileName(options);
         if (path.isEmpty()) {
             return;
@@ -49,11 +49,11 @@ void TForm1::SpeedButton15Click() {
 void TForm1::SpeedButton16Click() {
     m_guard.run([this] {
         kk::FileDialogOptions options;
-        options.title = QStringLiteral("Tipp laden");
+        options.title = kk::text(kk::msg::LoadTipTitle);
         options.folder = m_state.Home;
         options.fileName = m_lastTipFile;
         options.defaultExtension = kTipFileExtension;
-        options.filter = kTipFileFilter;
+        options.filter = kk::text(kk::msg::TipFileFilter);
         const QString path = m_platform.openFileName(options);
         if (!path.isEmpty()) {
             m_lastTipFile = path;
@@ -75,14 +75,12 @@ void TForm1::openWrittenDocument(const QString& path, const QString& what) {
     const QString shown = QDir::toNativeSeparators(path);
     if (!m_platform.openDocument(path)) {
         // The file is written; only no program took it. Say where it is.
-        const QString text = QStringLiteral("%1 wurde nach \"%2\" geschrieben, konnte aber nicht geöffnet werden: "
-                                            "kein Programm hat die Datei angenommen. Öffnen Sie sie selbst.")
-                                 .arg(what, shown);
+        const QString text = kk::text(kk::msg::WrittenButNotOpened).arg(what, shown);
         m_statusPanel2->setText(text);
         m_platform.showError(text);
         return;
     }
-    m_statusPanel2->setText(QStringLiteral("%1 \"%2\" wurde geöffnet.").arg(what, shown));
+    m_statusPanel2->setText(kk::text(kk::msg::DocumentOpened).arg(what, shown));
 }
 
 void TForm1::BitBtn7Click() {
@@ -99,6 +97,6 @@ void TForm1::BitBtn7Click() {
         }
         const QString path = m_state.Home + kPrintFile;
         kk::writeFileAtomically(path, std::get<QByteArray>(list));
-        openWrittenDocument(path, QStringLiteral("Die Tippliste"));
+        openWrittenDocument(path, kk::text(kk::msg::TheTipList));
     });
 }
