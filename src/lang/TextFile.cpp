@@ -1,6 +1,7 @@
 #include "lang/TextFile.h"
 
 #include "base/FileAccess.h"
+#include "base/MessageTable.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -86,7 +87,7 @@ bool readTextLines(const QString& path, QStringList& lines, QString* why) {
     const QByteArray bytes = file.read(kMaxTextFileBytes + 1);
     if (bytes.size() > kMaxTextFileBytes) {
         if (why != nullptr) {
-            *why = QStringLiteral("is larger than %1 MiB").arg(kMaxTextFileBytes / (1024 * 1024));
+            *why = text(msg::FileLargerThanMiB).arg(kMaxTextFileBytes / (1024 * 1024));
         }
         return false;
     }

@@ -6,6 +6,8 @@
 
 #include "ui/MainWindow.h"
 
+#include "check/DrawSearch.h"
+
 #include "analysis/HistoricalAnalysis.h"
 #include "base/BoxValue.h"
 #include "base/DayNumber.h"
@@ -252,15 +254,16 @@ void TForm1::BitBtn19Click() {
         }
         goToDate();
         m_pages->setCurrentWidget(m_tipPage);
-        const QString proposed = QStringLiteral("5");
-        const QString answer =
-            m_platform.inputBox(message(kRowThresholdTitle), message(kRowThresholdPrompt), proposed).value_or(proposed);
-        bool ok = false;
-        const int threshold = answer.trimmed().toInt(&ok);
-        if (!ok) {
-            m_platform.showError(kk::text(kk::msg::NotAWholeNumber).arg(answer));
+        // The same question and the same rule of an answer as the database search.
+        const int proposed = kk::proposedSearchThreshold(false);
+        const std::optional<QString> answer =
+            m_platform.inputBox(message(kRowThresholdTitle), message(kRowThresholdPrompt), QString::number(proposed));
+        const std::optional<int> found = kk::searchThreshold(answer, proposed);
+        if (!found) {
+            m_platform.showError(kk::searchThresholdError(answer.value_or(QString())));
             return;
         }
+        const int threshold = *found;
 
         const std::vector<kk::TZiehung> draws = readDrawFile();
         const kk::DrawAnalysisInput input{draws, chosen, kk::dayNumberFromDate(m_statisticsStart->date()), threshold};

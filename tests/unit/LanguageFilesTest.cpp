@@ -79,7 +79,7 @@ TEST_F(LanguageFolderTest, ReadsOnlyRegularFilesOfBoundedSize) {
     QStringList lines;
     QString why;
     EXPECT_FALSE(kk::readTextLines(path("missing.txt"), lines, &why));
-    EXPECT_EQ(why, QStringLiteral("does not exist"));
+    EXPECT_EQ(why, kk::text(kk::msg::FileDoesNotExist));
 
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.txt")));
     EXPECT_FALSE(kk::readTextLines(path("folder.txt"), lines, &why));
@@ -87,10 +87,11 @@ TEST_F(LanguageFolderTest, ReadsOnlyRegularFilesOfBoundedSize) {
     // A named pipe without a writer: refused at once rather than waited on.
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.txt")).constData(), 0600), 0);
     EXPECT_FALSE(kk::readTextLines(path("pipe.txt"), lines, &why));
-    EXPECT_EQ(why, QStringLiteral("is not a regular file"));
+    EXPECT_EQ(why, kk::text(kk::msg::FileNotRegular));
 
     write(QStringLiteral("huge.txt"), QByteArray(kk::kMaxTextFileBytes + 1, 'x'));
     EXPECT_FALSE(kk::readTextLines(path("huge.txt"), lines, &why));
+    EXPECT_EQ(why, kk::text(kk::msg::FileLargerThanMiB).arg(8));
 
     QByteArray many;
     for (int i = 0; i < 100000; ++i) {
