@@ -3,6 +3,7 @@
 #include "ui/ClickableWidgets.h"
 #include "ui/FontScaler.h"
 
+#include "ui/LanguageSwitch.h"
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -296,7 +297,9 @@ QWidget* CalculationPage::buildStatisticsPage() {
         auto* percentRow = new QHBoxLayout(percent);
         percentRow->setContentsMargins(0, 0, 0, 0);
         percentRow->addWidget(addSpinner(percent, p.spinner, p.box, percentHint));
-        percentRow->addWidget(new QLabel(QStringLiteral("%"), percent));
+        auto* sign = new QLabel(QStringLiteral("%"), percent);
+        setTag(sign, kTagProgramText); // a sign, not a word
+        percentRow->addWidget(sign);
         grid->addWidget(percent, row, 1);
         if (p.button != nullptr) {
             QToolButton* button = chartButton(page, p.button, p.hint);

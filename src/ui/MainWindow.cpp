@@ -124,6 +124,9 @@ TForm1::TForm1(kk::Platform& platform, kk::Settings& settings, const QString& pr
     FormCreate();
     // After FormCreate: the list files of the number dialog start in the program folder.
     connectRowEditing();
+    // The stored language once before the first showing, so the notes of the start (the draw
+    // update's) are in it too; every activation applies it again.
+    SpracheSetzen();
 }
 
 TForm1::~TForm1() {
@@ -408,9 +411,15 @@ QWidget* TForm1::buildInternetPage() {
             [this] { m_settings.setValue("ServiceAddress", m_serviceAddress->text().trimmed()); });
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Proxy-Server:"), m_proxyHost);
-    form->addRow(QStringLiteral("Port:"), m_proxyPort);
-    form->addRow(QStringLiteral("Ziehungsdienst:"), m_serviceAddress);
+    const auto addRow = [page, form](const char* name, const QString& caption, QWidget* field) {
+        auto* label = new QLabel(caption, page);
+        label->setObjectName(QLatin1String(name));
+        label->setBuddy(field);
+        form->addRow(label, field);
+    };
+    addRow("ProxyHostLabel", QStringLiteral("Proxy-Server:"), m_proxyHost);
+    addRow("ProxyPortLabel", QStringLiteral("Port:"), m_proxyPort);
+    addRow("ServiceAddressLabel", QStringLiteral("Ziehungsdienst:"), m_serviceAddress);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(form);
     layout->addSpacing(12);

@@ -3,6 +3,7 @@
 #include "base/MessageTable.h"
 #include "platform/Platform.h"
 
+#include "ui/LanguageSwitch.h"
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
@@ -78,6 +79,8 @@ TVKSForm::TVKSForm(kk::Platform& platform, const QString& scriptFolder,
     auto label = [this](const char* text) {
         auto* caption = new QLabel(QString::fromUtf8(text), this);
         caption->setFont(arial(11));
+        // The names of the script's parameters, the same in every language.
+        kk::setTag(caption, kk::kTagProgramText);
         return caption;
     };
     form->addWidget(label("ZAHL1"), 0, 0);

@@ -59,6 +59,19 @@ protected:
     QPointer<ChanceDialog> chances;
 };
 
+QString captionOfWidget(QWidget* widget) {
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        return label->text();
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        return button->text();
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        return group->title();
+    }
+    return {};
+}
+
 void writeLines(const QString& path, const QStringList& lines) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -75,6 +88,19 @@ TEST_F(LanguageTest, TheFilesNameEveryTranslatableControl) {
         const QString folderPath = QString::fromLocal8Bit(target) + QLatin1Char('/');
         writeLines(listFilePath(folderPath), list);
         writeLines(languageFilePath(folderPath, QStringLiteral("de")), designLanguageFileOf(windows));
+    }
+    // A control with a text but no name cannot be in the list: it would stay German.
+    for (QWidget* w : windows) {
+        for (QWidget* child : w->findChildren<QWidget*>()) {
+            const bool hasText = (qobject_cast<QLabel*>(child) && !static_cast<QLabel*>(child)->text().isEmpty()) ||
+                                 (qobject_cast<QAbstractButton*>(child) &&
+                                  !static_cast<QAbstractButton*>(child)->text().isEmpty()) ||
+                                 (qobject_cast<QGroupBox*>(child) && !static_cast<QGroupBox*>(child)->title().isEmpty());
+            if (hasText && child->window() == w && child->objectName().isEmpty() && tagOf(child) == 0) {
+                ADD_FAILURE() << w->objectName().toStdString() << ": a " << child->metaObject()->className()
+                              << " without a name shows \"" << captionOfWidget(child).toStdString() << "\"";
+            }
+        }
     }
     const auto problems = checkLanguageFolder(QStringLiteral(KK_LANGUAGE_DIR), kMessageRows,
                                               defaultMessageTable(), list);
