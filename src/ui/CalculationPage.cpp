@@ -240,6 +240,8 @@ QSpinBox* CalculationPage::addSpinner(QWidget* parent, const char* name, const c
 ClickableLabel* CalculationPage::linkLabel(QWidget* parent, const char* name, const QString& caption) {
     auto* label = new ClickableLabel(caption, parent);
     label->setObjectName(QLatin1String(name));
+    // A longer translation takes a second line rather than running off the page.
+    label->setWordWrap(true);
     label->setCursor(Qt::PointingHandCursor);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::blue);
@@ -489,10 +491,11 @@ QWidget* CalculationPage::buildMathPage() {
         QString caption;
         void (CalculationPage::*clicked)();
     };
-    const auto addLink = [this, page](QBoxLayout* into, const Link& l) {
+    const auto addLink = [this, page](QBoxLayout* into, const Link& l, int stretch = 0) {
         ClickableLabel* label = linkLabel(page, l.name, l.caption);
         connect(label, &ClickableLabel::clicked, this, l.clicked);
-        into->addWidget(label);
+        into->addWidget(label, stretch, Qt::AlignTop);
+        return label;
     };
     addLink(layout,
             {"Label88",
@@ -505,13 +508,14 @@ QWidget* CalculationPage::buildMathPage() {
              &CalculationPage::Label89Clicked});
     auto* groups = new QHBoxLayout;
     groups->setSpacing(0);
-    addLink(groups, {"Label91", QStringLiteral("Dreier, "), &CalculationPage::Label91Clicked});
+    // The first word stays on its line; the rest of the sentence wraps beside it.
+    addLink(groups, {"Label91", QStringLiteral("Dreier, "), &CalculationPage::Label91Clicked})->setWordWrap(false);
     addLink(groups,
             {"Label90",
              QStringLiteral("Vierer ... (3-4-5  oder 28-29-30-31) entstehen relativ selten, können hier ganz "
                             "verhindert werden"),
-             &CalculationPage::Label90Clicked});
-    groups->addStretch(1);
+             &CalculationPage::Label90Clicked},
+            1);
     layout->addLayout(groups);
     layout->addStretch(1);
     return page;

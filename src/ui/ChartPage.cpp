@@ -2,6 +2,7 @@
 
 #include "base/DayNumber.h"
 #include "base/MessageTable.h"
+#include "ui/FlowLayout.h"
 #include "ui/FontScaler.h"
 
 #include <QAction>
@@ -15,7 +16,6 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLineSeries>
 #include <QLocale>
 #include <QPainter>
@@ -154,7 +154,8 @@ ChartPage::ChartPage(QWidget* parent) : QWidget(parent) {
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel6"));
     panel->setFrameShape(QFrame::StyledPanel);
-    auto* tools = new QHBoxLayout(panel);
+    // The tools wrap into a second row where a language's captions need more than the width.
+    auto* tools = new FlowLayout(panel);
     tools->setContentsMargins(4, 2, 4, 2);
     tools->setSpacing(2);
 
@@ -190,16 +191,15 @@ ChartPage::ChartPage(QWidget* parent) : QWidget(parent) {
     m_start->setDate(QDate(2015, 10, 10));
     m_start->setToolTip(QStringLiteral(
         "Dieses Datum gilt als ENddatum für die Berechnung, Ziehungen danach werden nicht berücksichtigt"));
-    tools->addSpacing(8);
+    tools->addItem(new QSpacerItem(8, 1));
     tools->addWidget(m_start);
 
     m_chance = new QCheckBox(QStringLiteral("Zufall zeigen"), panel);
     m_chance->setObjectName(QStringLiteral("ZufallZeigen"));
     m_chance->setToolTip(QStringLiteral("Zeigt, wie oft faire Ziehungen jede Zahl im Mittel bringen, und das "
                                         "Band, in dem 95 % aller fairen Verläufe liegen"));
-    tools->addSpacing(8);
+    tools->addItem(new QSpacerItem(8, 1));
     tools->addWidget(m_chance);
-    tools->addStretch(1);
     connect(m_chance, &QCheckBox::toggled, this, &ChartPage::redraw);
 
     m_chart = new QChart;

@@ -13,11 +13,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QLayout>
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTranslator>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -161,6 +165,7 @@ void TForm1::DateiLaden1Click() {
                 }
             }
             kk::applyLanguage(languageWindows(), *list, *language);
+            fitMinimumSizeToLanguage();
             useQtTranslations(codeOfLanguageFile(m_languageFileName));
             m_appliedLanguageFile = m_languageFileName;
             m_appliedReads = m_languageFiles.reads();
@@ -175,6 +180,23 @@ void TForm1::DateiLaden1Click() {
         m_state.Tippsberechnen = button->text();
         button->setText(message(kk::msg::Stoppen));
     }
+}
+
+void TForm1::fitMinimumSizeToLanguage() {
+    // The fonts follow the window's size, so the room the captions need is measured back at the
+    // design's font size: the minimum never grows with the window itself.
+    const double scale = std::max(fontScale(), 1.0);
+    // The pages not shown never told their layouts that their captions changed.
+    for (QWidget* widget : findChildren<QWidget*>()) {
+        widget->updateGeometry();
+    }
+    for (QLayout* layout : findChildren<QLayout*>()) {
+        layout->invalidate();
+    }
+    const QSize needed = minimumSizeHint();
+    const QSize atDesignFonts(static_cast<int>(std::ceil(needed.width() / scale)),
+                              static_cast<int>(std::ceil(needed.height() / scale)));
+    setMinimumSize(m_designMinimum.expandedTo(atDesignFonts));
 }
 
 void TForm1::translateNewDialog(QWidget* dialog) {

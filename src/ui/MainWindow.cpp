@@ -116,7 +116,10 @@ TForm1::TForm1(kk::Platform& platform, kk::Settings& settings, const QString& pr
     // grow with every enlargement (maximising, too) and never let the window shrink back. The
     // minimum size is the design's, once; the font scale keeps the pages within the width
     // (FormResize), so the draw line fits at every size.
-    setMinimumSize(minimumSizeHint());
+    // The design's width is the pages' as they prefer to be laid out: the chart's tools in one row
+    // (a longer language wraps them); its height the least the pages need.
+    m_designMinimum = QSize(sizeHint().width(), minimumSizeHint().height());
+    setMinimumSize(m_designMinimum);
     m_fontScaler.emplace(m_pages);
     // Installed once for the whole application, so controls of later pages and dialogs show
     // their hints and take the font scale without any wiring of their own.

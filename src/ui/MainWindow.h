@@ -304,6 +304,9 @@ private:
     void buildLanguageMenu(QMenu* menu);
     /// The handler of language `number`: the steps every language item runs.
     void chooseLanguage(int number);
+    /// After a language is applied: the window's minimum size is the design's, or larger where
+    /// the language's captions need more room at the design's font size.
+    void fitMinimumSizeToLanguage();
     /// Applies the loaded language to a dialog created after the last load, by itself.
     void translateNewDialog(QWidget* dialog);
     void buildStatusBar();
@@ -330,6 +333,8 @@ private:
     // The window's size at start-up, which the fonts' design sizes belong to.
     int m_designHeight = 0;
     int m_designWidth = 0;
+    /// The minimum size of the design layout in the design language.
+    QSize m_designMinimum;
     bool m_activating = false;
     /// The activation still to come from the search's last closed box keeps what the search left
     /// shown instead of going to date (SearchActions.cpp).

@@ -11,6 +11,7 @@
 #include "ui/ScriptDialog.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -210,6 +211,18 @@ TEST_F(LanguageSwitchTest, AFirstStartSpeaksEnglishInEveryKindOfControl) {
     TForm3 entryDialog(window.get());
     entryDialog.ensurePolished();
     EXPECT_EQ(entryDialog.windowTitle(), QStringLiteral("en: Zahlen der Ziehung eingeben"));
+}
+
+// Qt's own texts (the buttons of question boxes, the file dialogs) follow through Qt's
+// translations; Hindi has none and keeps Qt's English.
+TEST_F(LanguageSwitchTest, QtsOwnButtonsFollowTheLanguage) {
+    writeLanguage(QStringLiteral("ru"));
+    writeLanguage(QStringLiteral("in"));
+    open();
+    window->Russisch1Click();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+    window->HindiClick();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
 TEST_F(LanguageSwitchTest, AMissingLanguageFileChangesNothingButTheStoredNumber) {
