@@ -160,8 +160,6 @@ QList<TranslatableControl> translatableControls(QWidget* window) {
 QString captionOf(const TranslatableControl& control) {
     QObject* object = control.control;
     switch (control.kind) {
-    case ControlKind::MenuItem:
-        return static_cast<QAction*>(object)->text();
     case ControlKind::Window:
         return static_cast<QWidget*>(object)->windowTitle();
     case ControlKind::TabPage: {
@@ -169,19 +167,27 @@ QString captionOf(const TranslatableControl& control) {
         QTabWidget* tabs = tabWidgetOf(page);
         return tabs->tabText(tabs->indexOf(page));
     }
+    case ControlKind::MenuItem:
     case ControlKind::Text:
-        if (auto* label = qobject_cast<QLabel*>(object)) {
-            return label->text();
-        }
-        if (auto* button = qobject_cast<QAbstractButton*>(object)) {
-            return button->text();
-        }
-        if (auto* group = qobject_cast<QGroupBox*>(object)) {
-            return group->title();
-        }
-        return {};
+        return captionText(object);
     case ControlKind::EditBox:
         return hintOf(control);
+    }
+    return {};
+}
+
+QString captionText(const QObject* control) {
+    if (const auto* action = qobject_cast<const QAction*>(control)) {
+        return action->text();
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        return label->text();
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        return button->text();
+    }
+    if (const auto* group = qobject_cast<const QGroupBox*>(control)) {
+        return group->title();
     }
     return {};
 }

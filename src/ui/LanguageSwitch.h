@@ -46,6 +46,8 @@ struct TranslatableControl {
 QList<TranslatableControl> translatableControls(QWidget* window);
 
 QString captionOf(const TranslatableControl& control);
+/// The caption of a menu item, label, button or group box, whatever its tag; empty for others.
+QString captionText(const QObject* control);
 QString hintOf(const TranslatableControl& control);
 
 /// Applies a language file to the controls of `windows`, walked in order. Each control is looked

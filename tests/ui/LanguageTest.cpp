@@ -60,19 +60,6 @@ protected:
     QPointer<ChanceDialog> chances;
 };
 
-QString captionOfWidget(QWidget* widget) {
-    if (auto* label = qobject_cast<QLabel*>(widget)) {
-        return label->text();
-    }
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        return button->text();
-    }
-    if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-        return group->title();
-    }
-    return {};
-}
-
 void writeLines(const QString& path, const QStringList& lines) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -93,13 +80,10 @@ TEST_F(LanguageTest, TheFilesNameEveryTranslatableControl) {
     // A control with a text but no name cannot be in the list: it would stay German.
     for (QWidget* w : windows) {
         for (QWidget* child : w->findChildren<QWidget*>()) {
-            const bool hasText = (qobject_cast<QLabel*>(child) && !static_cast<QLabel*>(child)->text().isEmpty()) ||
-                                 (qobject_cast<QAbstractButton*>(child) &&
-                                  !static_cast<QAbstractButton*>(child)->text().isEmpty()) ||
-                                 (qobject_cast<QGroupBox*>(child) && !static_cast<QGroupBox*>(child)->title().isEmpty());
-            if (hasText && child->window() == w && child->objectName().isEmpty() && tagOf(child) == 0) {
+            if (!captionText(child).isEmpty() && child->window() == w && child->objectName().isEmpty() &&
+                tagOf(child) == 0) {
                 ADD_FAILURE() << w->objectName().toStdString() << ": a " << child->metaObject()->className()
-                              << " without a name shows \"" << captionOfWidget(child).toStdString() << "\"";
+                              << " without a name shows \"" << captionText(child).toStdString() << "\"";
             }
         }
     }
@@ -149,19 +133,7 @@ protected:
     QString caption(const char* name) const {
         QObject* object = window->findChild<QObject*>(QLatin1String(name));
         EXPECT_NE(object, nullptr) << name;
-        if (auto* action = qobject_cast<QAction*>(object)) {
-            return action->text();
-        }
-        if (auto* button = qobject_cast<QAbstractButton*>(object)) {
-            return button->text();
-        }
-        if (auto* label = qobject_cast<QLabel*>(object)) {
-            return label->text();
-        }
-        if (auto* group = qobject_cast<QGroupBox*>(object)) {
-            return group->title();
-        }
-        return {};
+        return object != nullptr ? captionText(object) : QString();
     }
     QString tabText(int index) const { return find<QTabWidget>(QStringLiteral("PageControl1"))->tabText(index); }
 };
