@@ -8,6 +8,7 @@
 #include "draws/SyntheticHistory.h"
 #include "ui/MainWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -53,6 +54,12 @@ struct Program {
 void activation(benchmark::State& state, bool withLanguageFiles) {
     Program program(withLanguageFiles);
     program.activate(); // the first one reads the files
+    // The files really are in force (or really are not).
+    const QAction* update = program.window->findChild<QAction*>(QStringLiteral("Aktualisieren1"));
+    if (update == nullptr || (update->text() == QStringLiteral("&Ziehungsdaten laden")) == withLanguageFiles) {
+        state.SkipWithError("the language files are not as this benchmark expects");
+        return;
+    }
     for (auto _ : state) {
         program.activate();
     }
