@@ -109,4 +109,23 @@ QString text(int row) {
     return tableInForce().value(row);
 }
 
+namespace {
+
+QLocale& localeInForce() {
+    static QLocale locale(QLocale::German, QLocale::Germany);
+    return locale;
+}
+
+} // namespace
+
+QLocale textLocale() {
+    QReadLocker locker(&tableLock());
+    return localeInForce();
+}
+
+void setTextLocale(const QLocale& locale) {
+    QWriteLocker locker(&tableLock());
+    localeInForce() = locale;
+}
+
 } // namespace kk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QStringList>
 
 namespace kk {
@@ -45,5 +46,10 @@ QStringList currentMessageTable();
 void setCurrentMessageTable(const QStringList& table);
 /// Row `row` of the table in force; empty for a row outside the table.
 QString text(int row);
+
+/// How numbers inside the texts are written (thousands and decimal signs): the language in force,
+/// German until another is chosen. Safe to read from any thread.
+QLocale textLocale();
+void setTextLocale(const QLocale& locale);
 
 } // namespace kk

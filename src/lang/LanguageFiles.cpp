@@ -11,15 +11,15 @@ namespace kk {
 
 const std::array<Language, 9>& languages() {
     static const std::array<Language, 9> table = {{
-        {1, "de", "Deutsch1", "deutsch", 1},
-        {2, "en", "Englich1", "english", 1},
-        {4, "es", "Spanisch1", "español", 1},
-        {7, "pt", "Portogiesisch1", "português", 0},
-        {3, "fr", "Franz1", "français", 1},
-        {5, "it", "Italenisch1", "italiano", 1},
-        {6, "ru", "Russisch1", "русский", 1},
-        {8, "cn", "N2", "中国的", 0},
-        {9, "in", "Hindi", "हिंदी", 0},
+        {1, "de", "Deutsch1", "deutsch", 1, "de_DE"},
+        {2, "en", "Englich1", "english", 1, "en_GB"},
+        {4, "es", "Spanisch1", "español", 1, "es_ES"},
+        {7, "pt", "Portogiesisch1", "português", 0, "pt_PT"},
+        {3, "fr", "Franz1", "français", 1, "fr_FR"},
+        {5, "it", "Italenisch1", "italiano", 1, "it_IT"},
+        {6, "ru", "Russisch1", "русский", 1, "ru_RU"},
+        {8, "cn", "N2", "中国的", 0, "zh_CN"},
+        {9, "in", "Hindi", "हिंदी", 0, "hi_IN"},
     }};
     return table;
 }
@@ -47,6 +47,15 @@ QString languageFilePath(const QString& languageFolder, const QString& code) {
 
 QString messageFilePath(const QString& languageFile) {
     return languageFile + QStringLiteral(".meld");
+}
+
+std::optional<Language> languageByCode(const QString& code) {
+    for (const Language& language : languages()) {
+        if (code == QLatin1String(language.code)) {
+            return language;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<int> EntryFinder::find(const QString& window, const QString& control) {

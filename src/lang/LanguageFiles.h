@@ -18,12 +18,15 @@ struct Language {
     const char* item;    ///< object name of its menu item
     const char* caption; ///< its own name, UTF-8
     int tag;             ///< 1: the caption stays as designed whatever the language
+    const char* locale;  ///< how numbers are written in it (QLocale name)
 };
 
 /// The nine languages in menu order.
 const std::array<Language, 9>& languages();
 /// The language of a stored number; none for any other number.
 std::optional<Language> languageByNumber(int number);
+/// The language of a file code ("en"); none for any other code.
+std::optional<Language> languageByCode(const QString& code);
 
 /// The folder of the language files under the program's resource folder ("land/").
 QString languageFolder(const QString& resourceFolder);

@@ -214,11 +214,11 @@ void setExpectedMean(ChanceComparison& result) {
 }
 
 QString decimal(double value, int decimals) {
-    return QLocale(QLocale::German).toString(value, 'f', decimals);
+    return textLocale().toString(value, 'f', decimals);
 }
 
 QString count(long long value) {
-    return QLocale(QLocale::German).toString(value);
+    return textLocale().toString(value);
 }
 
 } // namespace

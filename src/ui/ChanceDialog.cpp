@@ -37,7 +37,7 @@ const QColor kExpected(0x1A, 0x23, 0x7E);
 const QColor kBandFill(0x30, 0x5C, 0xDE, 0x40);
 
 QString count(long long value) {
-    return QLocale(QLocale::German).toString(value);
+    return textLocale().toString(value);
 }
 
 // 1, 2 or 5 times a power of ten, at least `raw` and at least 1: the counts are whole.
@@ -65,7 +65,7 @@ QChartView* classChart(const ChanceClass& chanceClass, const QFont& font, QWidge
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(0, 0, 0, 0));
-    chart->setLocale(QLocale(QLocale::German));
+    chart->setLocale(textLocale());
     chart->setLocalizeNumbers(true);
     QFont titleFont = font;
     titleFont.setBold(true);

@@ -359,7 +359,7 @@ void ChartPage::redraw() {
             QLatin1Char('\n') + text(msg::ChartChanceLine)
                                     .arg(band.outside)
                                     .arg(count)
-                                    .arg(QLocale(QLocale::German).toString(band.expectedOutside, 'f', 1));
+                                    .arg(textLocale().toString(band.expectedOutside, 'f', 1));
     } else {
         add(barSeries);
     }

@@ -166,7 +166,11 @@ void TForm1::DateiLaden1Click() {
             }
             kk::applyLanguage(languageWindows(), *list, *language);
             fitMinimumSizeToLanguage();
-            useQtTranslations(codeOfLanguageFile(m_languageFileName));
+            const QString code = codeOfLanguageFile(m_languageFileName);
+            useQtTranslations(code);
+            if (const auto language = kk::languageByCode(code)) {
+                kk::setTextLocale(QLocale(QString::fromLatin1(language->locale)));
+            }
             m_appliedLanguageFile = m_languageFileName;
             m_appliedReads = m_languageFiles.reads();
             walked = true;

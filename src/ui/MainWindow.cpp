@@ -238,6 +238,7 @@ QWidget* TForm1::buildHiddenPage() {
     m_messages->setObjectName(QStringLiteral("Memo2"));
     // The window starts in its design language; the memo is the table in force, for the core too.
     kk::setCurrentMessageTable(kk::defaultMessageTable());
+    kk::setTextLocale(QLocale(QLocale::German, QLocale::Germany));
     m_messages->setPlainText(kk::defaultMessageTable().join(QLatin1Char('\n')));
     m_messages->setVisible(false);
     connect(m_messages->document(), &QTextDocument::contentsChanged, this,

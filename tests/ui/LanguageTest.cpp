@@ -164,6 +164,8 @@ TEST_F(LanguageSwitchTest, AFirstStartSpeaksEnglishInEveryKindOfControl) {
     EXPECT_EQ(window->message(43), QStringLiteral("en row 43"));
     EXPECT_EQ(kk::text(kMessageRows - 1), QStringLiteral("en row %1").arg(kMessageRows - 1));
     EXPECT_EQ(kk::text(msg::Stoppen), QStringLiteral("en row 42"));
+    // Numbers in the texts are written as the language writes them.
+    EXPECT_EQ(textLocale().toString(7500), QStringLiteral("7,500"));
     // Tip generation puts the translated caption back when it ends.
     EXPECT_EQ(window->state().Tippsberechnen, QStringLiteral("en: Tipps berechnen"));
 
