@@ -28,6 +28,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <mutex>
 #include <variant>
 
 namespace kk::cli {
@@ -519,7 +520,8 @@ static void useEnglishMessages() {
 }
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-    useEnglishMessages();
+    static std::once_flag english;
+    std::call_once(english, useEnglishMessages);
     int status = 0;
     try {
         status = runCommand(arguments, out, err);

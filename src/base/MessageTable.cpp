@@ -79,53 +79,46 @@ const QStringList& defaultMessageTable() {
 
 namespace {
 
-QReadWriteLock& tableLock() {
-    static QReadWriteLock lock;
-    return lock;
-}
+// What the program speaks now: the message table and how numbers are written, behind one lock.
+struct InForce {
+    QReadWriteLock lock;
+    QStringList table = defaultMessageTable();
+    QLocale locale{QLocale::German, QLocale::Germany};
+};
 
-QStringList& tableInForce() {
-    static QStringList table = defaultMessageTable();
-    return table;
+InForce& inForce() {
+    static InForce state;
+    return state;
 }
 
 } // namespace
 
 QStringList currentMessageTable() {
-    QReadLocker locker(&tableLock());
-    return tableInForce();
+    QReadLocker locker(&inForce().lock);
+    return inForce().table;
 }
 
 void setCurrentMessageTable(const QStringList& table) {
-    QWriteLocker locker(&tableLock());
-    QStringList& current = tableInForce();
-    for (int row = 0; row < current.size() && row < table.size(); ++row) {
+    QWriteLocker locker(&inForce().lock);
+    QStringList& current = inForce().table;
+    for (qsizetype row = 0; row < current.size() && row < table.size(); ++row) {
         current[row] = table[row];
     }
 }
 
 QString text(int row) {
-    QReadLocker locker(&tableLock());
-    return tableInForce().value(row);
+    QReadLocker locker(&inForce().lock);
+    return inForce().table.value(row);
 }
-
-namespace {
-
-QLocale& localeInForce() {
-    static QLocale locale(QLocale::German, QLocale::Germany);
-    return locale;
-}
-
-} // namespace
 
 QLocale textLocale() {
-    QReadLocker locker(&tableLock());
-    return localeInForce();
+    QReadLocker locker(&inForce().lock);
+    return inForce().locale;
 }
 
 void setTextLocale(const QLocale& locale) {
-    QWriteLocker locker(&tableLock());
-    localeInForce() = locale;
+    QWriteLocker locker(&inForce().lock);
+    inForce().locale = locale;
 }
 
 } // namespace kk

@@ -362,7 +362,7 @@ QString candidateStatus(int row, const Candidate& c, int sum, const QStringList&
         text += QStringLiteral("  %1").arg(c.bonus);
     }
     const int blanks = row == 3 ? 4 : (row == 2 || row == 4) ? 3 : 2;
-    text += QString(blanks, QLatin1Char(' ')) + kk::text(kk::msg::CandidateCrossSum).arg(sum);
+    text += QString(blanks, QLatin1Char(' ')) + messages.value(msg::CandidateCrossSum).arg(sum);
     return text;
 }
 

@@ -154,12 +154,9 @@ void TForm1::DateiLaden1Click() {
         // The windows already show this language unless a file was read afresh.
         if (m_languageFileName != m_appliedLanguageFile || m_languageFiles.reads() != m_appliedReads) {
             if (messages != nullptr) {
-                // A short message file leaves the rows it lacks as they are.
-                QStringList table = messageTable();
-                for (qsizetype row = 0; row < table.size() && row < messages->size(); ++row) {
-                    table[row] = (*messages)[row];
-                }
-                const QString text = table.join(QLatin1Char('\n'));
+                // A short message file leaves the rows it lacks as they are; the memo shows the result.
+                kk::setCurrentMessageTable(*messages);
+                const QString text = kk::currentMessageTable().join(QLatin1Char('\n'));
                 if (text != m_messages->toPlainText()) {
                     m_messages->setPlainText(text);
                 }

@@ -242,7 +242,7 @@ QWidget* TForm1::buildHiddenPage() {
     m_messages->setPlainText(kk::defaultMessageTable().join(QLatin1Char('\n')));
     m_messages->setVisible(false);
     connect(m_messages->document(), &QTextDocument::contentsChanged, this,
-            [this] { kk::setCurrentMessageTable(messageTable()); });
+            [this] { kk::setCurrentMessageTable(m_messages->toPlainText().split(QLatin1Char('\n'))); });
     auto* response = new QTextEdit(page);
     response->setObjectName(QStringLiteral("RichEdit1"));
     response->setVisible(false);
@@ -433,7 +433,7 @@ QWidget* TForm1::buildInternetPage() {
 }
 
 QString TForm1::message(int row) const {
-    return m_messages->document()->findBlockByNumber(row).text();
+    return kk::text(row);
 }
 
 void TForm1::connectButton(const char* name, void (TForm1::*slot)()) {
@@ -443,7 +443,7 @@ void TForm1::connectButton(const char* name, void (TForm1::*slot)()) {
 }
 
 QStringList TForm1::messageTable() const {
-    return m_messages->toPlainText().split(QLatin1Char('\n'));
+    return kk::currentMessageTable();
 }
 
 bool TForm1::isRowLocked(int row) const {

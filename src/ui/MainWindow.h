@@ -58,7 +58,8 @@ public:
     /// The number dialog, created once at start-up (RowEditingActions.cpp).
     TForm6* numberDialog() const { return m_numberDialog; }
 
-    /// Row `row` of the message table (the lines of `Memo2`); empty for a row it does not have.
+    /// Row `row` of the message table in force, which the hidden memo `Memo2` shows (an edit of the
+    /// memo takes effect at once); empty for a row it does not have.
     QString message(int row) const;
     /// The whole message table, row 0 first, as the core builds its texts from it.
     QStringList messageTable() const;
