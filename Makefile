@@ -86,7 +86,7 @@ release: deps
 # Every reader of outside input under libFuzzer (clang), each for FUZZ_RUNS inputs; found crashes
 # are written to $(FUZZ_BUILD)/crashes/.
 FUZZERS := fuzz_draw_database fuzz_tips_file fuzz_draw_csv fuzz_service_body fuzz_number_list \
-           fuzz_click_script fuzz_cart_answer fuzz_language_file
+           fuzz_click_script fuzz_cart_answer fuzz_language_file fuzz_wheel_input
 fuzz:
 	@scripts/install-deps --fuzz
 	@$(call WERROR_SET,$(FUZZ_BUILD)) || \
