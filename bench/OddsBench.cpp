@@ -61,8 +61,8 @@ std::vector<kk::PlayedRow> randomRows(int count) {
         for (std::size_t i = 0; i < row.main.size(); ++i) {
             do {
                 row.main[i] = kk::fairUniform(engine, 1, kk::kMainMax);
-            } while (std::find(row.main.begin(), row.main.begin() + static_cast<std::ptrdiff_t>(i), row.main[i]) !=
-                     row.main.begin() + static_cast<std::ptrdiff_t>(i));
+            } while (std::find(row.main.begin(), row.main.begin() + static_cast<std::ptrdiff_t>(i),
+                               row.main[i]) != row.main.begin() + static_cast<std::ptrdiff_t>(i));
         }
         row.bonus = kk::fairUniform(engine, 1, kk::kBonusMax);
         rows.push_back(row);
@@ -83,17 +83,20 @@ int main(int argc, char** argv) {
     const std::vector<kk::PlayedRow> one = randomRows(1);
 
     const auto add = [](const std::string& name, auto work) {
-        return benchmark::RegisterBenchmark(name.c_str(), [work](benchmark::State& state) {
-                   for (auto _ : state) {
-                       auto result = work();
-                       benchmark::DoNotOptimize(result);
-                   }
-               })
+        return benchmark::RegisterBenchmark(name.c_str(),
+                                            [work](benchmark::State& state) {
+                                                for (auto _ : state) {
+                                                    auto result = work();
+                                                    benchmark::DoNotOptimize(result);
+                                                }
+                                            })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     };
     const std::pair<const char*, const std::vector<kk::PlayedRow>*> sheets[] = {
-        {"TwelveDisjointRows", &disjoint}, {"TwelveTypicalRows", &typical}, {"TwelveRowsMostGroups", &most},
+        {"TwelveDisjointRows", &disjoint},
+        {"TwelveTypicalRows", &typical},
+        {"TwelveRowsMostGroups", &most},
         {"OneRow", &one}};
     // Both ways must count the same before their times mean anything.
     for (const auto& [name, rows] : sheets) {
@@ -111,8 +114,9 @@ int main(int argc, char** argv) {
     }
     for (const auto& [name, rows] : sheets) {
         add(kk::bench::variantName(name, "fast"), [rows] { return kk::sheetOdds(*rows); });
-        add(kk::bench::variantName(name, "plain"), [rows] { return kk::test::referenceSheetOdds(*rows); })
-            ->Iterations(3);
+        add(kk::bench::variantName(name, "plain"), [rows] {
+            return kk::test::referenceSheetOdds(*rows);
+        })->Iterations(3);
     }
 
     kk::bench::RatioReporter reporter{"fast", {"plain"}};

@@ -26,12 +26,13 @@ QString oneInText(std::uint64_t draws) {
     }
     const double n = oneIn(draws);
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    return QStringLiteral("1 in %1")
-        .arg(n >= 100 ? english.toString(static_cast<qlonglong>(std::llround(n)))
-                      : QString::number(n, 'g', 3));
+    return QStringLiteral("1 in %1").arg(n >= 100 ? english.toString(static_cast<qlonglong>(std::llround(n)))
+                                                  : QString::number(n, 'g', 3));
 }
 
-double expectedRows(std::uint64_t rowDraws) { return probability(rowDraws); }
+double expectedRows(std::uint64_t rowDraws) {
+    return probability(rowDraws);
+}
 
 void oddsCommand(const CommandContext& context) {
     const QString path = context.options.value(QStringLiteral("tips"));
@@ -55,19 +56,22 @@ void oddsCommand(const CommandContext& context) {
                 {QStringLiteral("expected_rows"), expectedRows(c.rowDraws)},
             });
         }
-        printJson(context, QJsonObject{
-                               {QStringLiteral("rows"), odds.rows},
-                               {QStringLiteral("draws"), static_cast<qint64>(kAllDraws)},
-                               {QStringLiteral("classes"), classes},
-                               {QStringLiteral("p_any_3plus"), probability(odds.anyThreePlusDraws)},
-                               {QStringLiteral("any_3plus_draws"), static_cast<qint64>(odds.anyThreePlusDraws)},
-                           });
+        printJson(context,
+                  QJsonObject{
+                      {QStringLiteral("rows"), odds.rows},
+                      {QStringLiteral("draws"), static_cast<qint64>(kAllDraws)},
+                      {QStringLiteral("classes"), classes},
+                      {QStringLiteral("p_any_3plus"), probability(odds.anyThreePlusDraws)},
+                      {QStringLiteral("any_3plus_draws"), static_cast<qint64>(odds.anyThreePlusDraws)},
+                  });
         return;
     }
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     context.out << odds.rows << (odds.rows == 1 ? " row" : " rows") << ", every one of "
                 << english.toString(static_cast<qlonglong>(kAllDraws)) << " draws counted\n\n"
-                << QStringLiteral("%1  %2  %3\n").arg(QStringLiteral("hits"), -6).arg(QStringLiteral("best row"), -18)
+                << QStringLiteral("%1  %2  %3\n")
+                       .arg(QStringLiteral("hits"), -6)
+                       .arg(QStringLiteral("best row"), -18)
                        .arg(QStringLiteral("rows per draw"));
     for (const ClassOdds& c : odds.classes) {
         context.out << QStringLiteral("%1  %2  %3\n")

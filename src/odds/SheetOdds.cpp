@@ -32,8 +32,12 @@ struct Binomials {
 constexpr Binomials kChoose;
 static_assert(kChoose(kMainMax, kMainDrawn) * kBonusMax == kAllDraws);
 
-bool isMain(int number) { return number >= 1 && number <= kMainMax; }
-bool isBonus(int number) { return number >= 1 && number <= kBonusMax; }
+bool isMain(int number) {
+    return number >= 1 && number <= kMainMax;
+}
+bool isBonus(int number) {
+    return number >= 1 && number <= kBonusMax;
+}
 
 // The numbers of the sheet's rows, grouped by the rows they stand in: all numbers of one group
 // hit the same rows, so a draw's main set matters only through how many of each group it holds.
@@ -137,7 +141,8 @@ private:
         const auto lifting = static_cast<std::uint64_t>(std::popcount(balls));
         std::array<ClassOdds, 12>& classes = m_odds->classes;
         classes[static_cast<std::size_t>(classIndex({best, true}))].bestDraws += draws * lifting;
-        classes[static_cast<std::size_t>(classIndex({best, false}))].bestDraws += draws * (kBonusMax - lifting);
+        classes[static_cast<std::size_t>(classIndex({best, false}))].bestDraws +=
+            draws * (kBonusMax - lifting);
         if (best >= 3) {
             m_odds->anyThreePlusDraws += draws * kBonusMax;
         }
@@ -165,8 +170,8 @@ std::vector<PlayedRow> playedRows(const Sheet& sheet) {
         PlayedRow row;
         std::size_t distinct = 0;
         for (int number : tip.main) {
-            if (std::find(row.main.begin(), row.main.begin() + static_cast<std::ptrdiff_t>(distinct), number) ==
-                row.main.begin() + static_cast<std::ptrdiff_t>(distinct)) {
+            if (std::find(row.main.begin(), row.main.begin() + static_cast<std::ptrdiff_t>(distinct),
+                          number) == row.main.begin() + static_cast<std::ptrdiff_t>(distinct)) {
                 row.main[distinct++] = number;
             }
         }
@@ -188,7 +193,9 @@ const std::array<HitClass, 12>& hitClasses() {
     return classes;
 }
 
-int classIndex(const HitClass& cls) { return (kMainDrawn - cls.hits) * 2 + (cls.bonus ? 0 : 1); }
+int classIndex(const HitClass& cls) {
+    return (kMainDrawn - cls.hits) * 2 + (cls.bonus ? 0 : 1);
+}
 
 std::optional<SheetOdds> sheetOdds(const std::vector<PlayedRow>& rows, const std::atomic<bool>* cancel) {
     if (cancel && cancel->load(std::memory_order_relaxed)) {
@@ -210,7 +217,8 @@ std::optional<SheetOdds> sheetOdds(const std::vector<PlayedRow>& rows, const std
         const auto end = std::unique(numbers.begin(), numbers.end());
         const int distinct = static_cast<int>(std::count_if(numbers.begin(), end, isMain));
         for (int hits = 0; hits <= kMainDrawn; ++hits) {
-            const std::uint64_t sets = kChoose(distinct, hits) * kChoose(kMainMax - distinct, kMainDrawn - hits);
+            const std::uint64_t sets =
+                kChoose(distinct, hits) * kChoose(kMainMax - distinct, kMainDrawn - hits);
             const std::uint64_t withBall = isBonus(row.bonus) ? 1 : 0;
             odds.classes[static_cast<std::size_t>(classIndex({hits, true}))].rowDraws += sets * withBall;
             odds.classes[static_cast<std::size_t>(classIndex({hits, false}))].rowDraws +=
@@ -224,7 +232,9 @@ std::optional<SheetOdds> sheetOdds(const std::vector<PlayedRow>& rows, const std
     return odds;
 }
 
-double probability(std::uint64_t draws) { return static_cast<double>(draws) / static_cast<double>(kAllDraws); }
+double probability(std::uint64_t draws) {
+    return static_cast<double>(draws) / static_cast<double>(kAllDraws);
+}
 
 double oneIn(std::uint64_t draws) {
     return draws == 0 ? 0.0 : static_cast<double>(kAllDraws) / static_cast<double>(draws);

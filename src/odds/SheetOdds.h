@@ -55,7 +55,7 @@ struct ClassOdds {
 /// The odds of a sheet. Without a row every count is 0 (no draw has a best row); the classes
 /// still name hitClasses() in order.
 struct SheetOdds {
-    int rows = 0;                     ///< rows played
+    int rows = 0;                        ///< rows played
     std::array<ClassOdds, 12> classes{}; ///< in hitClasses() order
     /// Draws in which some row has three or more main hits.
     std::uint64_t anyThreePlusDraws = 0;
@@ -65,7 +65,8 @@ struct SheetOdds {
 /// its bonus ball is the drawn one; the best row has the highest value. Main numbers outside
 /// 1..69 and bonus balls outside 1..26 never hit; a number repeated in a row counts once. With
 /// `cancel` set and turning true (or true from the start) the count stops early and gives nothing.
-std::optional<SheetOdds> sheetOdds(const std::vector<PlayedRow>& rows, const std::atomic<bool>* cancel = nullptr);
+std::optional<SheetOdds> sheetOdds(const std::vector<PlayedRow>& rows,
+                                   const std::atomic<bool>* cancel = nullptr);
 
 /// `draws` out of kAllDraws as a probability.
 double probability(std::uint64_t draws);

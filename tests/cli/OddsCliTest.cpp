@@ -73,7 +73,8 @@ TEST_F(OddsCliTest, OneRowGivesTheHypergeometricFigures) {
             SCOPED_TRACE(i);
             EXPECT_EQ(cls[QStringLiteral("hits")].toInt(), hits);
             EXPECT_EQ(cls[QStringLiteral("bonus")].toBool(), bonus);
-            const qint64 draws = choose(5, hits) * choose(64, 5 - hits) * (bonus ? c.withBall : 26 - c.withBall);
+            const qint64 draws =
+                choose(5, hits) * choose(64, 5 - hits) * (bonus ? c.withBall : 26 - c.withBall);
             EXPECT_EQ(cls[QStringLiteral("best_draws")].toInteger(), draws);
             EXPECT_EQ(cls[QStringLiteral("row_draws")].toInteger(), draws);
             EXPECT_DOUBLE_EQ(cls[QStringLiteral("p_best")].toDouble(), draws / 292'201'338.0);

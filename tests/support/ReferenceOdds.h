@@ -37,8 +37,12 @@ inline SheetOdds referenceSheetOdds(const std::vector<PlayedRow>& rows) {
             masks[r].add(n);
         }
     }
-    auto hasBall = [](const PlayedRow& row) { return row.bonus >= 1 && row.bonus <= kBonusMax; };
-    auto index = [](int value) { return static_cast<std::size_t>(classIndex({value / 2, value % 2 == 1})); };
+    auto hasBall = [](const PlayedRow& row) {
+        return row.bonus >= 1 && row.bonus <= kBonusMax;
+    };
+    auto index = [](int value) {
+        return static_cast<std::size_t>(classIndex({value / 2, value % 2 == 1}));
+    };
 
     SheetOdds odds;
     odds.rows = static_cast<int>(rows.size());

@@ -43,8 +43,8 @@ void expectSame(const SheetOdds& odds, const SheetOdds& expected) {
     EXPECT_EQ(odds.rows, expected.rows);
     EXPECT_EQ(odds.anyThreePlusDraws, expected.anyThreePlusDraws);
     for (std::size_t i = 0; i < odds.classes.size(); ++i) {
-        SCOPED_TRACE(testing::Message() << "class " << odds.classes[i].cls.hits
-                                        << (odds.classes[i].cls.bonus ? " + KK" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << "class " << odds.classes[i].cls.hits << (odds.classes[i].cls.bonus ? " + KK" : ""));
         EXPECT_EQ(odds.classes[i].cls, expected.classes[i].cls);
         EXPECT_EQ(odds.classes[i].bestDraws, expected.classes[i].bestDraws);
         EXPECT_EQ(odds.classes[i].rowDraws, expected.classes[i].rowDraws);
@@ -158,13 +158,13 @@ TEST(SheetOdds, CountsWhatThePlainCountOfEveryDrawCounts) {
         for (std::size_t i = 0; i < numbers.size(); ++i) {
             do {
                 numbers[i] = kk::fairUniform(engine, 1, 20);
-            } while (std::find(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(i), numbers[i]) !=
-                     numbers.begin() + static_cast<std::ptrdiff_t>(i));
+            } while (std::find(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(i),
+                               numbers[i]) != numbers.begin() + static_cast<std::ptrdiff_t>(i));
         }
         random.push_back({numbers, kk::fairUniform(engine, 1, 3)});
     }
     const std::vector<PlayedRow> mixed = {
-        {{1, 2, 3, 4, 5}, 7}, {{3, 4, 5, 6, 7}, 7},  {{5, 6, 7, 8, 69}, 0},
+        {{1, 2, 3, 4, 5}, 7}, {{3, 4, 5, 6, 7}, 7},      {{5, 6, 7, 8, 69}, 0},
         {{1, 9, 0, 0, 0}, 9}, {{64, 65, 66, 2, 70}, 26},
     };
     for (const auto& rows : {random, mixed}) {
@@ -252,10 +252,10 @@ kk::Sheet sheetOf(std::initializer_list<std::array<const char*, 6>> rows) {
 TEST(PlayedRows, TakesEveryRowWithFiveNumbersAndItsBallWhenThereIsOne) {
     const kk::Sheet sheet = sheetOf({
         {"3", "11", "37", "52", "69", "5"},
-        {"1", "2", "", "4", "5", "6"},      // incomplete: skipped
-        {"7", "8", "9", "10", "11", ""},    // no ball
+        {"1", "2", "", "4", "5", "6"},        // incomplete: skipped
+        {"7", "8", "9", "10", "11", ""},      // no ball
         {"12", "12", "13", "12", "14", "27"}, // repeats, and a ball outside the game
-        {"20", "21", "22", "23", "70", "1"}, // a number outside the game: skipped
+        {"20", "21", "22", "23", "70", "1"},  // a number outside the game: skipped
         {"", "", "", "", "", ""},
         {"60", "61", "62", "63", "64", "x"}, // a ball that is no number
     });
