@@ -5,6 +5,7 @@
 #include "EditCommands.h"
 #include "GenerateCommands.h"
 #include "LanguageCommand.h"
+#include "OddsCommand.h"
 #include "ScriptCommand.h"
 #include "SearchCommand.h"
 #include "StatsCommand.h"
@@ -462,6 +463,7 @@ const std::vector<Command>& commands() {
           {QStringLiteral("tips"), QStringLiteral("FILE"),
            QStringLiteral("tip file: line k is row k, n1,n2,n3,n4,n5,kk,extra"), true}},
          checkCommand},
+        oddsCommandInfo(),
         searchCommandInfo(),
         {QStringLiteral("print"),
          QStringLiteral(

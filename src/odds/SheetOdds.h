@@ -16,7 +16,8 @@ namespace kk {
 /// Every draw counted once: C(69,5) * 26.
 inline constexpr std::uint64_t kAllDraws = 11'238'513ull * 26ull;
 
-/// One row as played: its distinct main numbers and its bonus ball (0: none, which never hits).
+/// One row as played: its distinct main numbers in box order, 0 in the slots a repeated number
+/// leaves free, and its bonus ball (0: none, which never hits). A 0 main number never hits either.
 struct PlayedRow {
     std::array<int, 5> main{};
     int bonus = 0;
@@ -38,6 +39,9 @@ struct HitClass {
 /// hits first, the bonus ball decides between equal hits.
 const std::array<HitClass, 12>& hitClasses();
 
+/// The place of `cls` in hitClasses() (0 for 5 + bonus ball, 11 for 0 without it).
+int classIndex(const HitClass& cls);
+
 /// Exact counts for one class, out of kAllDraws.
 struct ClassOdds {
     HitClass cls;
@@ -48,16 +52,21 @@ struct ClassOdds {
     std::uint64_t rowDraws = 0;
 };
 
+/// The odds of a sheet. Without a row every count is 0 (no draw has a best row); the classes
+/// still name hitClasses() in order.
 struct SheetOdds {
-    int rows = 0;                     ///< rows played
+    int rows = 0;                        ///< rows played
     std::array<ClassOdds, 12> classes{}; ///< in hitClasses() order
     /// Draws in which some row has three or more main hits.
     std::uint64_t anyThreePlusDraws = 0;
 };
 
-/// Counts every draw exactly (integers only). With `cancel` set and turning true the count stops
-/// early and gives nothing.
-std::optional<SheetOdds> sheetOdds(const std::vector<PlayedRow>& rows, const std::atomic<bool>* cancel = nullptr);
+/// Counts every draw exactly (integers only). A row's value in a draw is 2 x main hits, plus 1 when
+/// its bonus ball is the drawn one; the best row has the highest value. Main numbers outside
+/// 1..69 and bonus balls outside 1..26 never hit; a number repeated in a row counts once. With
+/// `cancel` set and turning true (or true from the start) the count stops early and gives nothing.
+std::optional<SheetOdds> sheetOdds(const std::vector<PlayedRow>& rows,
+                                   const std::atomic<bool>* cancel = nullptr);
 
 /// `draws` out of kAllDraws as a probability.
 double probability(std::uint64_t draws);
