@@ -76,6 +76,7 @@ void TForm1::SystemButtonClick() {
         for (const kk::PlayedRow& row : kk::playedRows(m_tipPage->sheet())) {
             numbers.insert(row.main.begin(), row.main.end());
         }
+        numbers.erase(0); // the place a repeated number leaves
         if (numbers.size() >= static_cast<std::size_t>(kk::kWheelMinNumbers) &&
             numbers.size() <= static_cast<std::size_t>(kk::kWheelMaxNumbers)) {
             dialog->setNumbers(std::vector<int>(numbers.begin(), numbers.end()));
