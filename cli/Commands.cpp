@@ -10,6 +10,7 @@
 #include "StatsCommand.h"
 #include "TipsFile.h"
 #include "UpdateCommand.h"
+#include "WheelCommand.h"
 #include "base/DayNumber.h"
 #include "app/Folders.h"
 #include "base/MessageTable.h"
@@ -504,6 +505,7 @@ const std::vector<Command>& commands() {
         scriptCommandInfo(),
         cartCommandInfo(),
         languageCheckCommandInfo(),
+        wheelCommandInfo(),
     };
     return table;
 }
