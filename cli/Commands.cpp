@@ -11,6 +11,7 @@
 #include "StatsCommand.h"
 #include "TipsFile.h"
 #include "UpdateCommand.h"
+#include "WheelCommand.h"
 #include "base/DayNumber.h"
 #include "app/Folders.h"
 #include "base/MessageTable.h"
@@ -506,6 +507,7 @@ const std::vector<Command>& commands() {
         scriptCommandInfo(),
         cartCommandInfo(),
         languageCheckCommandInfo(),
+        wheelCommandInfo(),
     };
     return table;
 }
