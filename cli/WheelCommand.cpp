@@ -1,9 +1,9 @@
 #include "WheelCommand.h"
 
-#include "base/BoxValue.h"
 #include "base/FileAccess.h"
 #include "wheel/Wheel.h"
 #include "wheel/WheelFiles.h"
+#include "wheel/WheelInput.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -16,19 +16,13 @@ namespace kk::cli {
 
 namespace {
 
+// The same reading as the window's: whole numbers separated by commas (blanks and semicolons too).
 std::vector<int> parseNumberList(const QString& option, const QString& text) {
-    std::vector<int> numbers;
-    if (text.trimmed().isEmpty()) {
-        return numbers;
+    const NumberText parsed = numbersFromText(text);
+    if (!parsed.bad.isEmpty()) {
+        usageError(QStringLiteral("'--%1' needs whole numbers separated by commas, not '%2'").arg(option, text));
     }
-    for (const QString& part : text.split(QLatin1Char(','))) {
-        const std::optional<int> number = strToInt(part.trimmed());
-        if (!number) {
-            usageError(QStringLiteral("'--%1' needs whole numbers separated by commas, not '%2'").arg(option, text));
-        }
-        numbers.push_back(*number);
-    }
-    return numbers;
+    return parsed.numbers;
 }
 
 WheelRequest parseRequest(const Options& options) {

@@ -1,6 +1,7 @@
 #include "wheel/Wheel.h"
 
 #include "base/FairUniform.h"
+#include "base/MessageTable.h"
 #include "base/SheetLayout.h"
 
 #include <algorithm>
@@ -21,49 +22,47 @@ QString wheelRequestError(const WheelRequest& request) {
     const std::vector<int>& numbers = request.numbers;
     const int v = static_cast<int>(numbers.size());
     if (v < kWheelMinNumbers || v > kWheelMaxNumbers) {
-        return QStringLiteral("a system needs %1 to %2 different numbers, not %3")
+        return kk::text(msg::WheelNumberCount)
             .arg(kWheelMinNumbers)
             .arg(kWheelMaxNumbers)
             .arg(v);
     }
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         if (numbers[i] < 1 || numbers[i] > kMainMax) {
-            return QStringLiteral("the number %1 is outside 1..%2").arg(numbers[i]).arg(kMainMax);
+            return kk::text(msg::WheelNumberOutOfRange).arg(numbers[i]);
         }
         if (std::find(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(i), numbers[i]) !=
             numbers.begin() + static_cast<std::ptrdiff_t>(i)) {
-            return QStringLiteral("the number %1 is chosen twice").arg(numbers[i]);
+            return kk::text(msg::WheelNumberRepeated).arg(numbers[i]);
         }
     }
     const int t = request.t;
     const int m = request.m;
     if (t < 1) {
-        return QStringLiteral("the guarantee needs at least one hit, not %1").arg(t);
+        return kk::text(msg::WheelGuaranteeInvalid).arg(t).arg(m);
     }
     if (m > kWheelRowSize) {
-        return QStringLiteral("the guarantee counts at most %1 drawn numbers, not %2").arg(kWheelRowSize).arg(m);
+        return kk::text(msg::WheelGuaranteeInvalid).arg(t).arg(m);
     }
     if (t > m) {
-        return QStringLiteral("the guarantee %1 if %2 promises more hits than drawn numbers it counts")
-            .arg(t)
-            .arg(m);
+        return kk::text(msg::WheelGuaranteeInvalid).arg(t).arg(m);
     }
     if (m > v) {
-        return QStringLiteral("the guarantee counts %1 drawn numbers, but only %2 are chosen").arg(m).arg(v);
+        return kk::text(msg::WheelDrawnTooMany).arg(v).arg(m);
     }
     for (std::size_t i = 0; i < request.bonus.size(); ++i) {
         const int ball = request.bonus[i];
         if (ball < 1 || ball > kBonusMax) {
-            return QStringLiteral("the bonus ball %1 is outside 1..%2").arg(ball).arg(kBonusMax);
+            return kk::text(msg::WheelBonusOutOfRange).arg(ball);
         }
         if (std::find(request.bonus.begin(), request.bonus.begin() + static_cast<std::ptrdiff_t>(i), ball) !=
             request.bonus.begin() + static_cast<std::ptrdiff_t>(i)) {
-            return QStringLiteral("the bonus ball %1 is given twice").arg(ball);
+            return kk::text(msg::WheelBonusRepeated).arg(ball);
         }
     }
     // Written so that NaN fails too.
     if (!(request.seconds >= 0.1 && request.seconds <= 3600)) {
-        return QStringLiteral("the time budget must be 0.1 to 3600 seconds, not %1").arg(request.seconds);
+        return kk::text(msg::WheelSecondsOutOfRange);
     }
     return {};
 }

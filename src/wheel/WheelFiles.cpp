@@ -1,6 +1,7 @@
 #include "wheel/WheelFiles.h"
 
 #include "base/FileAccess.h"
+#include "base/MessageTable.h"
 #include "check/HitCheck.h"
 #include "tips/TipFile.h"
 
@@ -36,12 +37,12 @@ QByteArray wheelListText(const WheelRequest& request, const WheelResult& result)
     for (int n : numbers) {
         chosen << QString::number(n);
     }
-    const QString bound = result.bound.kind == WheelBoundKind::Schoenheim ? QStringLiteral("Schönheim")
-                                                                         : QStringLiteral("counting");
+    const QString bound = kk::text(result.bound.kind == WheelBoundKind::Schoenheim ? msg::WheelBoundSchoenheim
+                                                                                  : msg::WheelBoundCounting);
     QStringList lines;
-    lines << QStringLiteral("System of %1 numbers: %2").arg(numbers.size()).arg(chosen.join(QStringLiteral(", ")));
-    lines << QStringLiteral("Guarantee: %1 if %2").arg(request.t).arg(request.m);
-    lines << QStringLiteral("Rows: %1, lower bound %2 (%3)").arg(result.rows.size()).arg(result.bound.rows).arg(bound);
+    lines << kk::text(msg::WheelListNumbers).arg(numbers.size()).arg(chosen.join(QStringLiteral(", ")));
+    lines << kk::text(msg::WheelListGuarantee).arg(request.t).arg(request.m);
+    lines << kk::text(msg::WheelListSize).arg(result.rows.size()).arg(result.bound.rows).arg(bound);
     lines << QString(46, QLatin1Char('~'));
     lines << QString();
     const int width = static_cast<int>(QString::number(result.rows.size()).size());

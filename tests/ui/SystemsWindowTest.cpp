@@ -32,8 +32,10 @@ protected:
 
     /// Waits until the panel shows the count of the sheet as it stands.
     void waitForOdds() const {
-        QTRY_VERIFY_WITH_TIMEOUT(!panel()->isCounting(), 20000);
+        // The count starts once the changes of the boxes are through.
+        QCoreApplication::processEvents();
         const std::vector<PlayedRow> rows = playedRows(window->tipPage()->sheet());
+        QTRY_VERIFY_WITH_TIMEOUT(!panel()->isCounting(), 20000);
         if (rows.empty()) {
             EXPECT_FALSE(panel()->shownOdds().has_value());
             return;
