@@ -43,6 +43,29 @@ QString oneInText(std::uint64_t draws) {
     return kk::text(msg::OddsOneIn).arg(number);
 }
 
+/// Rows per draw with two significant digits; below a thousandth as a power of ten ("4,1·10⁻⁸"),
+/// which keeps the column narrow.
+QString rowsPerDrawText(double rows) {
+    if (rows <= 0) {
+        return QStringLiteral("0");
+    }
+    if (rows >= 0.001) {
+        return expectedText(rows);
+    }
+    int exponent = static_cast<int>(std::floor(std::log10(rows)));
+    double mantissa = rows / std::pow(10.0, exponent);
+    if (std::round(mantissa * 10) >= 100) { // 9,96 rounds up to 10,0
+        mantissa /= 10;
+        ++exponent;
+    }
+    static const QString superscripts = QStringLiteral("⁰¹²³⁴⁵⁶⁷⁸⁹");
+    QString power = QStringLiteral("⁻");
+    for (const QChar digit : QString::number(-exponent)) {
+        power += superscripts[digit.digitValue()];
+    }
+    return textLocale().toString(mantissa, 'f', 1) + QStringLiteral("·10") + power;
+}
+
 } // namespace
 
 SheetOddsPanel::SheetOddsPanel(QWidget* parent) : QGroupBox(QStringLiteral("Chancen des Zettels"), parent) {
@@ -51,10 +74,10 @@ SheetOddsPanel::SheetOddsPanel(QWidget* parent) : QGroupBox(QStringLiteral("Chan
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 4, 6, 4);
-    grid->setHorizontalSpacing(8);
+    grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(0);
 
-    auto* classHeader = makeLabel(this, QStringLiteral("ChancenKlasseLabel"), QStringLiteral("Klasse"), 0, Qt::AlignLeft);
+    auto* classHeader = makeLabel(this, QStringLiteral("ChancenKlasseLabel"), QStringLiteral("Treffer"), 0, Qt::AlignLeft);
     auto* bestHeader =
         makeLabel(this, QStringLiteral("ChancenBesterLabel"), QStringLiteral("bester Tipp"), 0, Qt::AlignRight);
     bestHeader->setToolTip(QStringLiteral("Chance, dass der beste Tipp des Zettels genau diese Klasse erreicht"));
@@ -65,6 +88,8 @@ SheetOddsPanel::SheetOddsPanel(QWidget* parent) : QGroupBox(QStringLiteral("Chan
         QFont font = header->font();
         font.setBold(true);
         header->setFont(font);
+        // A long caption of another language takes a second line rather than widening the window.
+        header->setWordWrap(true);
     }
     grid->addWidget(classHeader, 0, 0);
     grid->addWidget(bestHeader, 0, 1);
@@ -175,12 +200,12 @@ void SheetOddsPanel::showOdds() {
     const auto& classes = hitClasses();
     for (std::size_t i = 0; i < m_classes.size(); ++i) {
         const HitClass& hitClass = classes[i];
-        m_classes[i].name->setText(
-            kk::text(hitClass.bonus ? msg::ChanceClassHitsBonus : msg::ChanceClassHits).arg(hitClass.hits));
+        m_classes[i].name->setText(hitClass.bonus ? QStringLiteral("%1 + KK").arg(hitClass.hits)
+                                                  : QString::number(hitClass.hits));
         if (m_shown) {
             const ClassOdds& odds = m_shown->classes[i];
             m_classes[i].best->setText(oneInText(odds.bestDraws));
-            m_classes[i].rows->setText(expectedText(probability(odds.rowDraws)));
+            m_classes[i].rows->setText(rowsPerDrawText(probability(odds.rowDraws)));
         } else {
             m_classes[i].best->clear();
             m_classes[i].rows->clear();

@@ -137,21 +137,21 @@ TEST(WheelCliTest, RefusesBadRequestsNamingTheProblem) {
     };
     const QStringList six = {"--numbers", "1,2,3,4,5,6"};
     const Case cases[] = {
-        {six + QStringList{"--guarantee", "4/3"}, "4 if 3"},
-        {six + QStringList{"--guarantee", "0/3"}, "at least one hit"},
-        {six + QStringList{"--guarantee", "3/6"}, "at most 5"},
+        {six + QStringList{"--guarantee", "4/3"}, "no guarantee of 4 hits if 3 are drawn"},
+        {six + QStringList{"--guarantee", "0/3"}, "no guarantee of 0 hits if 3 are drawn"},
+        {six + QStringList{"--guarantee", "3/6"}, "no guarantee of 3 hits if 6 are drawn"},
         {six + QStringList{"--guarantee", "3"}, "'--guarantee' needs T/M"},
         {six + QStringList{"--guarantee", "three/four"}, "'--guarantee' needs T/M"},
-        {{"--numbers", "1,2,3,4", "--guarantee", "2/2"}, "6 to 30"},
-        {{"--numbers", "1,2,3,4,5", "--guarantee", "2/2"}, "6 to 30"},
-        {{"--numbers", "1,2,3,4,5,70", "--guarantee", "2/2"}, "70 is outside 1..69"},
-        {{"--numbers", "1,2,3,4,5,5", "--guarantee", "2/2"}, "5 is chosen twice"},
+        {{"--numbers", "1,2,3,4", "--guarantee", "2/2"}, "6 to 30 different numbers, not 4"},
+        {{"--numbers", "1,2,3,4,5", "--guarantee", "2/2"}, "6 to 30 different numbers, not 5"},
+        {{"--numbers", "1,2,3,4,5,70", "--guarantee", "2/2"}, "The number 70 is not between 1 and 69"},
+        {{"--numbers", "1,2,3,4,5,5", "--guarantee", "2/2"}, "The number 5 is chosen twice"},
         {{"--numbers", "1,2,x,4,5,6", "--guarantee", "2/2"}, "'--numbers' needs whole numbers"},
-        {{"--numbers", "1,2,,4,5,6", "--guarantee", "2/2"}, "'--numbers' needs whole numbers"},
-        {six + QStringList{"--guarantee", "2/2", "--bonus", "27"}, "bonus ball 27"},
-        {six + QStringList{"--guarantee", "2/2", "--bonus", "3,3"}, "bonus ball 3 is given twice"},
-        {six + QStringList{"--guarantee", "2/2", "--seconds", "0"}, "0.1 to 3600"},
-        {six + QStringList{"--guarantee", "2/2", "--seconds", "4000"}, "0.1 to 3600"},
+        {{"--numbers", "1,2,,4,5,6", "--guarantee", "2/2"}, "6 to 30 different numbers, not 5"},
+        {six + QStringList{"--guarantee", "2/2", "--bonus", "27"}, "The bonus ball 27 is not between 1 and 26"},
+        {six + QStringList{"--guarantee", "2/2", "--bonus", "3,3"}, "The bonus ball 3 is listed twice"},
+        {six + QStringList{"--guarantee", "2/2", "--seconds", "0"}, "between 0.1 and 3600 seconds"},
+        {six + QStringList{"--guarantee", "2/2", "--seconds", "4000"}, "between 0.1 and 3600 seconds"},
         {six + QStringList{"--guarantee", "2/2", "--seconds", "soon"}, "'--seconds' needs a number"},
         {six + QStringList{"--guarantee", "2/2", "--seed", "-1"}, "'--seed'"},
         {{"--guarantee", "2/2"}, "--numbers"},
@@ -202,7 +202,7 @@ TEST(WheelCliTest, WritesTipFilesTheReaderTakesBackWithEveryRowOnce) {
     EXPECT_EQ(files.last().toString(), QDir(dir.path()).filePath(QStringLiteral("system.txt")));
     QFile list(files.last().toString());
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(list.readAll().contains("Guarantee: 3 if 3"));
+    EXPECT_TRUE(list.readAll().contains("Guarantee: 3 hits in one tip if 3 of the drawn numbers are among them"));
 }
 
 TEST(WheelCliTest, AFolderThatCannotBeWrittenEndsWithStatusOne) {

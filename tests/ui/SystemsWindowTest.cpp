@@ -51,7 +51,9 @@ TEST_F(SheetOddsPanelTest, FollowsTheSheetWithTheExactCount) {
     // One row with its bonus ball: the jackpot is one draw of all 292,201,338.
     setRow(0, {"5", "12", "33", "47", "69", "7"});
     waitForOdds();
-    EXPECT_EQ(text(QStringLiteral("ChancenKlasse1")), QStringLiteral("5 Treffer + KK"));
+    EXPECT_EQ(text(QStringLiteral("ChancenKlasse1")), QStringLiteral("5 + KK"));
+    EXPECT_EQ(text(QStringLiteral("ChancenKlasse12")), QStringLiteral("0"));
+    EXPECT_EQ(text(QStringLiteral("ChancenTipps1")), QStringLiteral("3,4·10⁻⁹"));
     EXPECT_EQ(text(QStringLiteral("ChancenBester1")), QStringLiteral("1 zu 292.201.338"));
     EXPECT_EQ(text(QStringLiteral("ChancenBester2")), QStringLiteral("1 zu 11.688.054"));
     const SheetOdds one = *panel()->shownOdds();

@@ -1,5 +1,6 @@
 // Systems with a guarantee: the bounds, the exhaustive check, the greedy rule, the search and the
 // files a system is written to.
+#include "base/MessageTable.h"
 #include "tips/TipFile.h"
 #include "wheel/Wheel.h"
 #include "wheel/WheelFiles.h"
@@ -288,7 +289,7 @@ TEST(WheelTest, RequestChecksNameTheProblem) {
     struct Case {
         const char* what;
         WheelRequest request;
-        const char* expected; ///< a part of the message; empty: the request is fine
+        QString expected; ///< the message; empty: the request is fine
     };
     const auto with = [](auto change) {
         WheelRequest r = request(range(1, 8), 3, 3, 10);
@@ -296,33 +297,29 @@ TEST(WheelTest, RequestChecksNameTheProblem) {
         return r;
     };
     const Case cases[] = {
-        {"fine", with([](WheelRequest&) {}), ""},
-        {"thirty numbers", with([](WheelRequest& r) { r.numbers = range(40, 30); }), ""},
-        {"five numbers", with([](WheelRequest& r) { r.numbers = range(1, 5); }), "6 to 30"},
-        {"no numbers", with([](WheelRequest& r) { r.numbers.clear(); }), "6 to 30"},
-        {"31 numbers", with([](WheelRequest& r) { r.numbers = range(1, 31); }), "6 to 30"},
-        {"70", with([](WheelRequest& r) { r.numbers.back() = 70; }), "70 is outside 1..69"},
-        {"0", with([](WheelRequest& r) { r.numbers.front() = 0; }), "0 is outside 1..69"},
-        {"repeat", with([](WheelRequest& r) { r.numbers.back() = 4; }), "4 is chosen twice"},
-        {"t > m", with([](WheelRequest& r) { r.t = 4; }), "4 if 3"},
-        {"t < 1", with([](WheelRequest& r) { r.t = 0; }), "at least one hit"},
-        {"m > 5", with([](WheelRequest& r) { r.m = 6; }), "at most 5"},
-        {"bonus 27", with([](WheelRequest& r) { r.bonus = {3, 27}; }), "bonus ball 27"},
-        {"bonus 0", with([](WheelRequest& r) { r.bonus = {0}; }), "bonus ball 0"},
-        {"bonus repeat", with([](WheelRequest& r) { r.bonus = {5, 6, 5}; }), "bonus ball 5 is given twice"},
-        {"bonus fine", with([](WheelRequest& r) { r.bonus = {1, 26}; }), ""},
-        {"0.05 s", with([](WheelRequest& r) { r.seconds = 0.05; }), "0.1 to 3600"},
-        {"3601 s", with([](WheelRequest& r) { r.seconds = 3601; }), "0.1 to 3600"},
-        {"NaN s", with([](WheelRequest& r) { r.seconds = std::nan(""); }), "0.1 to 3600"},
-        {"0.1 s", with([](WheelRequest& r) { r.seconds = 0.1; }), ""},
+        {"fine", with([](WheelRequest&) {}), {}},
+        {"thirty numbers", with([](WheelRequest& r) { r.numbers = range(40, 30); }), {}},
+        {"five numbers", with([](WheelRequest& r) { r.numbers = range(1, 5); }), kk::text(msg::WheelNumberCount).arg(6).arg(30).arg(5)},
+        {"no numbers", with([](WheelRequest& r) { r.numbers.clear(); }), kk::text(msg::WheelNumberCount).arg(6).arg(30).arg(0)},
+        {"31 numbers", with([](WheelRequest& r) { r.numbers = range(1, 31); }), kk::text(msg::WheelNumberCount).arg(6).arg(30).arg(31)},
+        {"70", with([](WheelRequest& r) { r.numbers.back() = 70; }), kk::text(msg::WheelNumberOutOfRange).arg(70)},
+        {"0", with([](WheelRequest& r) { r.numbers.front() = 0; }), kk::text(msg::WheelNumberOutOfRange).arg(0)},
+        {"repeat", with([](WheelRequest& r) { r.numbers.back() = 4; }), kk::text(msg::WheelNumberRepeated).arg(4)},
+        {"t > m", with([](WheelRequest& r) { r.t = 4; }), kk::text(msg::WheelGuaranteeInvalid).arg(4).arg(3)},
+        {"t < 1", with([](WheelRequest& r) { r.t = 0; }), kk::text(msg::WheelGuaranteeInvalid).arg(0).arg(3)},
+        {"m > 5", with([](WheelRequest& r) { r.m = 6; }), kk::text(msg::WheelGuaranteeInvalid).arg(3).arg(6)},
+        {"bonus 27", with([](WheelRequest& r) { r.bonus = {3, 27}; }), kk::text(msg::WheelBonusOutOfRange).arg(27)},
+        {"bonus 0", with([](WheelRequest& r) { r.bonus = {0}; }), kk::text(msg::WheelBonusOutOfRange).arg(0)},
+        {"bonus repeat", with([](WheelRequest& r) { r.bonus = {5, 6, 5}; }), kk::text(msg::WheelBonusRepeated).arg(5)},
+        {"bonus fine", with([](WheelRequest& r) { r.bonus = {1, 26}; }), {}},
+        {"0.05 s", with([](WheelRequest& r) { r.seconds = 0.05; }), kk::text(msg::WheelSecondsOutOfRange)},
+        {"3601 s", with([](WheelRequest& r) { r.seconds = 3601; }), kk::text(msg::WheelSecondsOutOfRange)},
+        {"NaN s", with([](WheelRequest& r) { r.seconds = std::nan(""); }), kk::text(msg::WheelSecondsOutOfRange)},
+        {"0.1 s", with([](WheelRequest& r) { r.seconds = 0.1; }), {}},
     };
     for (const Case& c : cases) {
         const QString error = wheelRequestError(c.request);
-        if (QByteArray(c.expected).isEmpty()) {
-            EXPECT_TRUE(error.isEmpty()) << c.what << ": " << error.toStdString();
-        } else {
-            EXPECT_TRUE(error.contains(QLatin1String(c.expected))) << c.what << ": " << error.toStdString();
-        }
+        EXPECT_EQ(error, c.expected) << c.what;
     }
 }
 
@@ -362,9 +359,9 @@ TEST(WheelTest, ListAndFilesNameTheSystem) {
     result.rows = {row(1, 5, 9, 17, 22, 7), row(1, 5, 9, 17, 40), row(1, 5, 9, 22, 40)};
     result.bound = wheelLowerBound(6, 2, 2);
     const QByteArray list = wheelListText(r, result);
-    EXPECT_EQ(list, QByteArray("System of 6 numbers: 1, 5, 9, 17, 22, 40\r\n"
-                               "Guarantee: 2 if 2\r\n"
-                               "Rows: 3, lower bound 3 (Sch\xc3\xb6nheim)\r\n"
+    EXPECT_EQ(list, QByteArray("System aus 6 Zahlen: 1, 5, 9, 17, 22, 40\r\n"
+                               "Garantie: 2 Treffer in einem Tipp, wenn 2 der gezogenen Zahlen unter ihnen sind\r\n"
+                               "3 Tipps, untere Schranke 3 (Sch\xc3\xb6nheim), jede Wahl gepr\xc3\xbc" "ft\r\n"
                                "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\r\n"
                                "\r\n"
                                "1.  1    5    9   17   22   Kronkugel:  7\r\n"
