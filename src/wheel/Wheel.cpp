@@ -632,7 +632,9 @@ std::vector<WheelRow> wheelRows(const std::vector<int>& sorted, std::vector<Mask
 /// How the search is planned. Every figure follows from the problem alone, so the walk depends on
 /// the seed only. Measured on the benchmark's table: starting colder than the uphill steps of the
 /// problem works best for the larger systems, the smaller ones need the warmer reheats to leave a
-/// plateau.
+/// plateau; a block as long as the neighbourhood of a system (each row, each of its numbers, each
+/// other number) lets the cold end settle (it finds the Steiner system of 68 rows for 17 numbers,
+/// 3 if 3, where blocks a fifth as long stay near 86).
 struct Plan {
     double startTemperature = 0;  ///< times the mean uphill step at the start of an attempt
     double cooling = 0.99;        ///< factor per block of moves
@@ -645,8 +647,8 @@ struct Plan {
 Plan planFor(int v, std::size_t rows) {
     Plan plan;
     plan.startTemperature = 0.1;
-    plan.blockMoves = std::max<long long>(200, static_cast<long long>(rows) * 10);
-    plan.frozenBlocks = 60;
+    plan.blockMoves = std::max<long long>(200, static_cast<long long>(rows) * kWheelRowSize * (v - kWheelRowSize));
+    plan.frozenBlocks = 20;
     plan.attemptMoves = std::max<long long>(200000, static_cast<long long>(rows) * v * 3000);
     plan.attempts = 3;
     return plan;
