@@ -631,7 +631,9 @@ std::vector<WheelRow> wheelRows(const std::vector<int>& sorted, std::vector<Mask
 /// How the search is planned. Every figure follows from the problem alone, so the walk depends on
 /// the seed only. Measured on the benchmark's table: starting colder than the uphill steps of the
 /// problem works best for the larger systems, the smaller ones need the warmer reheats to leave a
-/// plateau.
+/// plateau; a block as long as the neighbourhood of a system (each row, each of its numbers, each
+/// other number) lets the cold end settle (it finds the Steiner system of 68 rows for 17 numbers,
+/// 3 if 3, where blocks a fifth as long stay near 86), as long as it does not take seconds.
 struct Plan {
     double startTemperature = 0;  ///< times the mean uphill step at the start of an attempt
     double cooling = 0.99;        ///< factor per block of moves
@@ -641,11 +643,18 @@ struct Plan {
     int attempts = 0;             ///< tries at one size before the search ends
 };
 
-Plan planFor(int v, std::size_t rows) {
+Plan planFor(int v, int t, int m, std::size_t rows) {
     Plan plan;
     plan.startTemperature = 0.1;
-    plan.blockMoves = std::max<long long>(200, static_cast<long long>(rows) * 10);
-    plan.frozenBlocks = 60;
+    // A block is the neighbourhood, but at most 25,000 moves and a million m-sets looked at (a
+    // move looks at 2 C(4, t-1) C(v-6, m-t)), so the temperature still falls within seconds for
+    // thousands of rows or heavy moves.
+    const long long setsPerMove =
+        2 * binomial(kWheelRowSize - 1, t - 1) * binomial(v - kWheelRowSize - 1, m - t);
+    const long long longest = std::max<long long>(200, std::min<long long>(25000, 1000000 / setsPerMove));
+    plan.blockMoves = std::clamp<long long>(
+        static_cast<long long>(rows) * kWheelRowSize * (v - kWheelRowSize), 200, longest);
+    plan.frozenBlocks = 20;
     plan.attemptMoves = std::max<long long>(200000, static_cast<long long>(rows) * v * 3000);
     plan.attempts = 3;
     return plan;
@@ -738,7 +747,7 @@ WheelResult searchWheel(const WheelRequest& request, const std::function<void(co
 
     while (true) {
         const int size = static_cast<int>(best.size()) - 1;
-        const Plan plan = planFor(v, static_cast<std::size_t>(size));
+        const Plan plan = planFor(v, t, m, static_cast<std::size_t>(size));
         state.tryingRows = size;
         report();
         bool found = false;
