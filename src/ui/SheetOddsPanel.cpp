@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <exception>
 
 namespace kk {
 
@@ -161,7 +162,12 @@ void SheetOddsPanel::setRows(const std::vector<PlayedRow>& rows) {
     m_cancel = std::make_shared<std::atomic<bool>>(false);
     QPointer<SheetOddsPanel> self(this);
     m_worker = std::thread([self, rows, generation, cancel = m_cancel] {
-        std::optional<SheetOdds> odds = sheetOdds(rows, cancel.get());
+        std::optional<SheetOdds> odds;
+        try {
+            odds = sheetOdds(rows, cancel.get());
+        } catch (const std::exception&) {
+            // Out of memory at worst: the panel keeps showing no figures rather than wrong ones.
+        }
         if (cancel->load()) {
             return;
         }

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace kk {
 
@@ -234,23 +235,31 @@ void WheelDialog::SystemBerechnenClick() {
     m_stop = std::make_shared<std::atomic<bool>>(false);
     QPointer<WheelDialog> self(this);
     m_worker = std::thread([self, request = *request, stop = m_stop] {
-        WheelResult result = searchWheel(
-            request,
-            [self](const WheelProgress& progress) {
-                QMetaObject::invokeMethod(
-                    self.data(), [self, progress] {
-                        if (self) {
-                            self->showProgress(progress);
-                        }
-                    },
-                    Qt::QueuedConnection);
-            },
-            stop.get());
+        WheelResult result;
+        QString failure;
+        try {
+            result = searchWheel(
+                request,
+                [self](const WheelProgress& progress) {
+                    QMetaObject::invokeMethod(
+                        self.data(), [self, progress] {
+                            if (self) {
+                                self->showProgress(progress);
+                            }
+                        },
+                        Qt::QueuedConnection);
+                },
+                stop.get());
+        } catch (const std::exception& error) {
+            // Nothing unverified is shown: the dialog says the search failed and why.
+            result = WheelResult{};
+            failure = QString::fromUtf8(error.what());
+        }
         // The dialog joins this thread before it goes, so it is alive while the call is queued.
         QMetaObject::invokeMethod(
-            self.data(), [self, result = std::move(result)]() mutable {
+            self.data(), [self, result = std::move(result), failure]() mutable {
                 if (self) {
-                    self->finishSearch(std::move(result));
+                    self->finishSearch(std::move(result), failure);
                 }
             },
             Qt::QueuedConnection);
@@ -274,7 +283,7 @@ void WheelDialog::showProgress(const WheelProgress& progress) {
     }
 }
 
-void WheelDialog::finishSearch(WheelResult result) {
+void WheelDialog::finishSearch(WheelResult result, const QString& failure) {
     if (m_worker.joinable()) {
         m_worker.join();
     }
@@ -287,6 +296,11 @@ void WheelDialog::finishSearch(WheelResult result) {
     }
     m_progress->setValue(m_progress->maximum());
     showResult();
+    if (!failure.isEmpty()) {
+        const QString text = kk::text(msg::WheelSearchFailed).arg(failure);
+        m_state->setText(text);
+        m_platform.showError(text);
+    }
     Q_EMIT searchFinished();
 }
 

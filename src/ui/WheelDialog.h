@@ -71,7 +71,7 @@ protected:
 private:
     void updateGuaranteeLine();
     void showProgress(const WheelProgress& progress);
-    void finishSearch(WheelResult result);
+    void finishSearch(WheelResult result, const QString& failure);
     void showResult();
     void stopSearch();
 
