@@ -55,7 +55,7 @@ test: build
 bench: configure
 	cmake -S . -B $(BUILD) -DKK_BUILD_BENCH=ON > /dev/null
 	cmake --build $(BUILD) -j$(JOBS) --target kk_bench kk_update_bench kk_stats_bench kk_conditions_bench \
-		kk_generate_bench kk_analysis_bench kk_chance_bench kk_search_bench kk_language_bench
+		kk_generate_bench kk_analysis_bench kk_chance_bench kk_search_bench kk_language_bench kk_odds_bench kk_wheel_bench
 	$(BUILD)/bin/kk_bench
 	$(BUILD)/bin/kk_update_bench
 	$(BUILD)/bin/kk_stats_bench
@@ -65,6 +65,8 @@ bench: configure
 	$(BUILD)/bin/kk_chance_bench
 	$(BUILD)/bin/kk_search_bench
 	$(BUILD)/bin/kk_language_bench
+	$(BUILD)/bin/kk_odds_bench
+	$(BUILD)/bin/kk_wheel_bench
 
 # The tests again under AddressSanitizer and UndefinedBehaviorSanitizer, in a folder of their own.
 asan: deps
@@ -86,7 +88,7 @@ release: deps
 # Every reader of outside input under libFuzzer (clang), each for FUZZ_RUNS inputs; found crashes
 # are written to $(FUZZ_BUILD)/crashes/.
 FUZZERS := fuzz_draw_database fuzz_tips_file fuzz_draw_csv fuzz_service_body fuzz_number_list \
-           fuzz_click_script fuzz_cart_answer fuzz_language_file
+           fuzz_click_script fuzz_cart_answer fuzz_language_file fuzz_wheel_input
 fuzz:
 	@scripts/install-deps --fuzz
 	@$(call WERROR_SET,$(FUZZ_BUILD)) || \

@@ -5,11 +5,13 @@
 #include "EditCommands.h"
 #include "GenerateCommands.h"
 #include "LanguageCommand.h"
+#include "OddsCommand.h"
 #include "ScriptCommand.h"
 #include "SearchCommand.h"
 #include "StatsCommand.h"
 #include "TipsFile.h"
 #include "UpdateCommand.h"
+#include "WheelCommand.h"
 #include "base/DayNumber.h"
 #include "app/Folders.h"
 #include "base/MessageTable.h"
@@ -462,6 +464,7 @@ const std::vector<Command>& commands() {
           {QStringLiteral("tips"), QStringLiteral("FILE"),
            QStringLiteral("tip file: line k is row k, n1,n2,n3,n4,n5,kk,extra"), true}},
          checkCommand},
+        oddsCommandInfo(),
         searchCommandInfo(),
         {QStringLiteral("print"),
          QStringLiteral(
@@ -504,6 +507,7 @@ const std::vector<Command>& commands() {
         scriptCommandInfo(),
         cartCommandInfo(),
         languageCheckCommandInfo(),
+        wheelCommandInfo(),
     };
     return table;
 }

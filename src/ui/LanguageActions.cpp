@@ -6,6 +6,8 @@
 #include "base/MessageTable.h"
 #include "lang/LanguageFiles.h"
 #include "ui/LanguageSwitch.h"
+#include "ui/SheetOddsPanel.h"
+#include "ui/WheelDialog.h"
 #include "ui/NumberDialog.h"
 #include "ui/TipPage.h"
 
@@ -171,6 +173,11 @@ void TForm1::DateiLaden1Click() {
             m_appliedLanguageFile = m_languageFileName;
             m_appliedReads = m_languageFiles.reads();
             walked = true;
+            // Texts the program writes itself follow the new table and number format.
+            m_tipPage->oddsPanel()->refreshTexts();
+            for (kk::WheelDialog* dialog : findChildren<kk::WheelDialog*>()) {
+                dialog->refreshTexts();
+            }
         }
     }
     // Tip generation puts this caption back when it ends.

@@ -100,6 +100,7 @@ TForm1::TForm1(kk::Platform& platform, kk::Settings& settings, const QString& pr
     connectStatistics();
     connectTipFiles();
     connectAnalyses();
+    connectSystems();
     connectScriptHandOver();
     connectSearch();
 

@@ -37,6 +37,7 @@ struct UpdateSummary;
 class Platform;
 class Settings;
 class TipPage;
+struct WheelRow;
 } // namespace kk
 
 /// The main window: owner of the shared state, the tab pages and every control on them.
@@ -264,6 +265,13 @@ private:
     void connectButton(const char* name, void (TForm1::*slot)());
     /// Wires the two back-tests of the database page.
     void connectAnalyses();
+    // Systems (WheelActions.cpp): "Systeme …" opens the dialog; a system goes into the unlocked rows.
+    void connectSystems();
+    void SystemButtonClick();
+    int freeSheetRows() const;
+    /// Writes `rows` into the unlocked rows, after asking when they hold numbers; false when the
+    /// user declined or the rows do not fit.
+    bool putSystemOnSheet(const std::vector<kk::WheelRow>& rows);
     /// Starts a back-test from `button`: false when another long task runs. The other back-test
     /// and the calculation wait and the progress bar shows; endAnalysis() puts them back.
     bool beginAnalysis(QAbstractButton* button);

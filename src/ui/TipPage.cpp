@@ -6,6 +6,7 @@
 #include "ui/FontScaler.h"
 
 #include "ui/LanguageSwitch.h"
+#include "ui/SheetOddsPanel.h"
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -150,7 +152,17 @@ TipPage::TipPage(const QString& sideAddress, const QString& productCaption, QWid
     centre->setContentsMargins(4, 2, 4, 2);
     centre->setSpacing(4);
     centre->addWidget(makeTopBar());
-    centre->addWidget(makeSheet(), 1);
+    // The chances of the rows as played stand beside them and follow every change of a box.
+    m_odds = new SheetOddsPanel(this);
+    m_oddsDue = new QTimer(this);
+    m_oddsDue->setSingleShot(true);
+    m_oddsDue->setInterval(0);
+    connect(m_oddsDue, &QTimer::timeout, this, [this] { m_odds->setRows(playedRows(sheet())); });
+    auto* sheetAndOdds = new QHBoxLayout;
+    sheetAndOdds->setSpacing(6);
+    sheetAndOdds->addWidget(makeSheet(), 1);
+    sheetAndOdds->addWidget(m_odds, 0, Qt::AlignTop);
+    centre->addLayout(sheetAndOdds, 1);
     centre->addWidget(makeButtons());
     centre->addWidget(makeBottomBar());
 
@@ -286,6 +298,8 @@ QWidget* TipPage::makeSheet() {
             box->setAlignment(Qt::AlignCenter);
             box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
             box->installEventFilter(this);
+            // Writing a whole sheet changes many boxes; the chances are counted once after them.
+            connect(box, &QLineEdit::textChanged, this, [this] { m_oddsDue->start(); });
             if (c < 5) {
                 connect(box, &QLineEdit::textChanged, this, [this, box] { Edit1Change(box); });
             } else {
@@ -359,6 +373,9 @@ QWidget* TipPage::makeButtons() {
     files->addWidget(save);
     files->addWidget(load);
     files->addStretch(1);
+    m_systems = pushButton(area, QStringLiteral("SystemButton"), QStringLiteral("S&ysteme …"),
+                           QStringLiteral("Baut aus Ihren Zahlen ein System mit Gewinngarantie"));
+    files->addWidget(m_systems);
     grid->addLayout(files, 0, 0);
     grid->addWidget(actions[0], 0, 1);
     grid->addWidget(actions[1], 0, 2);

@@ -13,10 +13,12 @@ class QLineEdit;
 class QSpinBox;
 class QToolButton;
 class QPushButton;
+class QTimer;
 
 namespace kk {
 
 class ClickableLabel;
+class SheetOddsPanel;
 
 /// The page "Tipp-Übersicht": the draw bar, the twelve tip rows and the buttons around them.
 /// The numbers of the rows live in their boxes, where the user types them; other code reads and
@@ -48,6 +50,10 @@ public:
     QSpinBox* rowCountSpinner() const { return m_rowCount; }
     /// "Tipps berechnen" (BitBtn4): starts the calculation, and stops it while it runs.
     QPushButton* generateButton() const { return m_generate; }
+    /// "Systeme …" (SystemButton): opens the dialog that builds a system from the player's numbers.
+    QPushButton* systemsButton() const { return m_systems; }
+    /// The chances of the rows as played, beside the sheet.
+    SheetOddsPanel* oddsPanel() const { return m_odds; }
 
     /// A locked row (its label shown red) is kept by generation and skipped by clearing.
     bool isRowLocked(int row) const;
@@ -115,6 +121,9 @@ private:
     QString m_site; ///< the maker's web site, named by the update button's hint
     QSpinBox* m_rowCount = nullptr;
     QPushButton* m_generate = nullptr;
+    QPushButton* m_systems = nullptr;
+    SheetOddsPanel* m_odds = nullptr;
+    QTimer* m_oddsDue = nullptr; ///< counts the chances once after a burst of box changes
 };
 
 } // namespace kk

@@ -5,6 +5,7 @@
 #include "lang/TextFile.h"
 #include "stats/ChanceComparison.h"
 #include "ui/ChanceDialog.h"
+#include "ui/WheelDialog.h"
 #include "ui/DrawEntryDialog.h"
 #include "ui/LanguageSwitch.h"
 #include "ui/NumberDialog.h"
@@ -50,14 +51,16 @@ protected:
             entry = new TForm3(&w);
             script = new TVKSForm(platform, folder.path(), [](const QString&) {}, &w);
             chances = new ChanceDialog(sampleComparison(), QStringLiteral("note"), ChanceUnit::Row, platform, &w);
+            systems = new WheelDialog(platform, {}, &w);
         }
-        windows << entry.data() << script.data() << chances.data();
+        windows << entry.data() << script.data() << chances.data() << systems.data();
         return windows;
     }
 
     QPointer<TForm3> entry;
     QPointer<TVKSForm> script;
     QPointer<ChanceDialog> chances;
+    QPointer<WheelDialog> systems;
 };
 
 void writeLines(const QString& path, const QStringList& lines) {

@@ -630,7 +630,7 @@ TEST_F(MainWindowTest, AStoredSizeLargerThanTheScreenIsFittedToIt) {
     const std::vector<Case> cases = {
         {"both sides", {5000, 3000}, screen},
         {"too wide", {5000, 560}, {screen.width(), 560}},
-        {"too high", {720, 3000}, {720, screen.height()}},
+        {"too high", {760, 3000}, {760, screen.height()}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,162 @@
+// Systems with a guarantee over the whole table v = 6..20, t = 2..4, m = t..5 (135 cells): each
+// cell's search with a budget of KK_WHEEL_SECONDS seconds (default 10), its size beside the lower
+// bound, the plain greedy system and the best size known where one was found. At the end a
+// Markdown table of every cell goes to standard output, or to the file KK_WHEEL_TABLE names.
+
+#include "wheel/Wheel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Best sizes known, only where a public source was found. C(v,5,t) from the La Jolla Covering
+// Repository (D. Gordon; its table is now kept on coveringrepository.com): C(10,5,4) = 51 (shown
+// optimal by F. Margot, "Small covering designs by branch-and-cut", Math. Programming 94, 2003)
+// and C(16,5,3) <= 65 (R. Belić, 1997; lower bound 61). No lotto-design value L(v,5,m,t) for t < m
+// could be read from the tables found, so those cells show 0.
+struct BestKnown {
+    int v, t, m, rows;
+};
+constexpr BestKnown kBestKnown[] = {
+    {10, 4, 4, 51},
+    {16, 3, 3, 65},
+};
+
+int bestKnown(int v, int t, int m) {
+    for (const BestKnown& known : kBestKnown) {
+        if (known.v == v && known.t == t && known.m == m) {
+            return known.rows;
+        }
+    }
+    return 0;
+}
+
+struct Cell {
+    int v = 0, t = 0, m = 0;
+    int size = 0;
+    kk::WheelBound bound;
+    int greedy = 0;
+    int best = 0;
+    double seconds = 0;
+    bool complete = false;
+    bool verified = false;
+};
+
+std::vector<Cell>& cells() {
+    static std::vector<Cell> all;
+    return all;
+}
+
+double budget() {
+    const char* text = std::getenv("KK_WHEEL_SECONDS");
+    const double seconds = text != nullptr ? std::atof(text) : 10.0;
+    return seconds >= 0.1 && seconds <= 3600 ? seconds : 10.0;
+}
+
+void runCell(benchmark::State& state, int v, int t, int m) {
+    kk::WheelRequest request;
+    for (int n = 1; n <= v; ++n) {
+        request.numbers.push_back(n);
+    }
+    request.t = t;
+    request.m = m;
+    request.seconds = budget();
+    for (auto _ : state) {
+        const kk::WheelResult result = kk::searchWheel(request);
+        state.SetIterationTime(result.seconds);
+        Cell cell;
+        cell.v = v;
+        cell.t = t;
+        cell.m = m;
+        cell.size = static_cast<int>(result.rows.size());
+        cell.bound = result.bound;
+        cell.greedy = static_cast<int>(kk::greedyWheel(request.numbers, t, m).size());
+        cell.best = bestKnown(v, t, m);
+        cell.seconds = result.seconds;
+        cell.complete = result.complete;
+        cell.verified = !kk::firstUncoveredSet(request.numbers, t, m, result.rows);
+        if (!cell.verified) {
+            state.SkipWithError("the system misses an m-set");
+        }
+        state.counters["size"] = cell.size;
+        state.counters["lower_bound"] = cell.bound.rows;
+        state.counters["ratio"] = static_cast<double>(cell.size) / cell.bound.rows;
+        state.counters["greedy"] = cell.greedy;
+        state.counters["best_known"] = cell.best;
+        state.counters["seconds"] = cell.seconds;
+        cells().push_back(cell);
+    }
+}
+
+std::string markdownTable() {
+    std::string text = "| v | t/m | lower bound | greedy | size | size / bound | best known | seconds | complete |\n"
+                       "|---:|:---:|---:|---:|---:|---:|---:|---:|:---:|\n";
+    int aimed = 0;
+    int missed = 0;
+    int aboveGreedy = 0;
+    char line[256];
+    for (const Cell& c : cells()) {
+        const double ratio = static_cast<double>(c.size) / c.bound.rows;
+        const bool schoenheim = c.bound.kind == kk::WheelBoundKind::Schoenheim;
+        std::snprintf(line, sizeof line, "| %d | %d/%d | %d (%s) | %d | %d | %.3f%s | %s | %.2f | %s |\n", c.v, c.t,
+                      c.m, c.bound.rows, schoenheim ? "Schönheim" : "counting", c.greedy, c.size, ratio,
+                      schoenheim && c.v <= 16 && ratio > 1.25 ? " !" : "",
+                      c.best > 0 ? std::to_string(c.best).c_str() : "-", c.seconds, c.complete ? "yes" : "no");
+        text += line;
+        if (schoenheim && c.v <= 16) {
+            ++aimed;
+            missed += ratio > 1.25 ? 1 : 0;
+        }
+        aboveGreedy += c.size > c.greedy ? 1 : 0;
+    }
+    std::snprintf(line, sizeof line,
+                  "\n%d of %d cells with t = m and v <= 16 above 1.25 times Schönheim's bound (marked !); "
+                  "%d cells above the greedy size; %zu cells, %.1f s each at most.\n",
+                  missed, aimed, aboveGreedy, cells().size(), budget());
+    text += line;
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    for (int v = 6; v <= 20; ++v) {
+        for (int t = 2; t <= 4; ++t) {
+            for (int m = t; m <= 5; ++m) {
+                const std::string name = "Wheel/v:" + std::to_string(v) + "/t:" + std::to_string(t) +
+                                         "/m:" + std::to_string(m);
+                benchmark::RegisterBenchmark(name.c_str(), [v, t, m](benchmark::State& state) { runCell(state, v, t, m); })
+                    ->Iterations(1)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kSecond);
+            }
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const std::string table = markdownTable();
+    const char* path = std::getenv("KK_WHEEL_TABLE");
+    if (path != nullptr && *path != '\0') {
+        if (std::FILE* file = std::fopen(path, "w")) {
+            std::fputs(table.c_str(), file);
+            std::fclose(file);
+        } else {
+            std::fprintf(stderr, "cannot write %s\n", path);
+            return 1;
+        }
+    } else {
+        std::fputs(table.c_str(), stdout);
+    }
+    return 0;
+}

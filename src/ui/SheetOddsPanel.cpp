@@ -1,0 +1,231 @@
+#include "ui/SheetOddsPanel.h"
+
+#include "base/MessageTable.h"
+#include "stats/ChanceComparison.h"
+#include "ui/LanguageSwitch.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+
+#include <cmath>
+#include <exception>
+
+namespace kk {
+
+namespace {
+
+bool sameRows(const std::vector<PlayedRow>& a, const std::vector<PlayedRow>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const PlayedRow& x, const PlayedRow& y) {
+        return x.main == y.main && x.bonus == y.bonus;
+    });
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int tag, Qt::Alignment alignment) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    if (tag != 0) {
+        setTag(label, tag);
+    }
+    return label;
+}
+
+/// "1 zu N" for `draws` of all draws: N whole and grouped from 100 on, one decimal below.
+QString oneInText(std::uint64_t draws) {
+    if (draws == 0) {
+        return QStringLiteral("–");
+    }
+    const double n = oneIn(draws);
+    const QString number = n >= 100 ? textLocale().toString(static_cast<qlonglong>(std::llround(n)))
+                                    : textLocale().toString(n, 'f', 1);
+    return kk::text(msg::OddsOneIn).arg(number);
+}
+
+/// Rows per draw with two significant digits; below a thousandth as a power of ten ("4,1·10⁻⁸"),
+/// which keeps the column narrow.
+QString rowsPerDrawText(double rows) {
+    if (rows <= 0) {
+        return QStringLiteral("0");
+    }
+    if (rows >= 0.001) {
+        return expectedText(rows);
+    }
+    int exponent = static_cast<int>(std::floor(std::log10(rows)));
+    double mantissa = rows / std::pow(10.0, exponent);
+    if (std::round(mantissa * 10) >= 100) { // 9,96 rounds up to 10,0
+        mantissa /= 10;
+        ++exponent;
+    }
+    static const QString superscripts = QStringLiteral("⁰¹²³⁴⁵⁶⁷⁸⁹");
+    QString power = QStringLiteral("⁻");
+    for (const QChar digit : QString::number(-exponent)) {
+        power += superscripts[digit.digitValue()];
+    }
+    return textLocale().toString(mantissa, 'f', 1) + QStringLiteral("·10") + power;
+}
+
+} // namespace
+
+SheetOddsPanel::SheetOddsPanel(QWidget* parent) : QGroupBox(QStringLiteral("Chancen des Zettels"), parent) {
+    setObjectName(QStringLiteral("ChancenGroup"));
+    setToolTip(QStringLiteral("Genaue Chancen der Tipps auf dem Zettel, gezählt über alle möglichen Ziehungen"));
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(0);
+
+    auto* classHeader = makeLabel(this, QStringLiteral("ChancenKlasseLabel"), QStringLiteral("Treffer"), 0, Qt::AlignLeft);
+    auto* bestHeader =
+        makeLabel(this, QStringLiteral("ChancenBesterLabel"), QStringLiteral("bester Tipp"), 0, Qt::AlignRight);
+    bestHeader->setToolTip(QStringLiteral("Chance, dass der beste Tipp des Zettels genau diese Klasse erreicht"));
+    auto* rowsHeader =
+        makeLabel(this, QStringLiteral("ChancenTippsLabel"), QStringLiteral("Tipps je Ziehung"), 0, Qt::AlignRight);
+    rowsHeader->setToolTip(QStringLiteral("Erwartete Zahl der Tipps in dieser Klasse je Ziehung"));
+    for (QLabel* header : {classHeader, bestHeader, rowsHeader}) {
+        QFont font = header->font();
+        font.setBold(true);
+        header->setFont(font);
+        // A long caption of another language takes a second line rather than widening the window.
+        header->setWordWrap(true);
+    }
+    grid->addWidget(classHeader, 0, 0);
+    grid->addWidget(bestHeader, 0, 1);
+    grid->addWidget(rowsHeader, 0, 2);
+
+    for (std::size_t i = 0; i < m_classes.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        ClassLabels& labels = m_classes[i];
+        labels.name = makeLabel(this, QStringLiteral("ChancenKlasse%1").arg(row), QString(), kTagProgramText,
+                                Qt::AlignLeft);
+        labels.best = makeLabel(this, QStringLiteral("ChancenBester%1").arg(row), QString(), kTagProgramText,
+                                Qt::AlignRight);
+        labels.rows = makeLabel(this, QStringLiteral("ChancenTipps%1").arg(row), QString(), kTagProgramText,
+                                Qt::AlignRight);
+        grid->addWidget(labels.name, row, 0);
+        grid->addWidget(labels.best, row, 1);
+        grid->addWidget(labels.rows, row, 2);
+    }
+    m_threePlus = makeLabel(this, QStringLiteral("ChancenDreiPlus"), QString(), kTagProgramText, Qt::AlignLeft);
+    m_state = makeLabel(this, QStringLiteral("ChancenStand"), QString(), kTagProgramText, Qt::AlignLeft);
+    m_state->setWordWrap(true);
+    grid->addWidget(m_threePlus, 13, 0, 1, 3);
+    grid->addWidget(m_state, 14, 0, 1, 3);
+    grid->setRowStretch(15, 1);
+
+    // A count that ends quickly shows no note; a long one says it is counting.
+    m_busyNote = new QTimer(this);
+    m_busyNote->setSingleShot(true);
+    m_busyNote->setInterval(150);
+    connect(m_busyNote, &QTimer::timeout, this, [this] {
+        if (m_counting) {
+            m_state->setText(kk::text(msg::OddsCounting));
+        }
+    });
+    showOdds();
+}
+
+SheetOddsPanel::~SheetOddsPanel() {
+    stopCount();
+}
+
+void SheetOddsPanel::stopCount() {
+    if (m_cancel) {
+        m_cancel->store(true);
+    }
+    if (m_worker.joinable()) {
+        m_worker.join();
+    }
+    m_cancel.reset();
+}
+
+void SheetOddsPanel::setRows(const std::vector<PlayedRow>& rows) {
+    if (m_rowsSet && sameRows(rows, m_rows)) {
+        return;
+    }
+    m_rowsSet = true;
+    m_rows = rows;
+    stopCount();
+    const int generation = ++m_generation;
+    if (rows.empty()) {
+        m_counting = false;
+        m_shown.reset();
+        showOdds();
+        Q_EMIT oddsShown();
+        return;
+    }
+    m_counting = true;
+    m_busyNote->start();
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    QPointer<SheetOddsPanel> self(this);
+    m_worker = std::thread([self, rows, generation, cancel = m_cancel] {
+        std::optional<SheetOdds> odds;
+        try {
+            odds = sheetOdds(rows, cancel.get());
+        } catch (const std::exception&) {
+            // Out of memory at worst: the panel keeps showing no figures rather than wrong ones.
+        }
+        if (cancel->load()) {
+            return;
+        }
+        // The panel joins this thread before it goes, so it is alive while the call is queued;
+        // a queued call to a panel deleted meanwhile is dropped by Qt.
+        QMetaObject::invokeMethod(
+            self.data(), [self, generation, odds = std::move(odds)]() mutable {
+                if (self) {
+                    self->finish(generation, std::move(odds));
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SheetOddsPanel::finish(int generation, std::optional<SheetOdds> odds) {
+    if (generation != m_generation || !odds) {
+        return;
+    }
+    if (m_worker.joinable()) {
+        m_worker.join();
+    }
+    m_cancel.reset();
+    m_counting = false;
+    m_busyNote->stop();
+    m_shown = std::move(odds);
+    showOdds();
+    Q_EMIT oddsShown();
+}
+
+void SheetOddsPanel::refreshTexts() {
+    showOdds();
+}
+
+void SheetOddsPanel::showOdds() {
+    const auto& classes = hitClasses();
+    for (std::size_t i = 0; i < m_classes.size(); ++i) {
+        const HitClass& hitClass = classes[i];
+        m_classes[i].name->setText(hitClass.bonus ? QStringLiteral("%1 + KK").arg(hitClass.hits)
+                                                  : QString::number(hitClass.hits));
+        if (m_shown) {
+            const ClassOdds& odds = m_shown->classes[i];
+            m_classes[i].best->setText(oneInText(odds.bestDraws));
+            m_classes[i].rows->setText(rowsPerDrawText(probability(odds.rowDraws)));
+        } else {
+            m_classes[i].best->clear();
+            m_classes[i].rows->clear();
+        }
+    }
+    if (m_shown) {
+        m_threePlus->setText(kk::text(msg::OddsThreeOrMore).arg(oneInText(m_shown->anyThreePlusDraws)));
+        m_state->setText(kk::text(msg::OddsRowsCounted)
+                             .arg(m_shown->rows)
+                             .arg(textLocale().toString(static_cast<qulonglong>(kAllDraws))));
+    } else {
+        m_threePlus->clear();
+        m_state->setText(m_counting ? kk::text(msg::OddsCounting) : kk::text(msg::OddsNoRows));
+    }
+}
+
+} // namespace kk

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "odds/SheetOdds.h"
+
+#include <QGroupBox>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+class QLabel;
+class QTimer;
+
+namespace kk {
+
+/// The panel "Chancen des Zettels" beside the tip rows: for the rows as played, the exact chance
+/// that the best row reaches each class, the expected rows per draw in each class and the chance
+/// of three or more hits. The count runs on a thread of its own, so typing goes on while it runs;
+/// a new sheet cancels the count of the old one.
+class SheetOddsPanel : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit SheetOddsPanel(QWidget* parent = nullptr);
+    ~SheetOddsPanel() override;
+    SheetOddsPanel(const SheetOddsPanel&) = delete;
+    SheetOddsPanel& operator=(const SheetOddsPanel&) = delete;
+
+    /// Counts the chances of `rows` (nothing happens when they are the rows shown already).
+    void setRows(const std::vector<PlayedRow>& rows);
+
+    /// The odds on show (none while no row is played or the first count still runs).
+    const std::optional<SheetOdds>& shownOdds() const { return m_shown; }
+    /// A count is running.
+    bool isCounting() const { return m_counting; }
+
+    /// Writes the texts again in the language in force.
+    void refreshTexts();
+
+Q_SIGNALS:
+    /// The panel shows the odds of the rows last given.
+    void oddsShown();
+
+private:
+    struct Count;
+    void finish(int generation, std::optional<SheetOdds> odds);
+    void stopCount();
+    void showOdds();
+
+    struct ClassLabels {
+        QLabel* name = nullptr;
+        QLabel* best = nullptr;
+        QLabel* rows = nullptr;
+    };
+    std::array<ClassLabels, 12> m_classes{};
+    QLabel* m_threePlus = nullptr;
+    QLabel* m_state = nullptr;
+    QTimer* m_busyNote = nullptr;
+
+    std::vector<PlayedRow> m_rows;
+    bool m_rowsSet = false;
+    std::optional<SheetOdds> m_shown;
+    bool m_counting = false;
+    int m_generation = 0;
+    std::shared_ptr<std::atomic<bool>> m_cancel;
+    std::thread m_worker;
+};
+
+} // namespace kk
