@@ -20,6 +20,7 @@
 #include "draws/DrawFile.h"
 #include "draws/DrawNavigation.h"
 #include "draws/SyntheticHistory.h"
+#include "lang/LanguageFiles.h"
 #include "lang/TextFile.h"
 #include "tips/PrintList.h"
 
@@ -28,6 +29,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 
 #include <algorithm>
 #include <mutex>
@@ -520,6 +522,10 @@ static void useEnglishMessages() {
     if (!programDir.isEmpty() &&
         kk::readTextLines(kk::resourceFolder(programDir) + QStringLiteral("land/Kron_en.txt.meld"), lines)) {
         kk::setCurrentMessageTable(lines);
+        // Numbers inside those texts are written the English way too ("7,500", "0.5").
+        if (const auto english = kk::languageByCode(QStringLiteral("en"))) {
+            kk::setTextLocale(QLocale(QString::fromLatin1(english->locale)));
+        }
     }
 }
 

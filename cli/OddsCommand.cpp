@@ -1,34 +1,16 @@
 #include "OddsCommand.h"
 
 #include "TipsFile.h"
+#include "base/MessageTable.h"
 #include "odds/SheetOdds.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLocale>
 
-#include <cmath>
 
 namespace kk::cli {
 
 namespace {
-
-// "5 + KK", "5", … as the sheet check names a row's hits.
-QString className(const HitClass& cls) {
-    return cls.bonus ? QStringLiteral("%1 + KK").arg(cls.hits) : QString::number(cls.hits);
-}
-
-// "1 in 292,201,338", "1 in 3.85": whole numbers from 100 on, three figures below; "never" for
-// no draw at all.
-QString oneInText(std::uint64_t draws) {
-    if (draws == 0) {
-        return QStringLiteral("never");
-    }
-    const double n = oneIn(draws);
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
-    return QStringLiteral("1 in %1").arg(n >= 100 ? english.toString(static_cast<qlonglong>(std::llround(n)))
-                                                  : QString::number(n, 'g', 3));
-}
 
 double expectedRows(std::uint64_t rowDraws) {
     return probability(rowDraws);
@@ -66,16 +48,15 @@ void oddsCommand(const CommandContext& context) {
                   });
         return;
     }
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
     context.out << odds.rows << (odds.rows == 1 ? " row" : " rows") << ", every one of "
-                << english.toString(static_cast<qlonglong>(kAllDraws)) << " draws counted\n\n"
+                << textLocale().toString(static_cast<qlonglong>(kAllDraws)) << " draws counted\n\n"
                 << QStringLiteral("%1  %2  %3\n")
                        .arg(QStringLiteral("hits"), -6)
                        .arg(QStringLiteral("best row"), -18)
                        .arg(QStringLiteral("rows per draw"));
     for (const ClassOdds& c : odds.classes) {
         context.out << QStringLiteral("%1  %2  %3\n")
-                           .arg(className(c.cls), -6)
+                           .arg(hitClassName(c.cls), -6)
                            .arg(oneInText(c.bestDraws), -18)
                            .arg(QString::number(expectedRows(c.rowDraws), 'g', 4));
     }

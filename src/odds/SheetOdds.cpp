@@ -1,7 +1,13 @@
 #include "odds/SheetOdds.h"
 
+#include "base/Binomial.h"
+#include "base/MessageTable.h"
+
+#include <QLocale>
+
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 namespace kk {
 
@@ -9,16 +15,15 @@ namespace {
 
 constexpr int kMainDrawn = 5;
 
-// Binomial coefficients C(n, k) for n up to 69: every count below is a product of them.
+// C(n, k) for n up to 69 looked up rather than computed: the walk below multiplies them at every
+// point it visits.
 struct Binomials {
     std::array<std::array<std::uint64_t, kMainDrawn + 1>, kMainMax + 1> table{};
     constexpr Binomials() {
         for (int n = 0; n <= kMainMax; ++n) {
-            table[static_cast<std::size_t>(n)][0] = 1;
-            for (int k = 1; k <= kMainDrawn && k <= n; ++k) {
+            for (int k = 0; k <= kMainDrawn; ++k) {
                 table[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)] =
-                    table[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(k - 1)] +
-                    (k <= n - 1 ? table[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(k)] : 0);
+                    static_cast<std::uint64_t>(binomial(n, k));
             }
         }
     }
@@ -238,6 +243,21 @@ double probability(std::uint64_t draws) {
 
 double oneIn(std::uint64_t draws) {
     return draws == 0 ? 0.0 : static_cast<double>(kAllDraws) / static_cast<double>(draws);
+}
+
+QString hitClassName(const HitClass& cls) {
+    return cls.bonus ? QStringLiteral("%1 + KK").arg(cls.hits) : QString::number(cls.hits);
+}
+
+QString oneInText(std::uint64_t draws) {
+    if (draws == 0) {
+        return QStringLiteral("–");
+    }
+    const double n = oneIn(draws);
+    const QLocale locale = textLocale();
+    const QString number =
+        n >= 100 ? locale.toString(static_cast<qlonglong>(std::llround(n))) : locale.toString(n, 'f', 1);
+    return kk::text(msg::OddsOneIn).arg(number);
 }
 
 } // namespace kk

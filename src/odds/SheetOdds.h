@@ -2,6 +2,8 @@
 
 #include "check/HitCheck.h"
 
+#include <QString>
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -73,5 +75,13 @@ double probability(std::uint64_t draws);
 
 /// "1 zu N": kAllDraws / draws, the N of a chance of one in N (0 when `draws` is 0).
 double oneIn(std::uint64_t draws);
+
+/// A class as the sheet check names a row's hits: "5 + KK", "5".
+QString hitClassName(const HitClass& cls);
+
+/// A chance of `draws` out of every draw as the window and the command line write it: "1 zu N"
+/// in the language in force, N whole and grouped from 100 on, with one decimal below; "–" when no
+/// draw lands there.
+QString oneInText(std::uint64_t draws);
 
 } // namespace kk

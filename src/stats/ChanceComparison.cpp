@@ -1,5 +1,6 @@
 #include "stats/ChanceComparison.h"
 
+#include "base/Binomial.h"
 #include "base/FairUniform.h"
 #include "base/HitRule.h"
 #include "base/MessageTable.h"
@@ -77,17 +78,6 @@ Mask fairDraw(std::mt19937& engine) {
         }
     }
     return mask;
-}
-
-long long binomial(int n, int k) {
-    if (k < 0 || k > n) {
-        return 0;
-    }
-    long long result = 1;
-    for (int i = 0; i < k; ++i) {
-        result = result * (n - i) / (i + 1); // exact: a product of i + 1 successive numbers
-    }
-    return result;
 }
 
 // What one history counted: per class, and the main hits of all its comparisons together.

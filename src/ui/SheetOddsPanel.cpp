@@ -33,17 +33,6 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int
     return label;
 }
 
-/// "1 zu N" for `draws` of all draws: N whole and grouped from 100 on, one decimal below.
-QString oneInText(std::uint64_t draws) {
-    if (draws == 0) {
-        return QStringLiteral("–");
-    }
-    const double n = oneIn(draws);
-    const QString number = n >= 100 ? textLocale().toString(static_cast<qlonglong>(std::llround(n)))
-                                    : textLocale().toString(n, 'f', 1);
-    return kk::text(msg::OddsOneIn).arg(number);
-}
-
 /// Rows per draw with two significant digits; below a thousandth as a power of ten ("4,1·10⁻⁸"),
 /// which keeps the column narrow.
 QString rowsPerDrawText(double rows) {
@@ -206,8 +195,7 @@ void SheetOddsPanel::showOdds() {
     const auto& classes = hitClasses();
     for (std::size_t i = 0; i < m_classes.size(); ++i) {
         const HitClass& hitClass = classes[i];
-        m_classes[i].name->setText(hitClass.bonus ? QStringLiteral("%1 + KK").arg(hitClass.hits)
-                                                  : QString::number(hitClass.hits));
+        m_classes[i].name->setText(hitClassName(hitClass));
         if (m_shown) {
             const ClassOdds& odds = m_shown->classes[i];
             m_classes[i].best->setText(oneInText(odds.bestDraws));

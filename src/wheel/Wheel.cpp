@@ -1,5 +1,6 @@
 #include "wheel/Wheel.h"
 
+#include "base/Binomial.h"
 #include "base/FairUniform.h"
 #include "base/MessageTable.h"
 #include "base/SheetLayout.h"
@@ -70,17 +71,6 @@ QString wheelRequestError(const WheelRequest& request) {
 // ---- bounds --------------------------------------------------------------------------------
 
 namespace {
-
-std::int64_t binomial(int n, int k) {
-    if (k < 0 || n < 0 || k > n) {
-        return 0;
-    }
-    std::int64_t value = 1;
-    for (int i = 1; i <= k; ++i) {
-        value = value * (n - k + i) / i; // exact: value is C(n - k + i, i) after each step
-    }
-    return value;
-}
 
 std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {
     return (a + b - 1) / b;

@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "Commands.h"
 #include "DrawFixtures.h"
 
@@ -29,23 +30,13 @@ namespace {
 
 using kk::test::draw;
 
-struct CliResult {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using kk::test::CliResult;
 
 class CliTest : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
-    CliResult cli(const QStringList& arguments) const {
-        CliResult result;
-        QTextStream out(&result.out);
-        QTextStream err(&result.err);
-        result.status = kk::cli::run(arguments, out, err);
-        return result;
-    }
+    CliResult cli(const QStringList& arguments) const { return kk::test::runCli(arguments); }
 
     // Runs a command that must succeed with --json and returns its parsed output.
     QJsonDocument json(QStringList arguments) const {

@@ -1,5 +1,5 @@
 // kronkugel-cli odds: the exact chances of the rows of a tip file.
-#include "Commands.h"
+#include "CliRun.h"
 #include "DrawFixtures.h"
 
 #include <QJsonArray>
@@ -12,21 +12,11 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Result = kk::test::CliResult;
 
 class OddsCliTest : public ::testing::Test {
 protected:
-    Result cli(const QStringList& arguments) const {
-        Result result;
-        QTextStream out(&result.out);
-        QTextStream err(&result.err);
-        result.status = kk::cli::run(arguments, out, err);
-        return result;
-    }
+    Result cli(const QStringList& arguments) const { return kk::test::runCli(arguments); }
 
     QString tips(const QByteArray& bytes) const {
         const QString path = m_dir.filePath(QStringLiteral("rows.vlt"));

@@ -1,5 +1,5 @@
 // kronkugel-cli search: the database search of "Tipps in DB suchen", going on at every find.
-#include "Commands.h"
+#include "CliRun.h"
 #include "DrawFixtures.h"
 
 #include <QFile>
@@ -15,23 +15,13 @@ namespace {
 
 using kk::test::draw;
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Result = kk::test::CliResult;
 
 class SearchCliTest : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
-    Result cli(const QStringList& arguments) const {
-        Result result;
-        QTextStream out(&result.out);
-        QTextStream err(&result.err);
-        result.status = kk::cli::run(arguments, out, err);
-        return result;
-    }
+    Result cli(const QStringList& arguments) const { return kk::test::runCli(arguments); }
 
     QJsonObject json(QStringList arguments) const {
         arguments << QStringLiteral("--json");

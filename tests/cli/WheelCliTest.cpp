@@ -1,5 +1,5 @@
 // kronkugel-cli wheel: a system from chosen numbers, checked here by a count of its own.
-#include "Commands.h"
+#include "CliRun.h"
 #include "tips/TipFile.h"
 
 #include <QDir>
@@ -18,18 +18,10 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Result = kk::test::CliResult;
 
 Result cli(const QStringList& arguments) {
-    Result result;
-    QTextStream out(&result.out);
-    QTextStream err(&result.err);
-    result.status = kk::cli::run(QStringList{QStringLiteral("wheel")} + arguments, out, err);
-    return result;
+    return kk::test::runCli(QStringList{QStringLiteral("wheel")} + arguments);
 }
 
 QJsonObject json(const QStringList& arguments) {
