@@ -4,14 +4,18 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 RELEASE_BUILD ?= build-release
-PACKAGE_BUILD ?= build-package
 # Inputs each fuzzer runs.
 FUZZ_RUNS  ?= 1000000
 JOBS       ?= $(shell nproc)
 CTEST_ENV  := QT_QPA_PLATFORM=offscreen
-# Development and CI builds treat warnings as errors; a folder configured before the option
-# existed (or without it) is configured again.
-WERROR_SET = grep -qs '^KK_WERROR:BOOL=ON' $(1)/CMakeCache.txt && test -f $(1)/build.ninja
+# configure_folder FOLDER, ARGUMENTS: configures the build folder with Ninja and these CMake
+# arguments, and again whenever they differ from those it was last configured with, so a changed
+# rule here (or other flags from dpkg-buildflags) always reaches the build. Every folder passes
+# -DKK_WERROR=ON: warnings are errors in development and in CI.
+configure_folder = args='$(strip $(2))'; \
+	if [ ! -f $(1)/build.ninja ] || [ "$$(cat $(1)/kk-configure-args 2>/dev/null)" != "$$args" ]; then \
+		cmake -S . -B $(1) -G Ninja $(2) && printf '%s\n' "$$args" >$(1)/kk-configure-args; \
+	fi
 
 .PHONY: all deps configure build service stop-service run test bench asan release package package-test fuzz \
         format clean
@@ -22,7 +26,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@$(call WERROR_SET,$(BUILD)) || cmake -S . -B $(BUILD) -G Ninja -DKK_WERROR=ON
+	@$(call configure_folder,$(BUILD),-DKK_WERROR=ON)
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -55,7 +59,6 @@ test: build
 	cd $(BUILD) && $(CTEST_ENV) ctest --output-on-failure -j$(JOBS)
 
 bench: configure
-	cmake -S . -B $(BUILD) -DKK_BUILD_BENCH=ON > /dev/null
 	cmake --build $(BUILD) -j$(JOBS) --target kk_bench kk_update_bench kk_stats_bench kk_conditions_bench \
 		kk_generate_bench kk_analysis_bench kk_chance_bench kk_search_bench kk_language_bench kk_odds_bench kk_wheel_bench
 	$(BUILD)/bin/kk_bench
@@ -72,38 +75,32 @@ bench: configure
 
 # The tests again under AddressSanitizer and UndefinedBehaviorSanitizer, in a folder of their own.
 asan: deps
-	@$(call WERROR_SET,$(ASAN_BUILD)) || \
-		cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKK_SANITIZE=ON -DKK_BUILD_BENCH=OFF \
-			-DKK_WERROR=ON
+	@$(call configure_folder,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DKK_SANITIZE=ON -DKK_BUILD_BENCH=OFF -DKK_WERROR=ON)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && $(CTEST_ENV) ASAN_OPTIONS=$(ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j$(JOBS)
 
-# The optimised build of every target (program, command line, service, tests, benchmarks): the
-# optimiser warns where a debug build does not. Built, not run.
+# The optimised build, made as Debian builds a package: build type None with exactly the flags
+# dpkg-buildflags gives (-O2 and the hardening flags; DEB_BUILD_OPTIONS=noopt gives -O0 instead),
+# installed under /usr. One build serves both: `make release` checks that every program, test and
+# benchmark compiles with the distribution's flags without a warning, and `make package` packs
+# the programs of this very build with CPack, which computes the dependencies from the binaries.
+RELEASE_CXXFLAGS = $(shell dpkg-buildflags --get CXXFLAGS) $(shell dpkg-buildflags --get CPPFLAGS)
+RELEASE_LDFLAGS  = $(shell dpkg-buildflags --get LDFLAGS)
+RELEASE_CONFIG   = -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DKK_BUILD_TESTS=ON -DKK_BUILD_BENCH=ON \
+                   -DKK_WERROR=ON -DCMAKE_CXX_FLAGS="$(RELEASE_CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(RELEASE_LDFLAGS)"
 release: deps
-	@$(call WERROR_SET,$(RELEASE_BUILD)) || \
-		cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKK_BUILD_TESTS=ON \
-			-DKK_BUILD_BENCH=ON -DKK_WERROR=ON
+	@$(call configure_folder,$(RELEASE_BUILD),$(RELEASE_CONFIG))
 	cmake --build $(RELEASE_BUILD) -j$(JOBS)
 
-# The Debian package as a distribution would build it: the optimised build with Debian's own
-# compiler and linker flags (hardening included), installed under /usr, warnings not errors, no
-# tests or benchmarks; CPack computes the dependencies from the binaries.
-PACKAGE_CXXFLAGS = $(shell dpkg-buildflags --get CXXFLAGS) $(shell dpkg-buildflags --get CPPFLAGS)
-PACKAGE_LDFLAGS  = $(shell dpkg-buildflags --get LDFLAGS)
-package: deps
-	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-		-DKK_WERROR=OFF -DKK_BUILD_TESTS=OFF -DKK_BUILD_BENCH=OFF \
-		-DCMAKE_CXX_FLAGS="$(PACKAGE_CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(PACKAGE_LDFLAGS)"
-	cmake --build $(PACKAGE_BUILD) -j$(JOBS)
-	cd $(PACKAGE_BUILD) && cpack -G DEB
-	@ls -l $(PACKAGE_BUILD)/kronkugel_*.deb
+package: release
+	cd $(RELEASE_BUILD) && cpack -G DEB
+	@ls -l $(RELEASE_BUILD)/kronkugel_*.deb
 
 # Installs the package with dpkg on this machine (as root), runs the installed programs from
 # their installed paths and removes the package again.
 package-test: package
-	tests/package/install-test $(PACKAGE_BUILD)/kronkugel_*.deb
+	tests/package/install-test $(RELEASE_BUILD)/kronkugel_*.deb
 
 # Every reader of outside input under libFuzzer (clang), each for FUZZ_RUNS inputs; found crashes
 # are written to $(FUZZ_BUILD)/crashes/.
@@ -111,9 +108,8 @@ FUZZERS := fuzz_draw_database fuzz_tips_file fuzz_draw_csv fuzz_service_body fuz
            fuzz_click_script fuzz_cart_answer fuzz_language_file fuzz_wheel_input
 fuzz:
 	@scripts/install-deps --fuzz
-	@$(call WERROR_SET,$(FUZZ_BUILD)) || \
-		CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKK_FUZZ=ON \
-			-DKK_WERROR=ON
+	@$(call configure_folder,$(FUZZ_BUILD),-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKK_FUZZ=ON -DKK_WERROR=ON)
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
 	@mkdir -p $(FUZZ_BUILD)/crashes
 	@for f in $(FUZZERS); do \
@@ -127,4 +123,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(RELEASE_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(RELEASE_BUILD)

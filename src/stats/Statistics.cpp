@@ -306,22 +306,31 @@ BarSeries tipDistribution(const MainBoxTexts& boxes, const QStringList& messages
 
 // ---- What chance alone would give ---------------------------------------------------------
 
-const std::array<long long, 346>& fiveOf69SumWays() {
-    static const std::array<long long, 346> ways = [] {
-        // ways[k][s]: the number of ways to pick k different numbers from those seen so far with
-        // sum s. Taking the numbers one by one, k runs downwards so each number is used once.
-        std::array<std::array<long long, kSumCounters>, 6> table{};
-        table[0][0] = 1;
-        for (int n = 1; n <= kMainMax; ++n) {
-            for (int k = 5; k >= 1; --k) {
-                for (int s = kSumCounters - 1; s >= n; --s) {
-                    table[static_cast<std::size_t>(k)][static_cast<std::size_t>(s)] +=
-                        table[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(s - n)];
-                }
+namespace {
+
+// ways[s]: the number of ways to pick five different main numbers with sum s. A plain function
+// rather than a lambda in the initialiser below: GCC tries to evaluate such a lambda while
+// compiling, which costs seconds for this table and gains nothing.
+std::array<long long, kSumCounters> countFiveOf69Sums() {
+    // table[k][s]: the number of ways to pick k different numbers from those seen so far with
+    // sum s. Taking the numbers one by one, k runs downwards so each number is used once.
+    std::array<std::array<long long, kSumCounters>, 6> table{};
+    table[0][0] = 1;
+    for (int n = 1; n <= kMainMax; ++n) {
+        for (int k = 5; k >= 1; --k) {
+            for (int s = kSumCounters - 1; s >= n; --s) {
+                table[static_cast<std::size_t>(k)][static_cast<std::size_t>(s)] +=
+                    table[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(s - n)];
             }
         }
-        return table[5];
-    }();
+    }
+    return table[5];
+}
+
+} // namespace
+
+const std::array<long long, 346>& fiveOf69SumWays() {
+    static const std::array<long long, 346> ways = countFiveOf69Sums();
     return ways;
 }
 
