@@ -82,12 +82,13 @@ asan: deps
 
 # The optimised build, made as Debian builds a package: build type None with exactly the flags
 # dpkg-buildflags gives (-O2 and the hardening flags; DEB_BUILD_OPTIONS=noopt gives -O0 instead),
-# installed under /usr. One build serves both: `make release` checks that every program, test and
-# benchmark compiles with the distribution's flags without a warning, and `make package` packs
-# the programs of this very build with CPack, which computes the dependencies from the binaries.
+# installed under /usr. One build serves both: `make release` checks that every program compiles
+# with the distribution's flags without a warning, and `make package` packs this very build with
+# CPack, which computes the dependencies from the binaries. Tests and benchmarks are compiled
+# optimised, with warnings as errors, in build/ already, and are not shipped.
 RELEASE_CXXFLAGS = $(shell dpkg-buildflags --get CXXFLAGS) $(shell dpkg-buildflags --get CPPFLAGS)
 RELEASE_LDFLAGS  = $(shell dpkg-buildflags --get LDFLAGS)
-RELEASE_CONFIG   = -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DKK_BUILD_TESTS=ON -DKK_BUILD_BENCH=ON \
+RELEASE_CONFIG   = -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DKK_BUILD_TESTS=OFF -DKK_BUILD_BENCH=OFF \
                    -DKK_WERROR=ON -DCMAKE_CXX_FLAGS="$(RELEASE_CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(RELEASE_LDFLAGS)"
 release: deps
 	@$(call configure_folder,$(RELEASE_BUILD),$(RELEASE_CONFIG))
