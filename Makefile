@@ -74,8 +74,9 @@ bench: configure
 	$(BUILD)/bin/kk_wheel_bench
 
 # The tests again under AddressSanitizer and UndefinedBehaviorSanitizer, in a folder of their own.
+ASAN_CONFIG = -DCMAKE_BUILD_TYPE=Debug -DKK_SANITIZE=ON -DKK_BUILD_BENCH=OFF -DKK_WERROR=ON
 asan: deps
-	@$(call configure_folder,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DKK_SANITIZE=ON -DKK_BUILD_BENCH=OFF -DKK_WERROR=ON)
+	@$(call configure_folder,$(ASAN_BUILD),$(ASAN_CONFIG))
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && $(CTEST_ENV) ASAN_OPTIONS=$(ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j$(JOBS)
@@ -107,10 +108,10 @@ package-test: package
 # are written to $(FUZZ_BUILD)/crashes/.
 FUZZERS := fuzz_draw_database fuzz_tips_file fuzz_draw_csv fuzz_service_body fuzz_number_list \
            fuzz_click_script fuzz_cart_answer fuzz_language_file fuzz_wheel_input
+FUZZ_CONFIG = -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKK_FUZZ=ON -DKK_WERROR=ON
 fuzz:
 	@scripts/install-deps --fuzz
-	@$(call configure_folder,$(FUZZ_BUILD),-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKK_FUZZ=ON -DKK_WERROR=ON)
+	@$(call configure_folder,$(FUZZ_BUILD),$(FUZZ_CONFIG))
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
 	@mkdir -p $(FUZZ_BUILD)/crashes
 	@for f in $(FUZZERS); do \
