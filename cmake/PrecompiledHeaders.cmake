@@ -1,5 +1,5 @@
 # Precompiled headers: every source file would otherwise parse Qt and the standard library anew
-# (about 135,000 lines for a core file, twice that for a window or a test). Four sets, each
+# (about 135,000 preprocessed lines for a file of the core alone). Four sets, each
 # compiled once by the first target named below and reused by the targets of the same kind,
 # whose compiler flags agree with it (GCC refuses a header built with other flags, and
 # -Winvalid-pch turns that into an error under -Werror, so a mismatch cannot go unnoticed):
