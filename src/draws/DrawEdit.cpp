@@ -11,14 +11,6 @@
 
 namespace kk {
 
-namespace {
-
-[[noreturn]] void fail(const QString& text) {
-    throw DrawFileError(text.toStdString());
-}
-
-} // namespace
-
 void replaceDays(std::vector<TZiehung>& records, const std::vector<std::vector<TZiehung>>& days) {
     std::vector<double> dates;
     dates.reserve(days.size());
@@ -52,7 +44,7 @@ void replaceDrawFile(const QString& path, const QString& tempPath, const std::ve
     try {
         writeFileAtomically(path, encodeRecords(records), tempPath, ops);
     } catch (const FileError& error) {
-        fail(QString::fromUtf8(error.what()));
+        throw DrawFileError(QString::fromUtf8(error.what()));
     }
 }
 
@@ -93,7 +85,7 @@ TZiehung enteredDraw(const TZiehung& base, double day, std::array<int, 5> mainNu
 
 void storeEnteredDraw(const QString& path, const QString& tempPath, const TZiehung& draw, FileOps& ops) {
     if (const QString defect = drawDefect(draw); !defect.isEmpty()) {
-        fail(kk::text(kk::msg::DrawCannotBeStored).arg(defect));
+        throw DrawFileError(kk::text(kk::msg::DrawCannotBeStored).arg(defect));
     }
     const DatabaseLock lock(path);
     if (!QFileInfo::exists(path)) {
@@ -106,7 +98,7 @@ void storeEnteredDraw(const QString& path, const QString& tempPath, const TZiehu
         try {
             appendToFile(path, encodeRecords({draw}), ops);
         } catch (const FileError& error) {
-            fail(QString::fromUtf8(error.what()));
+            throw DrawFileError(QString::fromUtf8(error.what()));
         }
         return;
     }
@@ -142,8 +134,8 @@ std::vector<TZiehung> deleteDrawsOn(const QString& path, const QString& tempPath
         return true;
     });
     if (expected && removed != *expected) {
-        fail(kk::text(kk::msg::DrawsChangedNothingDeleted)
-                 .arg(dateFromDayNumber(day).toString(QStringLiteral("dd.MM.yyyy")), path));
+        throw DrawFileError(kk::text(kk::msg::DrawsChangedNothingDeleted)
+                                .arg(dateFromDayNumber(day).toString(QStringLiteral("dd.MM.yyyy")), path));
     }
     if (!removed.empty()) {
         replaceDrawFile(path, tempPath, records, ops);

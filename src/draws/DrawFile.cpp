@@ -11,10 +11,6 @@ namespace kk {
 
 namespace {
 
-[[noreturn]] void fail(const QString& text) {
-    throw DrawFileError(text.toStdString());
-}
-
 QString displayName(const QString& path) {
     return QFileInfo(path).fileName();
 }
@@ -25,7 +21,7 @@ DrawReader::DrawReader(const QString& path)
     : m_file(std::make_unique<QFile>(path)), m_name(displayName(path)) {
     const QString failure = openRegularFile(*m_file);
     if (!failure.isEmpty()) {
-        fail(kk::text(kk::msg::DatabaseOpenFailed).arg(path, failure));
+        throw DrawFileError(kk::text(kk::msg::DatabaseOpenFailed).arg(path, failure));
     }
     m_device = m_file.get();
 }
@@ -52,7 +48,7 @@ void DrawReader::refill() {
             const QString reason = m_device->errorString();
             m_block.clear();
             m_device->seek(m_device->size());
-            fail(kk::text(kk::msg::DatabaseCannotBeRead).arg(m_name, reason));
+            throw DrawFileError(kk::text(kk::msg::DatabaseCannotBeRead).arg(m_name, reason));
         }
         m_block.resize(kept + got);
         if (got == 0) {
@@ -70,7 +66,7 @@ TZiehung DrawReader::next() {
         m_block.clear();
         m_offset = 0;
         m_device->readAll();
-        fail(kk::text(kk::msg::DatabaseEndsInsideRecord).arg(m_name));
+        throw DrawFileError(kk::text(kk::msg::DatabaseEndsInsideRecord).arg(m_name));
     }
     const TZiehung record =
         decodeRecord(std::span<const char, kRecordSize>(m_block.constData() + m_offset, kRecordSize));
@@ -108,7 +104,7 @@ TZiehung DrawScan::next() {
         std::rethrow_exception(std::exchange(m_pending, nullptr));
     }
     if (!m_ahead) {
-        fail(kk::text(kk::msg::DatabaseNoFurtherDraw));
+        throw DrawFileError(kk::text(kk::msg::DatabaseNoFurtherDraw));
     }
     const TZiehung record = *m_ahead;
     m_ahead.reset();
@@ -148,7 +144,7 @@ void writeAllDraws(const QString& path, const std::vector<TZiehung>& records) {
     try {
         writeFileAtomically(path, encodeRecords(records));
     } catch (const FileError& error) {
-        fail(QString::fromUtf8(error.what()));
+        throw DrawFileError(QString::fromUtf8(error.what()));
     }
 }
 
@@ -162,7 +158,7 @@ bool createEmptyDrawFile(const QString& path) {
     if (QFileInfo::exists(path)) {
         return false;
     }
-    fail(kk::text(kk::msg::DatabaseCannotBeCreated).arg(path, file.errorString()));
+    throw DrawFileError(kk::text(kk::msg::DatabaseCannotBeCreated).arg(path, file.errorString()));
 }
 
 } // namespace kk

@@ -21,6 +21,7 @@ namespace kk {
 class DrawFileError : public FileError {
 public:
     using FileError::FileError;
+    explicit DrawFileError(const QString& text) : FileError(text.toStdString()) {}
 };
 
 /// Reads a draw database record by record, from the start, every record as it is stored. The file

@@ -2,6 +2,7 @@
 
 #include "base/BoxValue.h"
 #include "base/Primes.h"
+#include "base/SheetLayout.h"
 
 #include <algorithm>
 #include <bit>
@@ -13,8 +14,6 @@ namespace kk {
 
 namespace {
 
-constexpr int kMainMax = 69;
-constexpr int kBonusMax = 26;
 // Sum counters 0..345: room for the largest sum, 65 + 66 + 67 + 68 + 69 = 335.
 constexpr int kSumCounters = 346;
 // Five of 69 without regard to order.

@@ -4,6 +4,7 @@
 #include "base/MessageTable.h"
 #include "platform/Platform.h"
 
+#include "ui/ChartStyle.h"
 #include "ui/LanguageSwitch.h"
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -31,27 +32,8 @@ namespace kk {
 
 namespace {
 
-// The colours of the chart page: its green for counted bars, its blue for what chance gives.
-const QColor kObserved(0x00, 0x80, 0x00);
-const QColor kExpected(0x1A, 0x23, 0x7E);
-const QColor kBandFill(0x30, 0x5C, 0xDE, 0x40);
-
 QString count(long long value) {
     return textLocale().toString(value);
-}
-
-// 1, 2 or 5 times a power of ten, at least `raw` and at least 1: the counts are whole.
-double niceStep(double raw) {
-    if (raw <= 1) {
-        return 1;
-    }
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (const double factor : {1.0, 2.0, 5.0}) {
-        if (factor * power >= raw) {
-            return factor * power;
-        }
-    }
-    return 10 * power;
 }
 
 // One class as a small chart of its own: the observed count as a bar, the band of fair histories
@@ -74,8 +56,8 @@ QChartView* classChart(const ChanceClass& chanceClass, const QFont& font, QWidge
 
     auto* observed = new QBarSet(QStringLiteral("beobachtet"));
     observed->append(static_cast<qreal>(chanceClass.observed));
-    observed->setColor(kObserved);
-    observed->setBorderColor(kObserved);
+    observed->setColor(chart::kCounted);
+    observed->setBorderColor(chart::kCounted);
     auto* bars = new QBarSeries;
     bars->append(observed);
     bars->setBarWidth(0.6);
@@ -84,8 +66,8 @@ QChartView* classChart(const ChanceClass& chanceClass, const QFont& font, QWidge
     auto* band = new QBoxSet(static_cast<qreal>(chanceClass.low), static_cast<qreal>(chanceClass.low),
                              chanceClass.expected, static_cast<qreal>(chanceClass.high),
                              static_cast<qreal>(chanceClass.high), QStringLiteral("Zufall"));
-    band->setBrush(kBandFill);
-    QPen edge(kExpected);
+    band->setBrush(chart::kBandFill);
+    QPen edge(chart::kExpected);
     edge.setWidthF(2);
     band->setPen(edge);
     auto* boxes = new QBoxPlotSeries;
@@ -101,10 +83,12 @@ QChartView* classChart(const ChanceClass& chanceClass, const QFont& font, QWidge
     chart->addAxis(bottom, Qt::AlignBottom);
     auto* left = new QValueAxis;
     const double observedCount = static_cast<double>(chanceClass.observed);
-    const double lowest = std::min({observedCount, static_cast<double>(chanceClass.low), chanceClass.expected});
-    const double highest = std::max({observedCount, static_cast<double>(chanceClass.high), chanceClass.expected});
+    const double lowest =
+        std::min({observedCount, static_cast<double>(chanceClass.low), chanceClass.expected});
+    const double highest =
+        std::max({observedCount, static_cast<double>(chanceClass.high), chanceClass.expected});
     const double span = std::max(highest - lowest, 1.0);
-    const double step = niceStep(span * 1.5 / 4);
+    const double step = chart::niceStep(span * 1.5 / 4);
     const double base = std::max(0.0, std::floor((lowest - span / 4) / step) * step);
     const double top = std::max(base + step, std::ceil((highest + span / 10) / step) * step);
     left->setRange(base, top);
@@ -112,7 +96,8 @@ QChartView* classChart(const ChanceClass& chanceClass, const QFont& font, QWidge
     left->setLabelFormat(QStringLiteral("%.0f"));
     left->setLabelsFont(font);
     chart->addAxis(left, Qt::AlignLeft);
-    for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(bars), static_cast<QAbstractSeries*>(boxes)}) {
+    for (QAbstractSeries* series :
+         {static_cast<QAbstractSeries*>(bars), static_cast<QAbstractSeries*>(boxes)}) {
         series->attachAxis(bottom);
         series->attachAxis(left);
     }
@@ -196,9 +181,10 @@ ChanceDialog::ChanceDialog(const ChanceComparison& comparison, const QString& no
         charts->addWidget(classChart(c, font(), m_picture), withBalls ? c.bonus : c.hits / 3,
                           withBalls ? c.hits : c.hits % 3);
     }
-    auto* key = new QLabel(QStringLiteral("Grüner Balken: beobachtet · blauer Kasten: 95 % der fairen Verläufe · "
-                                          "Strich im Kasten: erwartet · jede Klasse auf eigener Achse"),
-                           m_picture);
+    auto* key =
+        new QLabel(QStringLiteral("Grüner Balken: beobachtet · blauer Kasten: 95 % der fairen Verläufe · "
+                                  "Strich im Kasten: erwartet · jede Klasse auf eigener Achse"),
+                   m_picture);
     key->setObjectName(QStringLiteral("ChanceKey"));
     auto* pictureLayout = new QVBoxLayout(m_picture);
     pictureLayout->addWidget(verdict);
@@ -225,8 +211,8 @@ ChanceDialog::ChanceDialog(const ChanceComparison& comparison, const QString& no
     layout->addWidget(m_picture, 1);
     layout->addLayout(buttons);
     // The table is as high as its lines, so it never scrolls and leaves the room to the charts.
-    m_table->setFixedHeight(m_table->horizontalHeader()->sizeHint().height() + m_table->verticalHeader()->length() +
-                            2 * m_table->frameWidth());
+    m_table->setFixedHeight(m_table->horizontalHeader()->sizeHint().height() +
+                            m_table->verticalHeader()->length() + 2 * m_table->frameWidth());
     m_close->setFocus();
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/DayNumber.h"
 #include "base/MessageTable.h"
+#include "ui/ChartStyle.h"
 #include "ui/FlowLayout.h"
 #include "ui/FontScaler.h"
 
@@ -33,15 +34,9 @@ namespace kk {
 
 namespace {
 
-// The bar colours: red and green as the number charts set them bar by bar, and the series'
-// own green for every other statistic.
+// The bar colours the number charts set bar by bar; every other statistic has chart::kCounted.
 const QColor kRed(0xFF, 0x00, 0x00);
 const QColor kGreen(0x00, 0xFF, 0x00);
-const QColor kSeriesGreen(0x00, 0x80, 0x00);
-// What chance alone would give: a dark line for the expected count and a light band around it.
-const QColor kExpected(0x1A, 0x23, 0x7E);
-const QColor kBandFill(0x30, 0x5C, 0xDE, 0x40);
-const QColor kBandEdge(0x30, 0x5C, 0xDE);
 
 QColor barColour(BarColour colour) {
     switch (colour) {
@@ -52,7 +47,7 @@ QColor barColour(BarColour colour) {
     case BarColour::Series:
         break;
     }
-    return kSeriesGreen;
+    return chart::kCounted;
 }
 
 // The icon of the number-frequency button: three bars of different height.
@@ -61,23 +56,9 @@ QIcon frequencyIcon() {
     QPainter painter(&pixmap);
     painter.setPen(Qt::NoPen);
     painter.fillRect(QRect(1, 7, 4, 8), kRed);
-    painter.fillRect(QRect(6, 2, 4, 13), kSeriesGreen);
+    painter.fillRect(QRect(6, 2, 4, 13), chart::kCounted);
     painter.fillRect(QRect(11, 5, 4, 10), kGreen);
     return QIcon(pixmap);
-}
-
-// 1, 2 or 5 times a power of ten, at least `raw`, and never below 1: the counts are whole.
-double niceStep(double raw) {
-    if (raw <= 1) {
-        return 1;
-    }
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
-        if (factor * power >= raw) {
-            return factor * power;
-        }
-    }
-    return 10 * power;
 }
 
 // The left axis of a statistic that fixes its limits, as the chart draws it.
@@ -95,7 +76,7 @@ struct FixedAxis {
 // keeps its limits.
 FixedAxis fixedAxis(const AxisRange& range) {
     FixedAxis axis;
-    axis.step = niceStep((range.max - range.min) / 6.0);
+    axis.step = chart::niceStep((range.max - range.min) / 6.0);
     axis.low = (std::floor(range.min / axis.step) - 1) * axis.step;
     if (range.min >= 0) {
         axis.low = std::max(axis.low, 0.0);
@@ -338,28 +319,27 @@ void ChartPage::redraw() {
         fill->upperSeries()->setParent(fill);
         fill->lowerSeries()->setParent(fill);
         fill->setObjectName(QStringLiteral("ChanceBand"));
-        fill->setColor(kBandFill);
+        fill->setColor(chart::kBandFill);
         fill->setPen(Qt::NoPen);
         add(fill);
         add(barSeries);
         for (QLineSeries* edge :
              {steps(band.high, QStringLiteral("ChanceHigh")), steps(band.low, QStringLiteral("ChanceLow"))}) {
-            edge->setPen(QPen(kBandEdge, 1, Qt::DashLine));
+            edge->setPen(QPen(chart::kBandEdge, 1, Qt::DashLine));
             add(edge);
         }
         auto* expected = new QLineSeries;
         expected->setObjectName(QStringLiteral("ChanceExpected"));
-        expected->setPen(QPen(kExpected, 2));
+        expected->setPen(QPen(chart::kExpected, 2));
         for (int i = 0; i < count; ++i) {
             expected->append(i, band.expected[static_cast<std::size_t>(i)]);
         }
         add(expected);
         high = std::max(high, *std::max_element(band.high.begin(), band.high.end()));
-        title +=
-            QLatin1Char('\n') + text(msg::ChartChanceLine)
-                                    .arg(band.outside)
-                                    .arg(count)
-                                    .arg(textLocale().toString(band.expectedOutside, 'f', 1));
+        title += QLatin1Char('\n') + text(msg::ChartChanceLine)
+                                         .arg(band.outside)
+                                         .arg(count)
+                                         .arg(textLocale().toString(band.expectedOutside, 'f', 1));
     } else {
         add(barSeries);
     }
@@ -373,7 +353,7 @@ void ChartPage::redraw() {
     if (m_series.left.automatic) {
         m_left->setRange(low, std::max(high, low + 1));
         m_left->applyNiceNumbers();
-        m_left->setTickInterval(niceStep((m_left->max() - m_left->min()) / 6));
+        m_left->setTickInterval(chart::niceStep((m_left->max() - m_left->min()) / 6));
     } else {
         const FixedAxis axis = fixedAxis(m_series.left);
         m_left->setRange(axis.low, axis.high);

@@ -32,6 +32,11 @@ rounds=${3:-200}
 seed=11
 record=32
 here=$(cd "$(dirname "$0")" && pwd)
+# The interpreter itself, looked up once: the python3 on the PATH may be a version manager's
+# wrapper script that costs a third of a second per start, and the checks run several times a
+# round. -S: they need nothing beyond the standard library.
+python=$(python3 -c 'import sys; print(sys.executable)')
+py() { "$python" -S "$@"; }
 
 round=setup
 kind=setup
@@ -87,7 +92,7 @@ check() {
     local prefix=
     [ "$holes" -eq 1 ] || prefix=--prefix
     local why
-    why=$(python3 "$here/check-draws.py" "$db" "$work/full.dat" $prefix 2>&1) || fail "$why"
+    why=$(py "$here/check-draws.py" "$db" "$work/full.dat" $prefix 2>&1) || fail "$why"
 }
 
 # A run that was not killed ended by itself: it must have succeeded, or have found the database
@@ -135,7 +140,7 @@ complete_and_check() {
     size=$(stat -c %s "$db" 2>/dev/null || echo 0)
     if [ "$holes" -eq 1 ] && [ "$size" -gt 0 ]; then
         # The served draws up to the last stored date, found by its record in the history.
-        last=$(python3 -c '
+        last=$(py -c '
 import sys
 db, full = (open(p, "rb").read() for p in sys.argv[1:3])
 last = db[-32:]
@@ -219,7 +224,7 @@ for round in $(seq "$rounds"); do
         ;;
     delete)
         # The date of a random stored draw (nothing but the deletion removes one meanwhile).
-        date=$(python3 -c '
+        date=$(py -c '
 import datetime, random, struct, sys
 data = open(sys.argv[1], "rb").read()
 at = random.randrange(len(data) // 32) * 32

@@ -9,6 +9,10 @@
 
 namespace kk::test {
 
+double day(int y, int m, int d) {
+    return dayNumberFromDate(QDate(y, m, d));
+}
+
 TZiehung draw(const QDate& date, std::array<int, 5> main, int kk, int kf) {
     TZiehung record;
     record.Datum = dayNumberFromDate(date);

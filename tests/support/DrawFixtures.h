@@ -11,6 +11,9 @@
 
 namespace kk::test {
 
+/// The stored day number of the date y-m-d.
+double day(int y, int m, int d);
+
 /// A record dated `date` with main numbers `main`, bonus ball `kk` and multiplier `kf`.
 TZiehung draw(const QDate& date, std::array<int, 5> main, int kk, int kf = 2);
 

@@ -19,11 +19,8 @@
 namespace {
 
 using kk::TZiehung;
+using kk::test::day;
 using kk::test::draw;
-
-double day(int y, int m, int d) {
-    return kk::dayNumberFromDate(QDate(y, m, d));
-}
 
 // A record with its reserved bytes filled, so a test sees whether they are carried along.
 TZiehung stamped(const QDate& date, std::array<int, 5> main, int kk, int kf, std::uint8_t stamp) {

@@ -11,13 +11,10 @@
 
 namespace {
 
+using kk::test::day;
 using kk::test::draw;
 
 const QLocale kGerman(QLocale::German, QLocale::Germany);
-
-double day(int y, int m, int d) {
-    return kk::dayNumberFromDate(QDate(y, m, d));
-}
 
 TEST(DrawLine, WordsEachWayOfChoosingADraw) {
     const std::array<int, 8> zahl = {3, 11, 37, 52, 69, 0, 5, 2};

@@ -24,11 +24,8 @@ using kk::LabelColour;
 using kk::SearchFind;
 using kk::Sheet;
 using kk::TZiehung;
+using kk::test::day;
 using kk::test::draw;
-
-double day(int y, int m, int d) {
-    return kk::dayNumberFromDate(QDate(y, m, d));
-}
 
 // A sheet whose row k holds the comma-separated boxes of rows[k] (n1,n2,n3,n4,n5,kk,extra).
 Sheet sheetOf(std::initializer_list<const char*> rows) {

@@ -17,11 +17,8 @@
 
 namespace {
 
+using kk::test::day;
 using kk::test::draw;
-
-double day(int y, int m, int d) {
-    return kk::dayNumberFromDate(QDate(y, m, d));
-}
 
 // A small history: the draw of 11 January repeats the one of 4 January completely.
 std::vector<kk::TZiehung> smallHistory() {

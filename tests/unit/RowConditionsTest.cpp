@@ -14,11 +14,8 @@ namespace {
 using kk::CalcOptions;
 using kk::Candidate;
 using kk::RowCondition;
+using kk::test::day;
 using kk::test::draw;
-
-double day(int y, int m, int d) {
-    return kk::dayNumberFromDate(QDate(y, m, d));
-}
 
 // Every condition off, the widest sum range: a test switches on what it looks at.
 CalcOptions noConditions() {

@@ -25,8 +25,8 @@ using test::Breakage;
 using test::BrokenService;
 
 // A short history keeps each run quick: about 70 draw days.
-const QDate kToday(1998, 7, 1);
-constexpr std::uint32_t kSeed = 11;
+const QDate kShortHistoryEnd(1998, 7, 1);
+constexpr std::uint32_t kShortHistorySeed = 11;
 
 constexpr qsizetype kRecord = static_cast<qsizetype>(kRecordSize);
 
@@ -78,7 +78,7 @@ protected:
         UpdateOptions options;
         options.databasePath = db();
         options.serviceAddress = service.baseAddress().toString();
-        options.today = kToday;
+        options.today = kShortHistoryEnd;
         DrawUpdate update(options);
         UpdateSummary summary;
         bool ended = false;
@@ -101,7 +101,7 @@ protected:
 TEST_F(BrokenTransferTest, ABrokenDayIsNeitherStoredNorSkippedAndTheNextRunCompletesTheHistory) {
     // The history the service plays, with a second draw on one day: its multiplier 10 is the one
     // value a cut can shorten into another valid multiplier.
-    std::vector<TZiehung> served = syntheticHistory(kSeed, kToday);
+    std::vector<TZiehung> served = syntheticHistory(kShortHistorySeed, kShortHistoryEnd);
     ASSERT_GT(served.size(), 30u);
     const QDate first = dateFromDayNumber(served.front().Datum);
     const QDate doubled = dateFromDayNumber(served[20].Datum);
