@@ -7,6 +7,9 @@ RELEASE_BUILD ?= build-release
 # Inputs each fuzzer runs.
 FUZZ_RUNS  ?= 1000000
 JOBS       ?= $(shell nproc)
+# Tests run one more at a time than there are cores: several mostly wait (for a timeout, a
+# service, another process), and the next one uses the core meanwhile.
+TEST_JOBS  ?= $(shell echo $$(($$(nproc) + 1)))
 CTEST_ENV  := QT_QPA_PLATFORM=offscreen
 # configure_folder FOLDER, ARGUMENTS: configures the build folder with Ninja and these CMake
 # arguments, and again whenever they differ from those it was last configured with, so a changed
@@ -56,7 +59,7 @@ run: service
 	$(BUILD)/bin/kronkugel
 
 test: build
-	cd $(BUILD) && $(CTEST_ENV) ctest --output-on-failure -j$(JOBS)
+	cd $(BUILD) && $(CTEST_ENV) ctest --output-on-failure -j$(TEST_JOBS)
 
 bench: configure
 	cmake --build $(BUILD) -j$(JOBS) --target kk_bench kk_update_bench kk_stats_bench kk_conditions_bench \
@@ -79,7 +82,7 @@ asan: deps
 	@$(call configure_folder,$(ASAN_BUILD),$(ASAN_CONFIG))
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && $(CTEST_ENV) ASAN_OPTIONS=$(ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 \
-		ctest --output-on-failure -j$(JOBS)
+		ctest --output-on-failure -j$(TEST_JOBS)
 
 # The optimised build, made as Debian builds a package: build type None with exactly the flags
 # dpkg-buildflags gives (-O2 and the hardening flags; DEB_BUILD_OPTIONS=noopt gives -O0 instead),

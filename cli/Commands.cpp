@@ -12,8 +12,8 @@
 #include "TipsFile.h"
 #include "UpdateCommand.h"
 #include "WheelCommand.h"
-#include "base/DayNumber.h"
 #include "app/Folders.h"
+#include "base/DayNumber.h"
 #include "base/MessageTable.h"
 #include "base/Version.h"
 #include "check/HitCheck.h"
@@ -33,7 +33,7 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <mutex>
+#include <optional>
 #include <variant>
 
 namespace kk::cli {
@@ -524,22 +524,31 @@ const std::vector<Command>& commands() {
 
 static void useEnglishMessages() {
     // The command line speaks English: the core's texts come from the English message file that
-    // ships beside the program. Without it they stay in the design language.
-    QStringList lines;
-    const QString programDir = QCoreApplication::applicationDirPath();
-    if (!programDir.isEmpty() &&
-        kk::readTextLines(kk::resourceFolder(programDir) + QStringLiteral("land/Kron_en.txt.meld"), lines)) {
-        kk::setCurrentMessageTable(lines);
-        // Numbers inside those texts are written the English way too ("7,500", "0.5").
-        if (const auto english = kk::languageByCode(QStringLiteral("en"))) {
-            kk::setTextLocale(QLocale(QString::fromLatin1(english->locale)));
+    // ships beside the program. Without it they stay in the design language. The file is read
+    // once; the table is set on every run, as a caller in the same process (a test, the window)
+    // may have switched it since.
+    static const std::optional<QStringList> english = [] {
+        QStringList lines;
+        const QString programDir = QCoreApplication::applicationDirPath();
+        if (programDir.isEmpty() ||
+            !kk::readTextLines(kk::resourceFolder(programDir) + QStringLiteral("land/Kron_en.txt.meld"),
+                               lines)) {
+            return std::optional<QStringList>();
         }
+        return std::optional<QStringList>(lines);
+    }();
+    if (!english) {
+        return;
+    }
+    kk::setCurrentMessageTable(*english);
+    // Numbers inside those texts are written the English way too ("7,500", "0.5").
+    if (const auto language = kk::languageByCode(QStringLiteral("en"))) {
+        kk::setTextLocale(QLocale(QString::fromLatin1(language->locale)));
     }
 }
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-    static std::once_flag english;
-    std::call_once(english, useEnglishMessages);
+    useEnglishMessages();
     int status = 0;
     try {
         status = runCommand(arguments, out, err);

@@ -4,6 +4,7 @@
 
 #include "Commands.h"
 #include "base/DayNumber.h"
+#include "base/MessageTable.h"
 #include "draws/DatabaseLock.h"
 #include "draws/DrawFile.h"
 #include "draws/DrawUpdate.h"
@@ -37,6 +38,10 @@ constexpr std::uint32_t kSeed = 7;
 class DrawUpdateTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The suite runs in one process, and the command-line cases switch the messages to
+        // English; the window's update speaks German.
+        setCurrentMessageTable(defaultMessageTable());
+        setTextLocale(QLocale(QLocale::German, QLocale::Germany));
         ASSERT_TRUE(folder.isValid());
         service::ServiceOptions options;
         options.port = 0;
