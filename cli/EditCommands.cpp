@@ -19,11 +19,6 @@ QString databasePath(const CommandContext& context) {
     return context.options.value(QStringLiteral("db"));
 }
 
-// The temporary files beside the database that the window's commands use.
-QString folderOf(const QString& path) {
-    return QFileInfo(path).absoluteDir().path() + QLatin1Char('/');
-}
-
 int wholeNumber(const QString& option, const QString& text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
@@ -64,7 +59,7 @@ void enterCommand(const CommandContext& context) {
             std::any_of(records.begin(), records.end(), [day](const TZiehung& r) { return r.Datum == day; });
     }
     const TZiehung draw = enteredDraw(base, day, mains, bonus, multiplier);
-    storeEnteredDraw(path, path + QLatin1Char('~'), draw);
+    storeEnteredDraw(path, draw);
     if (context.json) {
         QJsonArray numbers;
         for (int n : drawNumbers(draw)) {
@@ -82,8 +77,7 @@ void enterCommand(const CommandContext& context) {
 void deleteCommand(const CommandContext& context) {
     const QString path = databasePath(context);
     const QDate date = parseDate(QStringLiteral("date"), context.options.value(QStringLiteral("date")));
-    const std::vector<TZiehung> removed =
-        deleteDrawsOn(path, folderOf(path) + QStringLiteral("Zahlen.da~"), dayNumberFromDate(date));
+    const std::vector<TZiehung> removed = deleteDrawsOn(path, dayNumberFromDate(date));
     // What was deleted, each draw as its eight numbers (main numbers, sixth slot, bonus ball,
     // multiplier).
     QJsonArray draws;

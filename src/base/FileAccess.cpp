@@ -122,7 +122,7 @@ QByteArray readRegularFile(const QString& path, qint64 limit, const QString& fai
 
 std::unique_ptr<QIODevice> FileOps::create(const QString& path) {
     auto file = std::make_unique<QFile>(path);
-    file->open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file->open(QIODevice::WriteOnly | QIODevice::NewOnly);
     return file;
 }
 
@@ -154,14 +154,26 @@ bool FileOps::renameOver(const QString& from, const QString& to) {
     return true;
 }
 
-void writeFileAtomically(const QString& path, const QByteArray& contents, const QString& tempPath,
-                         FileOps& ops) {
+void writeFileAtomically(const QString& path, const QByteArray& contents, FileOps& ops) {
+    // A fresh name each time: two programs rewriting files in one folder never share a temporary
+    // file, and the file is created anew (FileOps::create), never one that was there.
+    const QString tempPath = path + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate64(),
+                                                                  16, 16, QLatin1Char('0'));
     std::unique_ptr<QIODevice> device;
     QString failure;
+    // Only a temporary file this call created is ever removed.
+    bool created = false;
+    const auto removeTemporary = [&] {
+        device.reset();
+        if (created) {
+            QFile::remove(tempPath);
+        }
+    };
     try {
         errno = 0;
         device = ops.create(tempPath);
-        if (!device || !device->isOpen()) {
+        created = device && device->isOpen();
+        if (!created) {
             failure = kk::text(kk::msg::FileCannotBeCreated).arg(failureCause(device.get(), errno));
         } else {
             failure = writeThrough(*device, contents, ops);
@@ -179,23 +191,18 @@ void writeFileAtomically(const QString& path, const QByteArray& contents, const 
             }
         }
     } catch (...) {
-        device.reset();
-        QFile::remove(tempPath);
+        removeTemporary();
         throw;
     }
     if (!failure.isEmpty()) {
-        device.reset();
-        QFile::remove(tempPath);
+        removeTemporary();
         fail(kk::text(kk::msg::FileTempFileFailed).arg(path, tempPath, failure));
     }
 }
 
 void writeFileAtomically(const QString& path, const QByteArray& contents) {
-    // A fresh name each time: two programs saving the same file never share a temporary file.
-    const QString tempPath = path + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate64(),
-                                                                  16, 16, QLatin1Char('0'));
     FileOps ops;
-    writeFileAtomically(path, contents, tempPath, ops);
+    writeFileAtomically(path, contents, ops);
 }
 
 void appendToFile(const QString& path, const QByteArray& bytes, FileOps& ops) {

@@ -33,8 +33,9 @@ QByteArray readRegularFile(const QString& path, qint64 limit, const QString& fai
 class FileOps {
 public:
     virtual ~FileOps() = default;
-    /// A device opened for writing at `path`, truncated. When it cannot be opened: null, or a
-    /// device that is not open and whose errorString() names the cause.
+    /// A device opened for writing on a new file it creates at `path`; whatever already stands
+    /// there (a file, a link, a pipe) makes it fail. When it cannot be opened: null, or a device
+    /// that is not open and whose errorString() names the cause.
     virtual std::unique_ptr<QIODevice> create(const QString& path);
     /// A device opened for appending to the existing file at `path`; null or not open on failure.
     virtual std::unique_ptr<QIODevice> append(const QString& path);
@@ -44,14 +45,13 @@ public:
     virtual bool renameOver(const QString& from, const QString& to);
 };
 
-/// Replaces the file at `path` by `contents` in one step: the temporary file `tempPath` is written
-/// completely, synced, given the old file's permissions and renamed over `path`. A reader sees the
-/// old file or the new one, never a mix; a failure at any point leaves the old file byte for byte
-/// as it was and removes the temporary file. Throws FileError naming `path`, the temporary file and
-/// the cause.
-void writeFileAtomically(const QString& path, const QByteArray& contents, const QString& tempPath,
-                         FileOps& ops);
-/// The same through a temporary file of a fresh name beside `path`.
+/// Replaces the file at `path` by `contents` in one step, the one way a file is ever rewritten: a
+/// temporary file of a fresh name beside `path` (`path`.<random>.tmp), created anew so that no
+/// other writer's file is ever written into, is written completely, synced, given the old file's
+/// permissions and renamed over `path`. A reader sees the old file or the new one, never a mix; a
+/// failure at any point leaves the old file byte for byte as it was and removes the temporary
+/// file. Throws FileError naming `path`, the temporary file and the cause.
+void writeFileAtomically(const QString& path, const QByteArray& contents, FileOps& ops);
 void writeFileAtomically(const QString& path, const QByteArray& contents);
 
 /// Appends `bytes` to the existing file at `path` and makes them durable; a failed append cuts the

@@ -399,7 +399,7 @@ ImportSummary importDrawCsv(const QString& dbPath, const QString& csvPath) {
         std::sort(changedDays.begin(), changedDays.end(),
                   [](const auto& a, const auto& b) { return a.front().Datum < b.front().Datum; });
         replaceDays(records, changedDays);
-        replaceDrawFile(dbPath, dbPath + QLatin1Char('~'), records);
+        replaceDrawFile(dbPath, records);
     }
     return summary;
 }

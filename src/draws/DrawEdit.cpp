@@ -39,18 +39,17 @@ void replaceDays(std::vector<TZiehung>& records, const std::vector<std::vector<T
     records = std::move(result);
 }
 
-void replaceDrawFile(const QString& path, const QString& tempPath, const std::vector<TZiehung>& records,
-                     FileOps& ops) {
+void replaceDrawFile(const QString& path, const std::vector<TZiehung>& records, FileOps& ops) {
     try {
-        writeFileAtomically(path, encodeRecords(records), tempPath, ops);
+        writeFileAtomically(path, encodeRecords(records), ops);
     } catch (const FileError& error) {
         throw DrawFileError(QString::fromUtf8(error.what()));
     }
 }
 
-void replaceDrawFile(const QString& path, const QString& tempPath, const std::vector<TZiehung>& records) {
+void replaceDrawFile(const QString& path, const std::vector<TZiehung>& records) {
     FileOps ops;
-    replaceDrawFile(path, tempPath, records, ops);
+    replaceDrawFile(path, records, ops);
 }
 
 TZiehung entryBaseRecord(const QString& path, double day, double emptyDate) {
@@ -83,13 +82,13 @@ TZiehung enteredDraw(const TZiehung& base, double day, std::array<int, 5> mainNu
     return draw;
 }
 
-void storeEnteredDraw(const QString& path, const QString& tempPath, const TZiehung& draw, FileOps& ops) {
+void storeEnteredDraw(const QString& path, const TZiehung& draw, FileOps& ops) {
     if (const QString defect = drawDefect(draw); !defect.isEmpty()) {
         throw DrawFileError(kk::text(kk::msg::DrawCannotBeStored).arg(defect));
     }
     const DatabaseLock lock(path);
     if (!QFileInfo::exists(path)) {
-        replaceDrawFile(path, tempPath, {draw}, ops);
+        replaceDrawFile(path, {draw}, ops);
         return;
     }
     std::vector<TZiehung> records = readAllRecords(path);
@@ -103,12 +102,12 @@ void storeEnteredDraw(const QString& path, const QString& tempPath, const TZiehu
         return;
     }
     replaceDays(records, {{draw}});
-    replaceDrawFile(path, tempPath, records, ops);
+    replaceDrawFile(path, records, ops);
 }
 
-void storeEnteredDraw(const QString& path, const QString& tempPath, const TZiehung& draw) {
+void storeEnteredDraw(const QString& path, const TZiehung& draw) {
     FileOps ops;
-    storeEnteredDraw(path, tempPath, draw, ops);
+    storeEnteredDraw(path, draw, ops);
 }
 
 std::vector<TZiehung> drawsOn(const QString& path, double day) {
@@ -121,7 +120,7 @@ std::vector<TZiehung> drawsOn(const QString& path, double day) {
     return found;
 }
 
-std::vector<TZiehung> deleteDrawsOn(const QString& path, const QString& tempPath, double day, FileOps& ops,
+std::vector<TZiehung> deleteDrawsOn(const QString& path, double day, FileOps& ops,
                                     const std::vector<TZiehung>* expected) {
     const DatabaseLock lock(path);
     std::vector<TZiehung> records = readAllRecords(path);
@@ -138,15 +137,14 @@ std::vector<TZiehung> deleteDrawsOn(const QString& path, const QString& tempPath
                                 .arg(dateFromDayNumber(day).toString(QStringLiteral("dd.MM.yyyy")), path));
     }
     if (!removed.empty()) {
-        replaceDrawFile(path, tempPath, records, ops);
+        replaceDrawFile(path, records, ops);
     }
     return removed;
 }
 
-std::vector<TZiehung> deleteDrawsOn(const QString& path, const QString& tempPath, double day,
-                                    const std::vector<TZiehung>* expected) {
+std::vector<TZiehung> deleteDrawsOn(const QString& path, double day, const std::vector<TZiehung>* expected) {
     FileOps ops;
-    return deleteDrawsOn(path, tempPath, day, ops, expected);
+    return deleteDrawsOn(path, day, ops, expected);
 }
 
 } // namespace kk

@@ -19,14 +19,13 @@ namespace kk {
 /// not empty and of one calendar date. A hand entry is a set of one draw; an import brings many.
 void replaceDays(std::vector<TZiehung>& records, const std::vector<std::vector<TZiehung>>& days);
 
-/// Rewrites the database at `path` with `records` through the temporary file `tempPath`, the one
-/// way the database is ever rewritten: writeFileAtomically, so a failure at any point leaves the
-/// old database byte for byte as it was and removes the temporary file. The caller holds the
+/// Rewrites the database at `path` with `records`, the one way the database is ever rewritten:
+/// writeFileAtomically, so a failure at any point leaves the old database byte for byte as it was
+/// and removes the temporary file. The caller holds the
 /// DatabaseLock and passes every record it read and does not mean to change exactly as it was
 /// read (readAllRecords), damaged ones too. Throws DrawFileError naming the file and the cause.
-void replaceDrawFile(const QString& path, const QString& tempPath, const std::vector<TZiehung>& records,
-                     FileOps& ops);
-void replaceDrawFile(const QString& path, const QString& tempPath, const std::vector<TZiehung>& records);
+void replaceDrawFile(const QString& path, const std::vector<TZiehung>& records, FileOps& ops);
+void replaceDrawFile(const QString& path, const std::vector<TZiehung>& records);
 
 /// The record a hand entry starts from: the first record of the database at `path` dated exactly
 /// `day`, else its last record (damaged ones included, every record is read as it is stored). A
@@ -44,24 +43,24 @@ TZiehung enteredDraw(const TZiehung& base, double day, std::array<int, 5> mainNu
 /// A draw that breaks the rule of a valid draw (drawDefect) is refused with a DrawFileError. A draw later
 /// than every record is appended (and synced); a failed append cuts the file back to its old length. Any
 /// other draw goes in as replaceDays puts it (the records of its date replaced), and the file is rewritten
-/// through `tempPath` by replaceDrawFile. A missing database is created holding the one draw.
+/// by replaceDrawFile. A missing database is created holding the one draw.
 /// Every other record, a damaged one too, stays as it is. Throws DrawFileError.
-void storeEnteredDraw(const QString& path, const QString& tempPath, const TZiehung& draw, FileOps& ops);
-void storeEnteredDraw(const QString& path, const QString& tempPath, const TZiehung& draw);
+void storeEnteredDraw(const QString& path, const TZiehung& draw, FileOps& ops);
+void storeEnteredDraw(const QString& path, const TZiehung& draw);
 
 /// The records of the database at `path` dated exactly `day`, in file order, damaged ones too.
 /// Throws DrawFileError (also for a missing database).
 std::vector<TZiehung> drawsOn(const QString& path, double day);
 
 /// Removes every record dated exactly `day` from the database at `path`, under its lock, rewriting
-/// it through `tempPath` by replaceDrawFile; every other record, a damaged one too, stays as it is.
+/// it by replaceDrawFile; every other record, a damaged one too, stays as it is.
 /// Returns the removed records; with none the file is not touched. With `expected` (the draws the
 /// user agreed to delete), the records of that day must be exactly those: when another program
 /// changed them meanwhile, nothing is removed and DrawFileError says so. Throws DrawFileError
 /// (also for a missing database).
-std::vector<TZiehung> deleteDrawsOn(const QString& path, const QString& tempPath, double day, FileOps& ops,
+std::vector<TZiehung> deleteDrawsOn(const QString& path, double day, FileOps& ops,
                                     const std::vector<TZiehung>* expected = nullptr);
-std::vector<TZiehung> deleteDrawsOn(const QString& path, const QString& tempPath, double day,
+std::vector<TZiehung> deleteDrawsOn(const QString& path, double day,
                                     const std::vector<TZiehung>* expected = nullptr);
 
 } // namespace kk

@@ -63,7 +63,7 @@ void TForm1::BitBtn8Click() {
             TForm3 dialog(this, fontScale());
             dialog.setDraw(base, m_targetDate->date());
             if (dialog.exec() == QDialog::Accepted) {
-                kk::storeEnteredDraw(path, path + QLatin1Char('~'), dialog.enteredDraw(base));
+                kk::storeEnteredDraw(path, dialog.enteredDraw(base));
             }
         }
         // A date the picker cannot hold leaves it where it is.
@@ -107,7 +107,7 @@ void TForm1::BitBtn4Click() {
             const kk::WaitCursor wait;
             // Only the draws the user agreed to: when another program changed that day meanwhile,
             // nothing is deleted and the error says so.
-            removed = kk::deleteDrawsOn(path, m_state.Home + QStringLiteral("Zahlen.da~"), day, &draws);
+            removed = kk::deleteDrawsOn(path, day, &draws);
         }
         m_statusPanel2->setText(
             kk::text(kk::msg::DrawsDeleted)

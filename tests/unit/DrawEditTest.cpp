@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -51,7 +52,6 @@ protected:
     const TZiehung kJan14 = stamped(QDate(2017, 1, 14), {1, 2, 4, 8, 16}, 26, 10, 30);
 
     QString db() const { return dir.filePath(QStringLiteral("Kronkugel.dat")); }
-    QString temp() const { return dir.filePath(QStringLiteral("Kronkugel.dat~")); }
     QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
 
     QTemporaryDir dir;
@@ -118,7 +118,7 @@ TEST_F(DrawEditTest, StoresAnEnteredDrawInItsPlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kk::test::writeDatabase(db(), c.before);
-        kk::storeEnteredDraw(db(), temp(), c.entered);
+        kk::storeEnteredDraw(db(), c.entered);
         // Compared as bytes: NaN dates compare unequal as records.
         EXPECT_EQ(fileBytes(db()).toHex().toStdString(), kk::encodeRecords(c.after).toHex().toStdString());
         EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
@@ -126,7 +126,7 @@ TEST_F(DrawEditTest, StoresAnEnteredDrawInItsPlace) {
 }
 
 TEST_F(DrawEditTest, EnteringIntoAMissingDatabaseCreatesIt) {
-    kk::storeEnteredDraw(db(), temp(), kJan11);
+    kk::storeEnteredDraw(db(), kJan11);
     EXPECT_EQ(fileBytes(db()), kk::encodeRecords({kJan11}));
     EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
 }
@@ -138,9 +138,10 @@ TEST_F(DrawEditTest, ALockFileLeftWithoutItsHoldersNameIsTakenOver) {
     kk::test::writeBytes(lock, QByteArray());
     QFile file(lock);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
     file.close();
-    kk::storeEnteredDraw(db(), temp(), kJan11);
+    kk::storeEnteredDraw(db(), kJan11);
     EXPECT_EQ(fileBytes(db()), kk::encodeRecords({kJan7, kJan11}));
     EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
 }
@@ -149,36 +150,35 @@ TEST_F(DrawEditTest, EntryAndDeletionRefuseADamagedFile) {
     // A torn last record: nothing is appended behind it, nothing rewritten without it.
     kk::test::writeBytes(db(), kk::encodeRecords({kJan7}) + QByteArray(5, 'x'));
     const QByteArray before = fileBytes(db());
-    EXPECT_THROW(kk::storeEnteredDraw(db(), temp(), kJan14), kk::DrawFileError);
-    EXPECT_THROW(kk::storeEnteredDraw(db(), temp(), kJan7), kk::DrawFileError);
-    EXPECT_THROW(kk::deleteDrawsOn(db(), temp(), kJan7.Datum), kk::DrawFileError);
+    EXPECT_THROW(kk::storeEnteredDraw(db(), kJan14), kk::DrawFileError);
+    EXPECT_THROW(kk::storeEnteredDraw(db(), kJan7), kk::DrawFileError);
+    EXPECT_THROW(kk::deleteDrawsOn(db(), kJan7.Datum), kk::DrawFileError);
     EXPECT_EQ(fileBytes(db()), before);
     EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
 
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.dat")));
     const QString folder = dir.filePath(QStringLiteral("folder.dat"));
-    EXPECT_THROW(kk::storeEnteredDraw(folder, folder + "~", kJan7), kk::DrawFileError);
-    EXPECT_THROW(kk::deleteDrawsOn(folder, folder + "~", kJan7.Datum), kk::DrawFileError);
-    EXPECT_THROW(kk::deleteDrawsOn(dir.filePath(QStringLiteral("missing.dat")), temp(), kJan7.Datum),
+    EXPECT_THROW(kk::storeEnteredDraw(folder, kJan7), kk::DrawFileError);
+    EXPECT_THROW(kk::deleteDrawsOn(folder, kJan7.Datum), kk::DrawFileError);
+    EXPECT_THROW(kk::deleteDrawsOn(dir.filePath(QStringLiteral("missing.dat")), kJan7.Datum),
                  kk::DrawFileError);
 }
 
 TEST_F(DrawEditTest, DeletesEveryRecordOfTheDayAndNothingElse) {
-    const QString deletionTemp = dir.filePath(QStringLiteral("Zahlen.da~"));
     TZiehung jan11Again = kJan11;
     jan11Again.Zahlen[0] = 1;
     kk::test::writeDatabase(db(), {kJan7, kJan11, damaged(), jan11Again, kJan14});
     const std::vector<TZiehung> jan11 = {kJan11, jan11Again};
     EXPECT_EQ(kk::drawsOn(db(), kJan11.Datum), jan11);
-    EXPECT_EQ(kk::deleteDrawsOn(db(), deletionTemp, kJan11.Datum), jan11);
+    EXPECT_EQ(kk::deleteDrawsOn(db(), kJan11.Datum), jan11);
     EXPECT_EQ(fileBytes(db()), kk::encodeRecords({kJan7, damaged(), kJan14}));
     EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
 
-    EXPECT_TRUE(kk::deleteDrawsOn(db(), deletionTemp, day(2017, 1, 9)).empty());
+    EXPECT_TRUE(kk::deleteDrawsOn(db(), day(2017, 1, 9)).empty());
     EXPECT_EQ(fileBytes(db()), kk::encodeRecords({kJan7, damaged(), kJan14}));
 
-    EXPECT_EQ(kk::deleteDrawsOn(db(), deletionTemp, kJan14.Datum).size(), 1U);
-    EXPECT_EQ(kk::deleteDrawsOn(db(), deletionTemp, kJan7.Datum).size(), 1U);
+    EXPECT_EQ(kk::deleteDrawsOn(db(), kJan14.Datum).size(), 1U);
+    EXPECT_EQ(kk::deleteDrawsOn(db(), kJan7.Datum).size(), 1U);
     EXPECT_EQ(fileBytes(db()), kk::encodeRecords({damaged()}));
     EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
 }
@@ -191,25 +191,61 @@ TEST_F(DrawEditTest, DeletesOnlyTheDrawsTheUserAgreedTo) {
     jan11Again.Zahlen[0] = 1;
     kk::test::writeDatabase(db(), {kJan7, kJan11, jan11Again, kJan14});
     const QByteArray changed = fileBytes(db());
-    EXPECT_THROW(kk::deleteDrawsOn(db(), temp(), kJan11.Datum, &asked), kk::DrawFileError);
+    EXPECT_THROW(kk::deleteDrawsOn(db(), kJan11.Datum, &asked), kk::DrawFileError);
     EXPECT_EQ(fileBytes(db()), changed);
 
     const std::vector<TZiehung> askedAgain = kk::drawsOn(db(), kJan11.Datum);
-    EXPECT_EQ(kk::deleteDrawsOn(db(), temp(), kJan11.Datum, &askedAgain), askedAgain);
+    EXPECT_EQ(kk::deleteDrawsOn(db(), kJan11.Datum, &askedAgain), askedAgain);
     EXPECT_EQ(fileBytes(db()), kk::encodeRecords({kJan7, kJan14}));
 }
 
-TEST_F(DrawEditTest, ReplaceWritesTheRecordsOverAStaleTemporaryFile) {
+TEST_F(DrawEditTest, ReplaceKeepsThePermissionsAndLeavesOtherFilesAlone) {
     kk::test::writeDatabase(db(), {kJan7});
     const auto groupReadable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     ASSERT_TRUE(QFile::setPermissions(db(), groupReadable));
-    kk::test::writeBytes(temp(), QByteArray(100, 'x'));
-    kk::replaceDrawFile(db(), temp(), {kJan7, kJan11});
+    // What another program (or an older version) left beside the database is no business of ours.
+    const QString stale = dir.filePath(QStringLiteral("Kronkugel.dat~"));
+    kk::test::writeBytes(stale, QByteArray(100, 'x'));
+    kk::replaceDrawFile(db(), {kJan7, kJan11});
     EXPECT_EQ(fileBytes(db()), kk::encodeRecords({kJan7, kJan11}));
     const auto permissions = QFile::permissions(db());
     EXPECT_TRUE(permissions.testFlag(QFile::ReadGroup));
     EXPECT_FALSE(permissions.testFlag(QFile::ReadOther)) << "the old file's permissions are kept";
-    EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
+    EXPECT_EQ(fileBytes(stale), QByteArray(100, 'x'));
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("Kronkugel.dat"), QStringLiteral("Kronkugel.dat~")}));
+}
+
+// Runs `between` once, while the first rewrite's temporary file is written and not yet renamed.
+class InterleavingOps : public kk::FileOps {
+public:
+    explicit InterleavingOps(std::function<void()> between) : m_between(std::move(between)) {}
+
+    bool sync(QIODevice& device) override {
+        if (m_between) {
+            std::exchange(m_between, nullptr)();
+        }
+        return FileOps::sync(device);
+    }
+
+private:
+    std::function<void()> m_between;
+};
+
+TEST_F(DrawEditTest, TwoDatabasesInOneFolderAreRewrittenEachThroughItsOwnTemporaryFile) {
+    // Each database has its own lock, so rewrites of two databases in one folder may overlap: a
+    // deletion in b.dat runs while a.dat's rewrite has written its temporary file. Sharing one
+    // temporary name, the second would write into the first's file and one database would end up
+    // holding the other's draws.
+    const QString a = dir.filePath(QStringLiteral("a.dat"));
+    const QString b = dir.filePath(QStringLiteral("b.dat"));
+    const TZiehung jan9 = draw(QDate(2017, 1, 9), {1, 2, 3, 4, 5}, 6, 7);
+    kk::test::writeDatabase(a, {kJan7, kJan11, kJan14});
+    kk::test::writeDatabase(b, {kJan7, jan9, kJan11});
+    InterleavingOps ops([&] { EXPECT_EQ(kk::deleteDrawsOn(b, jan9.Datum).size(), 1U); });
+    EXPECT_EQ(kk::deleteDrawsOn(a, kJan11.Datum, ops).size(), 1U);
+    EXPECT_EQ(fileBytes(a), kk::encodeRecords({kJan7, kJan14}));
+    EXPECT_EQ(fileBytes(b), kk::encodeRecords({kJan7, kJan11}));
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("a.dat"), QStringLiteral("b.dat")}));
 }
 
 TEST_F(DrawEditTest, ReplaceNamesTheCauseWhenTheRenameFails) {
@@ -217,14 +253,14 @@ TEST_F(DrawEditTest, ReplaceNamesTheCauseWhenTheRenameFails) {
     const QString folder = dir.filePath(QStringLiteral("folder.dat"));
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("folder.dat/inside")));
     try {
-        kk::replaceDrawFile(folder, temp(), {kJan7});
+        kk::replaceDrawFile(folder, {kJan7});
         ADD_FAILURE() << "no error";
     } catch (const kk::DrawFileError& error) {
         const std::string text = error.what();
         EXPECT_NE(text.find("folder.dat\""), std::string::npos) << text;
         EXPECT_NE(text.find("kann ihren Namen nicht übernehmen: Is a directory"), std::string::npos) << text;
     }
-    EXPECT_FALSE(QFile::exists(temp()));
+    EXPECT_TRUE(files().isEmpty()) << "the temporary file is removed";
 }
 
 // A file that takes `budget` bytes and then fails, like a full disk: what it took reaches the file.
@@ -256,9 +292,7 @@ class FaultyOps : public kk::FileOps {
 public:
     explicit FaultyOps(Fault fault) : m_fault(fault) {}
 
-    std::unique_ptr<QIODevice> create(const QString& path) override {
-        return open(path, QIODevice::Truncate);
-    }
+    std::unique_ptr<QIODevice> create(const QString& path) override { return open(path, QIODevice::NewOnly); }
     std::unique_ptr<QIODevice> append(const QString& path) override { return open(path, QIODevice::Append); }
     bool sync(QIODevice& device) override { return FileOps::sync(device) && m_fault != Fault::Sync; }
     bool renameOver(const QString& from, const QString& to) override {
@@ -293,17 +327,17 @@ TEST_F(DrawEditTest, AFailingWriteLeavesTheDatabaseAsItWasAndNoTemporaryFile) {
     const std::vector<Command> commands = {
         {"replace",
          [&](kk::FileOps& ops) {
-             kk::replaceDrawFile(db(), temp(), {kJan7, jan9, kJan11}, ops);
+             kk::replaceDrawFile(db(), {kJan7, jan9, kJan11}, ops);
          },
          {Fault::Open, Fault::Write, Fault::Sync, Fault::Rename}},
         {"insert",
-         [&](kk::FileOps& ops) { kk::storeEnteredDraw(db(), temp(), jan9, ops); },
+         [&](kk::FileOps& ops) { kk::storeEnteredDraw(db(), jan9, ops); },
          {Fault::Open, Fault::Write, Fault::Sync, Fault::Rename}},
         {"append",
-         [&](kk::FileOps& ops) { kk::storeEnteredDraw(db(), temp(), jan18, ops); },
+         [&](kk::FileOps& ops) { kk::storeEnteredDraw(db(), jan18, ops); },
          {Fault::Open, Fault::Write, Fault::Sync}},
         {"delete",
-         [&](kk::FileOps& ops) { kk::deleteDrawsOn(db(), temp(), kJan11.Datum, ops); },
+         [&](kk::FileOps& ops) { kk::deleteDrawsOn(db(), kJan11.Datum, ops); },
          {Fault::Open, Fault::Write, Fault::Sync, Fault::Rename}},
     };
     const QByteArray before = kk::encodeRecords(stored);
@@ -326,7 +360,7 @@ TEST_F(DrawEditTest, AFailingWriteLeavesTheDatabaseAsItWasAndNoTemporaryFile) {
 
 TEST_F(DrawEditTest, AFailedCreationOfAMissingDatabaseLeavesNothing) {
     FaultyOps ops(Fault::Rename);
-    EXPECT_THROW(kk::storeEnteredDraw(db(), temp(), kJan7, ops), kk::DrawFileError);
+    EXPECT_THROW(kk::storeEnteredDraw(db(), kJan7, ops), kk::DrawFileError);
     EXPECT_TRUE(files().isEmpty());
 }
 

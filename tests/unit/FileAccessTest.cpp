@@ -139,9 +139,9 @@ TEST(FileAccessTest, EveryPathThatStoresADrawAppliesTheSameRule) {
         const TZiehung entered = enteredDraw(TZiehung{}, dayNumberFromDate(QDate(2017, 1, 7)), c.main,
                                              c.bonus, std::min(c.multiplier, 255));
         if (valid) {
-            EXPECT_NO_THROW(storeEnteredDraw(db, db + QLatin1Char('~'), entered));
+            EXPECT_NO_THROW(storeEnteredDraw(db, entered));
         } else if (c.multiplier <= 255) {
-            EXPECT_THROW(storeEnteredDraw(db, db + QLatin1Char('~'), entered), DrawFileError);
+            EXPECT_THROW(storeEnteredDraw(db, entered), DrawFileError);
             EXPECT_FALSE(QFile::exists(db));
         }
     }
