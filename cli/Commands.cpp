@@ -14,6 +14,7 @@
 #include "WheelCommand.h"
 #include "app/Folders.h"
 #include "base/DayNumber.h"
+#include "base/FileAccess.h"
 #include "base/MessageTable.h"
 #include "base/Version.h"
 #include "check/HitCheck.h"
@@ -342,7 +343,12 @@ void exportCommand(const CommandContext& context) {
     if (context.json && out.isEmpty()) {
         usageError(QStringLiteral("'--json' needs '--out': without it the CSV itself is printed"));
     }
-    const DrawList list = readAllDraws(context.options.value(QStringLiteral("db")));
+    const QString db = context.options.value(QStringLiteral("db"));
+    // Written over the database, the CSV would replace every draw it holds.
+    if (!out.isEmpty() && isSameFile(out, db)) {
+        dataError(QStringLiteral("'%1' is the draw database itself; write the CSV to another file").arg(out));
+    }
+    const DrawList list = readAllDraws(db);
     warnAboutDamagedRecords(context, list.skippedRecords);
     if (out.isEmpty()) {
         context.out << QString::fromLatin1(drawCsv(list.draws));

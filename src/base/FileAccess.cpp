@@ -120,6 +120,14 @@ QByteArray readRegularFile(const QString& path, qint64 limit, const QString& fai
     return bytes;
 }
 
+bool isSameFile(const QString& a, const QString& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 std::unique_ptr<QIODevice> FileOps::create(const QString& path) {
     auto file = std::make_unique<QFile>(path);
     file->open(QIODevice::WriteOnly | QIODevice::NewOnly);

@@ -23,6 +23,10 @@ public:
 /// file", "cannot be opened: ..."), to follow the file's name in a message.
 QString openRegularFile(QFile& file);
 
+/// Whether `a` and `b` name one and the same existing file (the same device and inode), whatever
+/// the spelling: through a link, a hard link, "./" or "..".
+bool isSameFile(const QString& a, const QString& b);
+
 /// Reads at most `limit` bytes of the regular file at `path` (opened by openRegularFile). Throws
 /// FileError with `failureText` filled in: %1 the path, %2 the reason, e.g. "The CSV file \"%1\"
 /// cannot be read: %2".

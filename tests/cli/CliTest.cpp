@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <limits>
 
@@ -256,7 +258,8 @@ TEST_F(CliTest, CheckRanksFourHitsAboveThreeHitsWithTheBonusBall) {
 TEST_F(CliTest, ARowThatRepeatsANumberHitsOnceAndIsNeitherPrintedNorHandedOver) {
     const QString db = smallDatabase();
     // Against 7 January: 3 11 37 52 69, KK 5.
-    const QString tips = writeFile(QStringLiteral("repeats.vlt"), "37,37,37,37,37,5,\r\n3,11,37,52,69,1,\r\n");
+    const QString tips =
+        writeFile(QStringLiteral("repeats.vlt"), "37,37,37,37,37,5,\r\n3,11,37,52,69,1,\r\n");
     const QJsonObject checked = json({"check", "--db", db, "--date", "2017-01-07", "--tips", tips}).object();
     const QJsonObject row = checked[QStringLiteral("rows")].toArray()[0].toObject();
     EXPECT_EQ(row[QStringLiteral("hitLabel")].toString(), QStringLiteral("1 + KK"));
@@ -264,7 +267,8 @@ TEST_F(CliTest, ARowThatRepeatsANumberHitsOnceAndIsNeitherPrintedNorHandedOver) 
               (QJsonArray{"lime", "repeated", "repeated", "repeated", "repeated", "red", "window"}));
     EXPECT_EQ(checked[QStringLiteral("best")].toInt(), 500);
     const CliResult text = cli({"check", "--db", db, "--date", "2017-01-07", "--tips", tips});
-    EXPECT_TRUE(text.out.contains(QStringLiteral("row  1: 37* 37! 37! 37! 37! |  5* |   - | hits: 1 + KK | sum: 185")))
+    EXPECT_TRUE(text.out.contains(
+        QStringLiteral("row  1: 37* 37! 37! 37! 37! |  5* |   - | hits: 1 + KK | sum: 185")))
         << text.out.toStdString();
 
     const QString script = writeFile(QStringLiteral("mini.vks"), "[Z1_1]");
@@ -516,11 +520,21 @@ TEST_F(CliTest, ImportAndExportFailWithTheirStatus) {
     const QByteArray before = fileBytes(db);
     const QString csv = writeFile(QStringLiteral("draws.csv"), "2017-01-14,1,2,3,4,5,6,2\n");
     const QString missing = path(QStringLiteral("missing"));
+    // The database itself under other names: the export must not write its CSV over it.
+    const QString symlink = path(QStringLiteral("link.dat"));
+    const QString hardLink = path(QStringLiteral("hard.dat"));
+    ASSERT_TRUE(QFile::link(db, symlink));
+    ASSERT_EQ(::link(QFile::encodeName(db).constData(), QFile::encodeName(hardLink).constData()), 0);
+    const QString dotted = m_dir.path() + QStringLiteral("/./") + QFileInfo(db).fileName();
     struct Case {
         QStringList arguments;
         int status;
     };
     const Case cases[] = {
+        {{"export", "--db", db, "--out", db}, 1},
+        {{"export", "--db", db, "--out", symlink}, 1},
+        {{"export", "--db", symlink, "--out", hardLink, "--json"}, 1},
+        {{"export", "--db", db, "--out", dotted}, 1},
         {{"import", "--db", db}, 2},
         {{"import", "--csv", csv}, 2},
         {{"export", "--db", db, "--json"}, 2},
@@ -1104,7 +1118,8 @@ TEST_F(CliTest, EnterAndDeleteChangeTheDatabaseAsTheWindowDoes) {
 
     const QJsonObject deleted = json({"delete", "--db", db, "--date", "2017-01-07"}).object();
     EXPECT_EQ(deleted[QStringLiteral("deleted")].toInt(), 1);
-    EXPECT_EQ(deleted[QStringLiteral("draws")].toArray(), (QJsonArray{QJsonArray{3, 7, 12, 40, 69, 0, 5, 200}}));
+    EXPECT_EQ(deleted[QStringLiteral("draws")].toArray(),
+              (QJsonArray{QJsonArray{3, 7, 12, 40, 69, 0, 5, 200}}));
     EXPECT_EQ(json({"draws", "--db", db}).array().size(), 2);
     EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*~"), QStringLiteral("*.lock")}), QStringList());
 }
@@ -1136,8 +1151,9 @@ namespace {
 
 TEST_F(GenerateCliTest, BacktestRunsTheOptionAnalysisOfTheWindow) {
     const QString db = database();
-    const QStringList arguments = {"backtest", "--db",   db,    "--date",  "2020-11-01", "--from", "2015-01-01",
-                                   "--seed",   "4711",   "--rows", "4",   "--today", "2021-04-02"};
+    const QStringList arguments = {"backtest", "--db",       db,          "--date", "2020-11-01",
+                                   "--from",   "2015-01-01", "--seed",    "4711",   "--rows",
+                                   "4",        "--today",    "2021-04-02"};
     const QJsonObject result = json(arguments).object();
     const std::vector<kk::TZiehung> history = kk::syntheticHistory(5, QDate(2021, 3, 31));
     kk::OptionAnalysisInput input;
@@ -1152,8 +1168,8 @@ TEST_F(GenerateCliTest, BacktestRunsTheOptionAnalysisOfTheWindow) {
     EXPECT_EQ(result[QStringLiteral("rows")].toInt(), 4);
     EXPECT_EQ(result[QStringLiteral("seed")].toInteger(), expected.finalSeed);
     EXPECT_EQ(result[QStringLiteral("report")].toArray(),
-              QJsonArray::fromStringList(kk::optionReport(expected.sums, static_cast<int>(expected.weeks.size()), 4,
-                                                          kk::defaultMessageTable())));
+              QJsonArray::fromStringList(kk::optionReport(
+                  expected.sums, static_cast<int>(expected.weeks.size()), 4, kk::defaultMessageTable())));
     const QJsonArray sums = result[QStringLiteral("sums")].toArray();
     ASSERT_EQ(sums.size(), 6);
     EXPECT_EQ(sums[3].toArray()[0].toInteger(), expected.sums[3][0]);
@@ -1175,7 +1191,9 @@ TEST_F(GenerateCliTest, BacktestRunsTheOptionAnalysisOfTheWindow) {
     QStringList onToday = arguments;
     onToday[4] = QStringLiteral("2021-04-02");
     EXPECT_EQ(json(onToday).object()[QStringLiteral("weeks")].toInt(), 0);
-    EXPECT_EQ(cli({"backtest", "--db", db, "--date", "2020-11-01", "--from", "2015-01-01", "--seed", "x"}).status, 2);
+    EXPECT_EQ(
+        cli({"backtest", "--db", db, "--date", "2020-11-01", "--from", "2015-01-01", "--seed", "x"}).status,
+        2);
 }
 
 TEST_F(CliTest, RepeatsListsEveryPlaceTheWindowWouldAskAbout) {
@@ -1187,7 +1205,8 @@ TEST_F(CliTest, RepeatsListsEveryPlaceTheWindowWouldAskAbout) {
                                     draw(QDate(2017, 1, 14), {20, 21, 22, 23, 24}, 4),
                                 });
     const QJsonObject result =
-        json({"repeats", "--db", db, "--date", "2017-01-04", "--from", "2017-01-01", "--threshold", "3"}).object();
+        json({"repeats", "--db", db, "--date", "2017-01-04", "--from", "2017-01-01", "--threshold", "3"})
+            .object();
     EXPECT_EQ(result[QStringLiteral("earlier")].toArray(), (QJsonArray{0, 0, 0, 2, 0, 1}));
     EXPECT_EQ(result[QStringLiteral("next")].toArray(), (QJsonArray{1, 0, 0, 2, 0, 0}));
     EXPECT_EQ(result[QStringLiteral("passes")].toInt(), 3);
@@ -1229,7 +1248,8 @@ TEST_F(CliTest, LanguageCheckNamesTheFileAndLineATranslatorMustMend) {
     QStringList french;
     ASSERT_TRUE(kk::readTextLines(copy + QStringLiteral("/Kron_fr.txt"), french));
     french.removeLast();
-    writeFile(QStringLiteral("land/Kron_fr.txt"), (french.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    writeFile(QStringLiteral("land/Kron_fr.txt"),
+              (french.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     QStringList messages;
     ASSERT_TRUE(kk::readTextLines(copy + QStringLiteral("/Kron_it.txt.meld"), messages));
     int row = 0;
@@ -1244,14 +1264,14 @@ TEST_F(CliTest, LanguageCheckNamesTheFileAndLineATranslatorMustMend) {
     EXPECT_EQ(broken.status, 1);
     EXPECT_TRUE(broken.out.contains(QStringLiteral("Kron_fr.txt:%1: has %1 lines").arg(french.size())))
         << broken.out.toStdString();
-    EXPECT_TRUE(broken.out.contains(QStringLiteral("Kron_it.txt.meld:%1: row %2 has the placeholders")
-                                        .arg(row + 1)
-                                        .arg(row)))
+    EXPECT_TRUE(broken.out.contains(
+        QStringLiteral("Kron_it.txt.meld:%1: row %2 has the placeholders").arg(row + 1).arg(row)))
         << broken.out.toStdString();
     EXPECT_TRUE(broken.out.endsWith(QStringLiteral("2 problem(s)\n"))) << broken.out.toStdString();
 
-    EXPECT_EQ(cli({QStringLiteral("language-check"), QStringLiteral("--dir"), path(QStringLiteral("none"))}).status,
-              1);
+    EXPECT_EQ(
+        cli({QStringLiteral("language-check"), QStringLiteral("--dir"), path(QStringLiteral("none"))}).status,
+        1);
 }
 
 } // namespace
