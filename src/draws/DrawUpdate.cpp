@@ -223,8 +223,19 @@ void DrawUpdate::onAnswer(const ServiceAnswer& answer) {
     if (!m_running) {
         return;
     }
-    if (answer.status >= 400) {
+    if (answer.status == 404) {
+        // "Not found" is the one answer that means the service has no draw for the day.
         ++m_summary.daysWithoutData;
+    } else if (answer.status >= 400) {
+        // Any other refusal says nothing about the day: a busy or failing service (429, 5xx)
+        // is unreachable for now, anything else is no answer of the protocol. Nothing is stored
+        // and the day is asked again by the next run.
+        const UpdateEnd end =
+            answer.status == 429 || answer.status >= 500 ? UpdateEnd::Unreachable : UpdateEnd::NonConforming;
+        finish(end, answer.statusLine,
+               kk::text(kk::msg::UpdateNoWholeAnswer)
+                   .arg(m_base.toDisplayString(), m_day.toString(Qt::ISODate), answer.statusLine));
+        return;
     } else {
         auto parsed = parseServiceBody(answer.body);
         if (const BodyError* error = std::get_if<BodyError>(&parsed)) {

@@ -205,6 +205,42 @@ TEST_F(DrawUpdateTest, ANonConformingAnswerEndsTheUpdateAndKeepsWhatCameBefore) 
     }
 }
 
+TEST_F(DrawUpdateTest, OnlyNotFoundIsADayWithoutDrawAnyOtherRefusalLeavesTheDayForTheNextRun) {
+    // A busy or failing service, or any refusal but "not found", was once counted as a day
+    // without a draw: the update stepped over the day for good.
+    const QDate day(2003, 6, 14);
+    struct Case {
+        int status;
+        UpdateEnd end;
+    };
+    const Case cases[] = {
+        {429, UpdateEnd::Unreachable},   {500, UpdateEnd::Unreachable},   {502, UpdateEnd::Unreachable},
+        {503, UpdateEnd::Unreachable},   {400, UpdateEnd::NonConforming}, {403, UpdateEnd::NonConforming},
+        {410, UpdateEnd::NonConforming},
+    };
+    const int before = countUntil(history(), day);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        QFile::remove(db());
+        service->setDayAnswer(day, c.status, "Wartung");
+        const UpdateSummary summary = run(options());
+        EXPECT_EQ(summary.end, c.end);
+        EXPECT_EQ(summary.daysWithoutData, 0);
+        EXPECT_TRUE(summary.reason.contains(QString::number(c.status))) << summary.reason.toStdString();
+        EXPECT_EQ(summary.nextDay, day);
+        const std::vector<TZiehung> records = stored();
+        ASSERT_EQ(static_cast<int>(records.size()), before);
+        EXPECT_TRUE(std::equal(records.begin(), records.end(), history().begin()));
+    }
+    // Once the service answers, the next run asks for that very day and goes on from there.
+    service->setDayAnswer(day, 200, "3,11,37,52,69,5,2\r\n");
+    const UpdateSummary summary = run(options());
+    ASSERT_EQ(summary.end, UpdateEnd::Completed) << summary.reason.toStdString();
+    const std::vector<TZiehung> records = stored();
+    ASSERT_GT(static_cast<int>(records.size()), before);
+    EXPECT_EQ(records[static_cast<std::size_t>(before)], draw(day, {3, 11, 37, 52, 69}, 5, 2));
+}
+
 TEST_F(DrawUpdateTest, StopEndsAfterTheDayBeingAppended) {
     int appended = 0;
     const UpdateSummary summary = run(options(), [&](DrawUpdate& update) {
