@@ -2,6 +2,7 @@
 
 #include "TipsFile.h"
 #include "app/Settings.h"
+#include "base/PrintableText.h"
 #include "submit/Cart.h"
 
 #include <QJsonArray>
@@ -42,7 +43,7 @@ void cartCommand(const CommandContext& context) {
         if (context.json) {
             printJson(context, QJsonObject{{QStringLiteral("message"), QString::fromUtf8(answer.page)}});
         } else {
-            context.out << QString::fromUtf8(answer.page);
+            context.out << printableText(QString::fromUtf8(answer.page));
         }
         context.out.flush();
         dataError(QStringLiteral("the service sent a message instead of a cart address"));
@@ -54,7 +55,7 @@ void cartCommand(const CommandContext& context) {
         dataError(*tooLong);
     }
     if (!answer.note.isEmpty()) {
-        context.err << "kronkugel-cli: " << answer.note << '\n';
+        context.err << "kronkugel-cli: " << printableText(answer.note) << '\n';
     }
     if (context.json) {
         printJson(context, QJsonObject{{QStringLiteral("addresses"), QJsonArray::fromStringList(addresses)}});

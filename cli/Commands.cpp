@@ -16,6 +16,7 @@
 #include "base/DayNumber.h"
 #include "base/FileAccess.h"
 #include "base/MessageTable.h"
+#include "base/PrintableText.h"
 #include "base/Version.h"
 #include "check/HitCheck.h"
 #include "draws/DrawCsv.h"
@@ -559,11 +560,11 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     try {
         status = runCommand(arguments, out, err);
     } catch (const UsageError& error) {
-        err << kProgram << ": " << error.what() << '\n';
+        err << kProgram << ": " << printableText(QString::fromUtf8(error.what())) << '\n';
         status = 2;
     } catch (const std::runtime_error& error) {
         // DataError and the core's DrawFileError: the data, not the call, is wrong.
-        err << kProgram << ": " << error.what() << '\n';
+        err << kProgram << ": " << printableText(QString::fromUtf8(error.what())) << '\n';
         status = 1;
     }
     out.flush();

@@ -1,6 +1,7 @@
 #include "UpdateCommand.h"
 
 #include "app/Settings.h"
+#include "base/PrintableText.h"
 #include "draws/DrawUpdate.h"
 
 #include <QEventLoop>
@@ -61,8 +62,8 @@ void updateCommand(const CommandContext& context) {
         const int done = run.daysDone();
         if (done - reported >= 100 || done == run.daysTotal() || !status.startsWith(QLatin1Char('2'))) {
             reported = done;
-            err << "update: " << day.toString(Qt::ISODate) << ' ' << status << " (" << done << " of "
-                << run.daysTotal() << " draw days)\n";
+            err << "update: " << day.toString(Qt::ISODate) << ' ' << printableText(status) << " (" << done
+                << " of " << run.daysTotal() << " draw days)\n";
             err.flush();
         }
     });

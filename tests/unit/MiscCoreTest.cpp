@@ -2,6 +2,7 @@
 #include "app/Settings.h"
 #include "base/DayNumber.h"
 #include "base/MessageTable.h"
+#include "base/PrintableText.h"
 #include "base/SheetLayout.h"
 #include "base/WebAddress.h"
 #include "draws/SyntheticHistory.h"
@@ -79,6 +80,23 @@ TEST(WebAddress, AcceptsOnlyHttpAndHttpsAddresses) {
     };
     for (const auto& [text, ok] : cases) {
         EXPECT_EQ(kk::webAddress(QString::fromLatin1(text)).has_value(), ok) << text;
+    }
+}
+
+TEST(PrintableText, KeepsLinesAndTabsAndMasksEveryOtherControlCharacter) {
+    const struct {
+        QString in;
+        QString out;
+    } cases[] = {
+        {QStringLiteral("503 Service Unavailable"), QStringLiteral("503 Service Unavailable")},
+        {QStringLiteral("two\nlines\tand a tab"), QStringLiteral("two\nlines\tand a tab")},
+        {QStringLiteral("\x1b]0;owned\x07title"), QStringLiteral("?]0;owned?title")},
+        {QStringLiteral("back\rover\bspace\x7f"), QStringLiteral("back?over?space?")},
+        {QString(QChar(0x9b)) + QStringLiteral("31m C1"), QStringLiteral("?31m C1")},
+        {QStringLiteral("Gr\u00fc\u00dfe, \u4e2d\u6587"), QStringLiteral("Gr\u00fc\u00dfe, \u4e2d\u6587")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kk::printableText(c.in), c.out) << c.in.toStdString();
     }
 }
 

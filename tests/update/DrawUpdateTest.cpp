@@ -241,6 +241,33 @@ TEST_F(DrawUpdateTest, OnlyNotFoundIsADayWithoutDrawAnyOtherRefusalLeavesTheDayF
     EXPECT_EQ(records[static_cast<std::size_t>(before)], draw(day, {3, 11, 37, 52, 69}, 5, 2));
 }
 
+TEST_F(DrawUpdateTest, TheCommandLinePrintsNoControlCharacterAServiceSent) {
+    // A hostile service puts terminal escape sequences into its reason phrase: they would set the
+    // terminal's title or rewrite the screen when the progress line or the error shows them.
+    QTcpServer hostile;
+    ASSERT_TRUE(hostile.listen(QHostAddress::LocalHost));
+    QObject::connect(&hostile, &QTcpServer::newConnection, [&] {
+        QTcpSocket* socket = hostile.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            socket->readAll();
+            socket->write("HTTP/1.1 503 \x1b]0;owned\x07\x1b[2JBusy\r\nContent-Length: 0\r\n\r\n");
+            socket->disconnectFromHost();
+        });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    });
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    EXPECT_EQ(cli::run({QStringLiteral("update"), QStringLiteral("--db"), db(), QStringLiteral("--service"),
+                        QStringLiteral("http://127.0.0.1:%1/").arg(hostile.serverPort())},
+                       out, err),
+              1);
+    EXPECT_TRUE(errText.contains(QStringLiteral("503 ?]0;owned??[2JBusy"))) << errText.toStdString();
+    for (const QString& text : {outText, errText}) {
+        EXPECT_FALSE(text.contains(QChar(0x1b))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QChar(0x07))) << text.toStdString();
+    }
+}
+
 TEST_F(DrawUpdateTest, StopEndsAfterTheDayBeingAppended) {
     int appended = 0;
     const UpdateSummary summary = run(options(), [&](DrawUpdate& update) {
