@@ -44,7 +44,8 @@ QByteArray fingerprint(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
-// Beside the script, hidden: the fingerprint of what the last refresh wrote into it.
+// Beside the script, hidden: the fingerprints of what refreshes wrote into it, one a line, the
+// latest first.
 QString refreshMarkPath(const QString& scriptPath) {
     const QFileInfo script(scriptPath);
     return script.dir().filePath(QLatin1Char('.') + script.fileName() + QStringLiteral(".refreshed"));
@@ -52,7 +53,7 @@ QString refreshMarkPath(const QString& scriptPath) {
 
 bool isRefreshOutput(const QString& scriptPath, const QByteArray& contents) {
     QFile mark(refreshMarkPath(scriptPath));
-    return mark.open(QIODevice::ReadOnly) && mark.read(128).trimmed() == fingerprint(contents);
+    return mark.open(QIODevice::ReadOnly) && mark.read(256).split('\n').contains(fingerprint(contents));
 }
 
 } // namespace
@@ -158,11 +159,20 @@ RefreshResult refreshClickScript(const QString& serviceAddress, const QString& s
         // The backup keeps the user's own version. A script that is still exactly what an earlier
         // refresh wrote is the service's, not the user's: backing it up would push the user's
         // version out of the backup.
-        if (!isRefreshOutput(scriptPath, previous)) {
+        const bool previousIsRefreshOutput = isRefreshOutput(scriptPath, previous);
+        if (!previousIsRefreshOutput) {
             writeFileAtomically(scriptPath + QStringLiteral(".bak"), previous);
         }
+        // The mark goes first: written after the script, a failure between the two would leave
+        // the service's text unmarked, and the next refresh would back it up over the user's
+        // version. Should the script's write fail after it, the mark still knows the service's
+        // text the script holds, if it holds one.
+        QByteArray mark = fingerprint(answer.body);
+        if (previousIsRefreshOutput) {
+            mark += '\n' + fingerprint(previous);
+        }
+        writeFileAtomically(refreshMarkPath(scriptPath), mark);
         writeFileAtomically(scriptPath, answer.body);
-        writeFileAtomically(refreshMarkPath(scriptPath), fingerprint(answer.body));
     } catch (const FileError& error) {
         return {RefreshOutcome::Failed, QString::fromUtf8(error.what())};
     }

@@ -151,6 +151,28 @@ TEST_F(ScriptRefreshTest, RefreshesInARowKeepTheUsersOwnVersionInTheBackup) {
               QStringList{QStringLiteral("Lottoland.vks")});
 }
 
+TEST_F(ScriptRefreshTest, AMarkThatCannotBeWrittenFailsTheRefreshAndLeavesTheScript) {
+    // A folder where the refresh keeps its mark: the mark cannot be written. The script was once
+    // replaced before the mark was written, and the refresh said it failed; the next refresh then
+    // took the service's text for the user's and backed it up over the user's version.
+    const QString mark = folder() + QStringLiteral("/.Lottoland.vks.refreshed");
+    ASSERT_TRUE(QDir().mkpath(mark + QStringLiteral("/inside")));
+    serve("OPEN https://new.example/\r\n", kNewer);
+    const RefreshResult result = refresh();
+    EXPECT_EQ(result.outcome, RefreshOutcome::Failed) << result.note.toStdString();
+    EXPECT_EQ(contents(script()), kOld);
+
+    // Once the mark can be written, the refresh goes through, and a second one keeps the user's
+    // version in the backup.
+    ASSERT_TRUE(QDir(mark).removeRecursively());
+    ASSERT_EQ(refresh().outcome, RefreshOutcome::Replaced);
+    // Dated after the first refresh's write, as a service that dates its answers "now" does.
+    serve("OPEN https://newer.example/\r\n", QDateTime::currentDateTimeUtc().addSecs(120));
+    ASSERT_EQ(refresh().outcome, RefreshOutcome::Replaced);
+    EXPECT_EQ(contents(script()), QByteArray("OPEN https://newer.example/\r\n"));
+    EXPECT_EQ(contents(script() + QStringLiteral(".bak")), kOld);
+}
+
 TEST_F(ScriptRefreshTest, TheSameTextOrADateInTheFutureChangesNothing) {
     struct Case {
         const char* name;
