@@ -35,7 +35,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <optional>
 #include <variant>
 
 namespace kk::cli {
@@ -534,20 +533,20 @@ static void useEnglishMessages() {
     // ships beside the program. Without it they stay in the design language. The file is read
     // once; the table is set on every run, as a caller in the same process (a test, the window)
     // may have switched it since.
-    static const std::optional<QStringList> english = [] {
+    static const QStringList english = [] {
         QStringList lines;
         const QString programDir = QCoreApplication::applicationDirPath();
         if (programDir.isEmpty() ||
             !kk::readTextLines(kk::resourceFolder(programDir) + QStringLiteral("land/Kron_en.txt.meld"),
                                lines)) {
-            return std::optional<QStringList>();
+            return QStringList();
         }
-        return std::optional<QStringList>(lines);
+        return lines;
     }();
-    if (!english) {
+    if (english.isEmpty()) {
         return;
     }
-    kk::setCurrentMessageTable(*english);
+    kk::setCurrentMessageTable(english);
     // Numbers inside those texts are written the English way too ("7,500", "0.5").
     if (const auto language = kk::languageByCode(QStringLiteral("en"))) {
         kk::setTextLocale(QLocale(QString::fromLatin1(language->locale)));

@@ -8,6 +8,11 @@
 #   delete  an update killed while `delete` removes every draw of one stored date. When
 #           `kronkugel-cli delete --help` fails (a build without the command), these rounds are
 #           plain kill rounds and the script says so once.
+#   neighbour  an update killed while `delete` rewrites the database and, at the same moment,
+#           another `delete` rewrites a second database in the same folder: each must end up
+#           holding exactly its own draws (the two rewrites once shared one temporary file).
+#           Then `export` is asked to write its CSV over the database, by its name and through a
+#           link: it must refuse with status 1 and leave the database as it was.
 #
 # A writer that finds the database busy may give up ("another program is writing"); one that fails
 # for any other reason, or a database left damaged, fails the test. After every round the
@@ -158,12 +163,30 @@ print(next(i for i in range(0, len(full), 32) if full[i:i + 32] == last) // 32 +
     holes=0
 }
 
-kinds=(kill twin import delete)
-declare -A done_rounds=([kill]=0 [twin]=0 [import]=0 [delete]=0)
+# The date of a random stored draw of the database $1.
+random_date() {
+    py -c '
+import datetime, random, struct, sys
+data = open(sys.argv[1], "rb").read()
+at = random.randrange(len(data) // 32) * 32
+days = struct.unpack_from("<d", data, at)[0]
+print(datetime.date(1899, 12, 30) + datetime.timedelta(days=int(days)))
+' "$1"
+}
+
+# The second database in the same folder: the first records of the served history, a date of
+# them deleted now and then. $neighbour_expected is what it must hold.
+neighbour="$work/Neighbour.dat"
+neighbour_expected="$work/neighbour.expected"
+head -c $((200 * record)) "$work/full.dat" >"$neighbour"
+cp "$neighbour" "$neighbour_expected"
+
+kinds=(kill twin import delete neighbour)
+declare -A done_rounds=([kill]=0 [twin]=0 [import]=0 [delete]=0 [neighbour]=0)
 kills=0
 for round in $(seq "$rounds"); do
-    kind=${kinds[$((round % 4))]}
-    if [ "$kind" = delete ] && [ "$can_delete" -eq 0 ]; then
+    kind=${kinds[$((round % 5))]}
+    if { [ "$kind" = delete ] || [ "$kind" = neighbour ]; } && [ "$can_delete" -eq 0 ]; then
         kind=kill
     fi
     # Start over from a random number of whole records once the last draw is stored: an update
@@ -179,7 +202,7 @@ for round in $(seq "$rounds"); do
         head -c $((keep * record)) "$work/full.dat" >"$db"
         holes=0
     fi
-    if [ "$kind" = delete ] && ! [ -s "$db" ]; then
+    if { [ "$kind" = delete ] || [ "$kind" = neighbour ]; } && ! [ -s "$db" ]; then
         kind=kill # nothing stored to delete
     fi
 
@@ -224,14 +247,39 @@ for round in $(seq "$rounds"); do
         ;;
     delete)
         # The date of a random stored draw (nothing but the deletion removes one meanwhile).
-        date=$(py -c '
-import datetime, random, struct, sys
-data = open(sys.argv[1], "rb").read()
-at = random.randrange(len(data) // 32) * 32
-days = struct.unpack_from("<d", data, at)[0]
-print(datetime.date(1899, 12, 30) + datetime.timedelta(days=int(days)))
-' "$db")
+        date=$(random_date "$db")
         kill_update_beside "the deletion of $date" delete --db "$db" --date "$date"
+        ;;
+    neighbour)
+        [ -s "$neighbour" ] || { head -c $((200 * record)) "$work/full.dat" >"$neighbour"; cp "$neighbour" "$neighbour_expected"; }
+        date=$(random_date "$db")
+        other=$(random_date "$neighbour")
+        py -c '
+import datetime, struct, sys
+path, day = sys.argv[1], sys.argv[2]
+data = open(path, "rb").read()
+keep = [data[i:i + 32] for i in range(0, len(data), 32)
+        if str(datetime.date(1899, 12, 30) + datetime.timedelta(days=int(struct.unpack_from("<d", data, i)[0]))) != day]
+open(path, "wb").write(b"".join(keep))
+' "$neighbour_expected" "$other"
+        "$cli" delete --db "$neighbour" --date "$other" >/dev/null 2>"$work/n.err" &
+        n=$!
+        kill_update_beside "the deletion of $date" delete --db "$db" --date "$date"
+        judge "$n" 0 "$work/n.err" "the deletion of $other in the second database"
+        if grep -q "another program is writing" "$work/n.err"; then
+            cp "$neighbour" "$neighbour_expected" # it gave up: nothing was deleted there
+        fi
+        cmp -s "$neighbour" "$neighbour_expected" ||
+            fail "the second database in the folder does not hold its own draws after deleting $other"
+        # The export must never write its CSV over the database, whatever the name.
+        cp "$db" "$work/before-export"
+        ln -sf "$db" "$work/link.dat"
+        for target in "$db" "$work/link.dat"; do
+            status=0
+            "$cli" export --db "$db" --out "$target" >/dev/null 2>"$work/e.err" || status=$?
+            [ "$status" -eq 1 ] || fail "export onto the database ($target) ended with status $status"
+        done
+        cmp -s "$db" "$work/before-export" || fail "an export onto the database changed it"
         ;;
     esac
     done_rounds[$kind]=$((done_rounds[$kind] + 1))
@@ -244,5 +292,6 @@ round=end
 kind=completion
 complete_and_check
 echo "update-kill: $rounds rounds (${done_rounds[kill]} kill, ${done_rounds[twin]} twin," \
-    "${done_rounds[import]} import, ${done_rounds[delete]} delete), $kills runs killed mid-run;" \
+    "${done_rounds[import]} import, ${done_rounds[delete]} delete, ${done_rounds[neighbour]} neighbour)," \
+    "$kills runs killed mid-run;" \
     "the database was whole after every round"
