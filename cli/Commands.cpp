@@ -317,8 +317,9 @@ void simulateCommand(const CommandContext& context) {
 // ---- import / export ----------------------------------------------------------------------
 
 void importCommand(const CommandContext& context) {
-    const ImportSummary summary = importDrawCsv(context.options.value(QStringLiteral("db")),
-                                                context.options.value(QStringLiteral("csv")));
+    const ImportSummary summary =
+        importDrawCsv(context.options.value(QStringLiteral("db")),
+                      context.options.value(QStringLiteral("csv")), QDate::currentDate());
     if (context.json) {
         QJsonArray rejected;
         for (const CsvRejection& rejection : summary.rejected) {

@@ -48,18 +48,10 @@ void enterCommand(const CommandContext& context) {
     if (const QString defect = drawDefect(mains, bonus, multiplier); !defect.isEmpty()) {
         usageError(QStringLiteral("no valid draw: %1").arg(defect));
     }
-    const double day = dayNumberFromDate(date);
-    // The reserved bytes come from the record the dialog would be filled from.
-    TZiehung base;
-    bool replaces = false;
-    if (QFileInfo::exists(path)) {
-        base = entryBaseRecord(path, day, 0);
-        const std::vector<TZiehung> records = readAllRecords(path);
-        replaces =
-            std::any_of(records.begin(), records.end(), [day](const TZiehung& r) { return r.Datum == day; });
-    }
-    const TZiehung draw = enteredDraw(base, day, mains, bonus, multiplier);
-    storeEnteredDraw(path, draw);
+    const EntryOutcome entry =
+        enterDraw(path, {dayNumberFromDate(date), mains, bonus, multiplier}, QDate::currentDate());
+    const TZiehung& draw = entry.stored;
+    const bool replaces = entry.replaced;
     if (context.json) {
         QJsonArray numbers;
         for (int n : drawNumbers(draw)) {

@@ -27,7 +27,15 @@ QDate dateFromDayNumber(double days) {
     if (!isCalendarDay(days)) {
         return {};
     }
-    return kEpoch.addDays(static_cast<qint64>(std::floor(days)));
+    return kEpoch.addDays(dayKey(days));
+}
+
+qint64 dayKey(double days) {
+    return static_cast<qint64>(std::floor(days));
+}
+
+bool sameDay(double a, double b) {
+    return isCalendarDay(a) && isCalendarDay(b) && dayKey(a) == dayKey(b);
 }
 
 double dayNumberFromDate(const QDate& date) {
@@ -35,6 +43,14 @@ double dayNumberFromDate(const QDate& date) {
         return 0;
     }
     return static_cast<double>(kEpoch.daysTo(date));
+}
+
+QDate latestDrawDate(const QDate& today) {
+    QDate day = today;
+    while (day.dayOfWeek() != Qt::Wednesday && day.dayOfWeek() != Qt::Saturday) {
+        day = day.addDays(1);
+    }
+    return day;
 }
 
 QDate earliestPickerDate() {

@@ -16,6 +16,14 @@ QDate dateFromDayNumber(double days);
 /// otherwise (NaN, infinities, absurdly far days) are damaged and every scan steps over them.
 bool isCalendarDay(double days);
 
+/// The day a record's date falls on, the one key by which the records of a day are found,
+/// compared, replaced and deleted: a time of day a record may carry (36526.5) does not count.
+/// Only for calendar days (isCalendarDay).
+qint64 dayKey(double days);
+
+/// True when `a` and `b` are calendar days and fall on the same day.
+bool sameDay(double a, double b);
+
 /// The day number of a date (whole days since 30 December 1899); 0 for an invalid date.
 double dayNumberFromDate(const QDate& date);
 
@@ -25,6 +33,11 @@ int daysToNextDrawDay(const QDate& day);
 
 /// The next draw day after `day`: `day` plus daysToNextDrawDay(day).
 QDate nextDrawDay(const QDate& day);
+
+/// The latest date a draw may carry when it is stored: the first draw day (a Wednesday or a
+/// Saturday) on or after `today`. A later date can only be a typing mistake, and a stored draw
+/// after it would be taken for the newest one.
+QDate latestDrawDate(const QDate& today);
 
 /// The earliest date the date pickers accept: 5 November 1997.
 QDate earliestPickerDate();

@@ -162,7 +162,66 @@ bool FileOps::renameOver(const QString& from, const QString& to) {
     return true;
 }
 
-void writeFileAtomically(const QString& path, const QByteArray& contents, FileOps& ops) {
+QString writeTarget(const QString& path) {
+    // Linux follows at most 40 links in one lookup; a longer chain is a loop.
+    constexpr int kMostLinks = 40;
+    QString target = path;
+    for (int i = 0; i < kMostLinks; ++i) {
+        const QFileInfo info(target);
+        if (!info.isSymLink()) {
+            return target;
+        }
+        target = info.symLinkTarget();
+    }
+    return path;
+}
+
+namespace {
+
+// Writes `contents` straight into the existing non-regular file at `path` (a pipe, a device).
+void writeDirectly(const QString& path, const QByteArray& contents) {
+    // O_NONBLOCK for the open only: a named pipe without a reader fails at once (ENXIO) instead of
+    // waiting for one for ever.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        fail(kk::text(kk::msg::FileCannotBeOpenedForWriting).arg(path, errnoText(errno)));
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    qsizetype written = 0;
+    while (written < contents.size()) {
+        const ssize_t n =
+            ::write(fd, contents.constData() + written, static_cast<size_t>(contents.size() - written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            ::close(fd);
+            fail(kk::text(kk::msg::FileDirectWriteFailed)
+                     .arg(path, kk::text(kk::msg::FileCannotBeWrittenBecause).arg(errnoText(error))));
+        }
+        written += n;
+    }
+    if (::close(fd) != 0 && errno != EINTR) {
+        fail(kk::text(kk::msg::FileDirectWriteFailed)
+                 .arg(path, kk::text(kk::msg::FileCannotBeClosed).arg(errnoText(errno))));
+    }
+}
+
+} // namespace
+
+void writeFileAtomically(const QString& requestedPath, const QByteArray& contents, FileOps& ops) {
+    // stat follows every link the way the open will, /proc's links to pipes included.
+    struct stat status {};
+    if (::stat(QFile::encodeName(requestedPath).constData(), &status) == 0 && !S_ISREG(status.st_mode) &&
+        !S_ISDIR(status.st_mode)) {
+        writeDirectly(requestedPath, contents);
+        return;
+    }
+    const QString path = writeTarget(requestedPath);
     // A fresh name each time: two programs rewriting files in one folder never share a temporary
     // file, and the file is created anew (FileOps::create), never one that was there.
     const QString tempPath = path + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate64(),

@@ -49,12 +49,20 @@ public:
     virtual bool renameOver(const QString& from, const QString& to);
 };
 
+/// The file a write to `path` reaches: `path` itself, or, for a symbolic link, the file at the end
+/// of its chain of links, whether it exists yet or not. A rewrite goes there, so the link stays a
+/// link; `path` itself when the chain does not end.
+QString writeTarget(const QString& path);
+
 /// Replaces the file at `path` by `contents` in one step, the one way a file is ever rewritten: a
-/// temporary file of a fresh name beside `path` (`path`.<random>.tmp), created anew so that no
-/// other writer's file is ever written into, is written completely, synced, given the old file's
-/// permissions and renamed over `path`. A reader sees the old file or the new one, never a mix; a
-/// failure at any point leaves the old file byte for byte as it was and removes the temporary
-/// file. Throws FileError naming `path`, the temporary file and the cause.
+/// temporary file of a fresh name beside the file (writeTarget: through a symbolic link, beside
+/// the file it leads to), created anew so that no other writer's file is ever written into, is
+/// written completely, synced, given the old file's permissions and renamed over it. A reader sees
+/// the old file or the new one, never a mix; a failure at any point leaves the old file byte for
+/// byte as it was and removes the temporary file. What is no regular file and no folder (a named
+/// pipe, a terminal, /dev/stdout) cannot be replaced and is written directly instead; a named pipe
+/// nobody reads is refused at once. Throws FileError naming the file, the temporary file and the
+/// cause.
 void writeFileAtomically(const QString& path, const QByteArray& contents, FileOps& ops);
 void writeFileAtomically(const QString& path, const QByteArray& contents);
 

@@ -2,61 +2,89 @@
 
 #include "base/MessageTable.h"
 
-#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kk {
 
 QString DatabaseLock::lockPath(const QString& databasePath) {
-    return databasePath + QStringLiteral(".lock");
+    // Beside the file itself: every name that leads to one database finds one lock.
+    return writeTarget(databasePath) + QStringLiteral(".lock");
 }
 
 namespace {
 
-/// A live program writes its name into a lock file the moment it creates it; a file that names
-/// no holder this long after it was written was left by a program killed in between.
-constexpr qint64 kNamelessLockMs = 2000;
+/// How often a waiting writer asks again.
+constexpr int kRetryMs = 25;
 
-bool leftNameless(const QLockFile& lock, const QString& path) {
-    qint64 pid = 0;
-    QString host;
-    QString program;
-    if (lock.getLockInfo(&pid, &host, &program)) {
-        return false;
+enum class Attempt { Held, Busy, Failed };
+
+/// One try at the lock: opens (or creates) the lock file and locks it without waiting. The lock
+/// counts only while the locked file is still the one at the path: the holder before us may have
+/// removed it just before letting go, and a lock on a removed file excludes nobody.
+Attempt tryOnce(const QByteArray& path, int& fd, int& error) {
+    fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = errno;
+        return Attempt::Failed;
     }
-    const QFileInfo info(path);
-    return info.exists() && info.lastModified().msecsTo(QDateTime::currentDateTime()) > kNamelessLockMs;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = errno;
+        ::close(fd);
+        fd = -1;
+        return error == EWOULDBLOCK ? Attempt::Busy : Attempt::Failed;
+    }
+    struct stat held {};
+    struct stat atPath {};
+    if (::fstat(fd, &held) == 0 && ::stat(path.constData(), &atPath) == 0 && held.st_dev == atPath.st_dev &&
+        held.st_ino == atPath.st_ino) {
+        return Attempt::Held;
+    }
+    ::close(fd);
+    fd = -1;
+    return Attempt::Busy;
 }
 
 } // namespace
 
-DatabaseLock::DatabaseLock(const QString& databasePath, int waitMs) : m_lock(lockPath(databasePath)) {
-    // Never stale by age: a first update can run for minutes. A lock whose program is gone is
-    // still recognised and taken over.
-    m_lock.setStaleLockTime(0);
-    // A lock file that names no holder is recognised by nothing else: never stale by age, it
-    // would keep the database busy for good after a crash at the wrong moment. It is taken over
-    // at once when it is old, or after the wait when it has grown old meanwhile.
-    const auto takeOverNameless = [&] {
-        return m_lock.error() == QLockFile::LockFailedError && leftNameless(m_lock, lockPath(databasePath)) &&
-               m_lock.removeStaleLockFile() && m_lock.tryLock(0);
-    };
-    if (m_lock.tryLock(0) || takeOverNameless() || m_lock.tryLock(waitMs) || takeOverNameless()) {
-        return;
-    }
-    const QString name = QFileInfo(databasePath).fileName();
-    switch (m_lock.error()) {
-    case QLockFile::LockFailedError:
-        throw DatabaseBusyError(kk::text(kk::msg::DatabaseBusy).arg(name).toStdString());
-    case QLockFile::PermissionError:
-        throw DrawFileError(
-            kk::text(kk::msg::DatabaseLockNoPermission).arg(name, lockPath(databasePath)).toStdString());
-    default:
-        throw DrawFileError(
-            kk::text(kk::msg::DatabaseLockNotCreated).arg(name, lockPath(databasePath)).toStdString());
+DatabaseLock::DatabaseLock(const QString& databasePath, int waitMs) : m_path(lockPath(databasePath)) {
+    const QByteArray path = QFile::encodeName(m_path);
+    QElapsedTimer waited;
+    waited.start();
+    int error = 0;
+    for (;;) {
+        const Attempt attempt = tryOnce(path, m_fd, error);
+        if (attempt == Attempt::Held) {
+            return;
+        }
+        if (attempt == Attempt::Failed || waited.elapsed() >= waitMs) {
+            const QString name = QFileInfo(databasePath).fileName();
+            if (attempt == Attempt::Busy) {
+                throw DatabaseBusyError(kk::text(kk::msg::DatabaseBusy).arg(name).toStdString());
+            }
+            if (error == EACCES || error == EPERM || error == EROFS) {
+                throw DrawFileError(
+                    kk::text(kk::msg::DatabaseLockNoPermission).arg(name, m_path).toStdString());
+            }
+            throw DrawFileError(kk::text(kk::msg::DatabaseLockNotCreated).arg(name, m_path).toStdString());
+        }
+        QThread::msleep(kRetryMs);
     }
 }
 
-DatabaseLock::~DatabaseLock() = default;
+DatabaseLock::~DatabaseLock() {
+    // Removed while still held: whoever opened the file meanwhile sees that it is gone once it
+    // gets the lock, and tries again on a new one.
+    ::unlink(QFile::encodeName(m_path).constData());
+    ::close(m_fd);
+}
 
 } // namespace kk

@@ -2,7 +2,6 @@
 
 #include "draws/DrawFile.h"
 
-#include <QLockFile>
 #include <QString>
 
 namespace kk {
@@ -17,24 +16,27 @@ public:
 };
 
 /// Held by every writer of the draw database for as long as it writes: the update for its whole
-/// run, entry, deletion and import for their read-change-write. It is the lock file NAME.lock
-/// beside the database, so two windows, a window and a scheduled command line, or an update and an
-/// import never write the file at the same time. A lock left behind by a program that died is
-/// taken over.
+/// run, entry, deletion and import for their read-change-write. It is a kernel lock (flock) on the
+/// file NAME.lock beside the database, so two windows, a window and a scheduled command line, or
+/// an update and an import never write the file at the same time. The kernel drops the lock the
+/// moment its holder ends, however it ends, so a killed writer never leaves the database busy,
+/// whatever process ids the holder and the next writer see.
 class DatabaseLock {
 public:
     /// Takes the lock of the database at `databasePath`, waiting at most `waitMs` for another
     /// writer. Throws DatabaseBusyError saying that another program is writing.
     explicit DatabaseLock(const QString& databasePath, int waitMs = kDatabaseLockWaitMs);
+    /// Removes the lock file and lets the lock go.
     ~DatabaseLock();
     DatabaseLock(const DatabaseLock&) = delete;
     DatabaseLock& operator=(const DatabaseLock&) = delete;
 
-    /// The lock file of the database at `databasePath`.
+    /// The lock file of the database at `databasePath`: beside the file a link leads to.
     static QString lockPath(const QString& databasePath);
 
 private:
-    QLockFile m_lock;
+    QString m_path;
+    int m_fd = -1;
 };
 
 } // namespace kk

@@ -218,12 +218,8 @@ void refuse(std::vector<CsvRejection>& listed, int& unlisted, int line, const QS
 
 QByteArray readDrawCsvFile(const QString& csvPath) {
     // The file may grow while it is read: never read past the limit.
-    QByteArray bytes;
-    try {
-        bytes = readRegularFile(csvPath, kMaxCsvFileSize + 1, kk::text(kk::msg::CsvCannotBeRead));
-    } catch (const FileError& error) {
-        fail(QString::fromUtf8(error.what()));
-    }
+    const QByteArray bytes = asDrawFileError(
+        [&] { return readRegularFile(csvPath, kMaxCsvFileSize + 1, kk::text(kk::msg::CsvCannotBeRead)); });
     if (bytes.size() > kMaxCsvFileSize) {
         fail(kk::text(kk::msg::CsvTooLarge).arg(csvPath));
     }
@@ -293,25 +289,10 @@ QByteArray drawCsv(const std::vector<TZiehung>& draws) {
 }
 
 void writeDrawCsv(const QString& csvPath, const std::vector<TZiehung>& draws) {
-    try {
-        writeFileAtomically(csvPath, drawCsv(draws));
-    } catch (const FileError& error) {
-        fail(QString::fromUtf8(error.what()));
-    }
+    asDrawFileError([&] { writeFileAtomically(csvPath, drawCsv(draws)); });
 }
 
 namespace {
-
-// A draw as a day's set compares it: the main numbers in ascending order (the update stores them
-// in the order drawn, a CSV line may give any order), the sixth slot, the bonus ball and the
-// multiplier. The reserved bytes are no part of a draw.
-using DrawKey = std::array<std::uint8_t, 8>;
-
-DrawKey drawKey(const TZiehung& draw) {
-    DrawKey key = draw.Zahlen;
-    std::sort(key.begin(), key.begin() + 5);
-    return key;
-}
 
 std::vector<DrawKey> sortedKeys(const std::vector<TZiehung>& draws) {
     std::vector<DrawKey> keys;
@@ -332,7 +313,7 @@ struct CsvDay {
 
 } // namespace
 
-ImportSummary importDrawCsv(const QString& dbPath, const QString& csvPath) {
+ImportSummary importDrawCsv(const QString& dbPath, const QString& csvPath, const QDate& today, FileOps& ops) {
     // The CSV file is read completely before the database is touched.
     const CsvDraws csv = parseDrawCsv(readDrawCsvFile(csvPath));
 
@@ -342,17 +323,22 @@ ImportSummary importDrawCsv(const QString& dbPath, const QString& csvPath) {
     // Every line of a date belongs to that day's set of draws (a day can have two); the same draw
     // twice on one day is a mistake of the file.
     std::vector<CsvDay> days;
-    QHash<double, std::size_t> dayIndex;
+    QHash<qint64, std::size_t> dayIndex;
     for (const CsvDraw& line : csv.draws) {
-        const std::size_t index = dayIndex.value(line.draw.Datum, days.size());
+        if (const QString defect = drawDateDefect(line.draw.Datum, today); !defect.isEmpty()) {
+            refuse(summary.rejected, summary.unlistedRejections, line.line, defect);
+            continue;
+        }
+        const qint64 key = dayKey(line.draw.Datum);
+        const std::size_t index = dayIndex.value(key, days.size());
         if (index == days.size()) {
-            dayIndex.insert(line.draw.Datum, index);
+            dayIndex.insert(key, index);
             days.push_back({line.draw.Datum, {}, {}});
         }
         CsvDay& day = days[index];
-        const DrawKey key = drawKey(line.draw);
+        const DrawKey drawn = drawKey(line.draw);
         const auto same = std::find_if(day.draws.begin(), day.draws.end(),
-                                       [&key](const TZiehung& d) { return drawKey(d) == key; });
+                                       [&drawn](const TZiehung& d) { return drawKey(d) == drawn; });
         if (same != day.draws.end()) {
             refuse(summary.rejected, summary.unlistedRejections, line.line,
                    kk::text(kk::msg::CsvSameDrawTwice)
@@ -374,17 +360,17 @@ ImportSummary importDrawCsv(const QString& dbPath, const QString& csvPath) {
     }
     // The stored draws of each date, found in one pass: an import of the whole history must not
     // scan the database once per day.
-    QHash<double, std::vector<TZiehung>> storedDays;
+    QHash<qint64, std::vector<TZiehung>> storedDays;
     for (const TZiehung& record : records) {
         if (isCalendarDay(record.Datum)) {
-            storedDays[record.Datum].push_back(record);
+            storedDays[dayKey(record.Datum)].push_back(record);
         } else {
             ++summary.damagedRecords;
         }
     }
     std::vector<std::vector<TZiehung>> changedDays;
     for (const CsvDay& day : days) {
-        const auto found = storedDays.constFind(day.datum);
+        const auto found = storedDays.constFind(dayKey(day.datum));
         const bool stored = found != storedDays.cend();
         const int count = static_cast<int>(day.draws.size());
         if (stored && sortedKeys(*found) == sortedKeys(day.draws)) {
@@ -399,9 +385,14 @@ ImportSummary importDrawCsv(const QString& dbPath, const QString& csvPath) {
         std::sort(changedDays.begin(), changedDays.end(),
                   [](const auto& a, const auto& b) { return a.front().Datum < b.front().Datum; });
         replaceDays(records, changedDays);
-        replaceDrawFile(dbPath, records);
+        replaceDrawFile(dbPath, records, ops);
     }
     return summary;
+}
+
+ImportSummary importDrawCsv(const QString& dbPath, const QString& csvPath, const QDate& today) {
+    FileOps ops;
+    return importDrawCsv(dbPath, csvPath, today, ops);
 }
 
 int exportDrawCsv(const QString& dbPath, const QString& csvPath) {

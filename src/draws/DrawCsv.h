@@ -1,9 +1,11 @@
 #pragma once
 
+#include "base/FileAccess.h"
 #include "draws/DrawRecord.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDate>
 #include <QString>
 
 #include <vector>
@@ -74,13 +76,15 @@ QByteArray readDrawCsvFile(const QString& csvPath);
 /// Merges the draws of the CSV file at `csvPath` into the database at `dbPath` (created when
 /// missing), under the database's lock. All lines of one date are that day's set of draws (a day
 /// can have two): a set equal to the stored draws of its date leaves them as they are, any other
-/// set replaces them. The same draw twice on one date is refused. The file is rewritten atomically
+/// set replaces them. The same draw twice on one date (drawKey) and a date after the next draw day
+/// (drawDateDefect of `today`) are refused lines. The file is rewritten atomically
 /// only when a draw was imported or replaced, and every record the import does not replace
 /// (damaged ones too) stays byte for byte, so an export imported again changes nothing.
 /// Throws DrawFileError for a CSV file that is missing, no regular file, unreadable or larger than
 /// kMaxCsvFileSize, and for a database that cannot be read or written; the database is then left
 /// as it was.
-ImportSummary importDrawCsv(const QString& dbPath, const QString& csvPath);
+ImportSummary importDrawCsv(const QString& dbPath, const QString& csvPath, const QDate& today, FileOps& ops);
+ImportSummary importDrawCsv(const QString& dbPath, const QString& csvPath, const QDate& today);
 
 /// Writes every draw of the database at `dbPath` as CSV to `csvPath`, atomically. Returns the
 /// number of draws written. Throws DrawFileError.

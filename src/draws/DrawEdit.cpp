@@ -12,23 +12,27 @@
 namespace kk {
 
 void replaceDays(std::vector<TZiehung>& records, const std::vector<std::vector<TZiehung>>& days) {
-    std::vector<double> dates;
-    dates.reserve(days.size());
+    std::vector<qint64> keys;
+    keys.reserve(days.size());
     std::size_t added = 0;
     for (const std::vector<TZiehung>& day : days) {
-        dates.push_back(day.front().Datum);
+        keys.push_back(dayKey(day.front().Datum));
         added += day.size();
     }
     std::vector<TZiehung> result;
     result.reserve(records.size() + added);
     std::size_t next = 0;
     for (const TZiehung& record : records) {
-        // A damaged date compares false with everything, so it neither moves a set nor goes.
-        while (next < days.size() && dates[next] < record.Datum) {
+        // A damaged date belongs to no day, so it never goes; it moves a set only as far as it
+        // compares (NaN with nothing, an infinity with everything).
+        const bool calendarDay = isCalendarDay(record.Datum);
+        const qint64 key = calendarDay ? dayKey(record.Datum) : 0;
+        while (next < days.size() &&
+               (calendarDay ? keys[next] < key : days[next].front().Datum < record.Datum)) {
             result.insert(result.end(), days[next].begin(), days[next].end());
             ++next;
         }
-        if (isCalendarDay(record.Datum) && std::binary_search(dates.begin(), dates.end(), record.Datum)) {
+        if (calendarDay && std::binary_search(keys.begin(), keys.end(), key)) {
             continue;
         }
         result.push_back(record);
@@ -40,11 +44,7 @@ void replaceDays(std::vector<TZiehung>& records, const std::vector<std::vector<T
 }
 
 void replaceDrawFile(const QString& path, const std::vector<TZiehung>& records, FileOps& ops) {
-    try {
-        writeFileAtomically(path, encodeRecords(records), ops);
-    } catch (const FileError& error) {
-        throw DrawFileError(QString::fromUtf8(error.what()));
-    }
+    asDrawFileError([&] { writeFileAtomically(path, encodeRecords(records), ops); });
 }
 
 void replaceDrawFile(const QString& path, const std::vector<TZiehung>& records) {
@@ -52,17 +52,64 @@ void replaceDrawFile(const QString& path, const std::vector<TZiehung>& records) 
     replaceDrawFile(path, records, ops);
 }
 
-TZiehung entryBaseRecord(const QString& path, double day, double emptyDate) {
+void storeDay(const QString& path, std::vector<TZiehung> records, const std::vector<TZiehung>& day,
+              FileOps& ops) {
+    const double date = day.front().Datum;
+    const bool latest = std::none_of(records.begin(), records.end(), [date](const TZiehung& r) {
+        return isCalendarDay(r.Datum) && dayKey(r.Datum) >= dayKey(date);
+    });
+    if (latest && QFileInfo::exists(path)) {
+        asDrawFileError([&] { appendToFile(path, encodeRecords(day), ops); });
+        return;
+    }
+    replaceDays(records, {day});
+    replaceDrawFile(path, records, ops);
+}
+
+QString drawDateDefect(double day, const QDate& today) {
+    const QDate latest = latestDrawDate(today);
+    const QDate date = dateFromDayNumber(day);
+    if (date.isValid() && date <= latest) {
+        return {};
+    }
+    return kk::text(kk::msg::DrawDateTooLate)
+        .arg(date.isValid() ? date.toString(Qt::ISODate) : QString::number(day),
+             latest.toString(Qt::ISODate));
+}
+
+namespace {
+
+TZiehung baseRecordOf(const std::vector<TZiehung>& records, double day, double emptyDate) {
     TZiehung base;
     base.Datum = emptyDate;
-    DrawReader reader(path);
-    while (!reader.atEnd()) {
-        base = reader.next();
-        if (base.Datum == day) {
+    for (const TZiehung& record : records) {
+        base = record;
+        if (sameDay(record.Datum, day)) {
             break;
         }
     }
     return base;
+}
+
+// The records of the database at `path`, none when it is missing. The caller holds the lock.
+std::vector<TZiehung> recordsIfAny(const QString& path) {
+    return QFileInfo::exists(path) ? readAllRecords(path) : std::vector<TZiehung>{};
+}
+
+void refuseDefects(const TZiehung& draw, const QDate& today) {
+    QString defect = drawDefect(draw);
+    if (defect.isEmpty()) {
+        defect = drawDateDefect(draw.Datum, today);
+    }
+    if (!defect.isEmpty()) {
+        throw DrawFileError(kk::text(kk::msg::DrawCannotBeStored).arg(defect));
+    }
+}
+
+} // namespace
+
+TZiehung entryBaseRecord(const QString& path, double day, double emptyDate) {
+    return baseRecordOf(readAllRecords(path), day, emptyDate);
 }
 
 TZiehung enteredDraw(const TZiehung& base, double day, std::array<int, 5> mainNumbers, int bonus,
@@ -82,38 +129,35 @@ TZiehung enteredDraw(const TZiehung& base, double day, std::array<int, 5> mainNu
     return draw;
 }
 
-void storeEnteredDraw(const QString& path, const TZiehung& draw, FileOps& ops) {
-    if (const QString defect = drawDefect(draw); !defect.isEmpty()) {
-        throw DrawFileError(kk::text(kk::msg::DrawCannotBeStored).arg(defect));
-    }
+void storeEnteredDraw(const QString& path, const TZiehung& draw, const QDate& today, FileOps& ops) {
+    refuseDefects(draw, today);
     const DatabaseLock lock(path);
-    if (!QFileInfo::exists(path)) {
-        replaceDrawFile(path, {draw}, ops);
-        return;
-    }
-    std::vector<TZiehung> records = readAllRecords(path);
-    const double day = draw.Datum;
-    if (std::none_of(records.begin(), records.end(), [day](const TZiehung& r) { return r.Datum >= day; })) {
-        try {
-            appendToFile(path, encodeRecords({draw}), ops);
-        } catch (const FileError& error) {
-            throw DrawFileError(QString::fromUtf8(error.what()));
-        }
-        return;
-    }
-    replaceDays(records, {{draw}});
-    replaceDrawFile(path, records, ops);
+    storeDay(path, recordsIfAny(path), {draw}, ops);
 }
 
-void storeEnteredDraw(const QString& path, const TZiehung& draw) {
+void storeEnteredDraw(const QString& path, const TZiehung& draw, const QDate& today) {
     FileOps ops;
-    storeEnteredDraw(path, draw, ops);
+    storeEnteredDraw(path, draw, today, ops);
+}
+
+EntryOutcome enterDraw(const QString& path, const DrawEntry& entry, const QDate& today) {
+    refuseDefects(enteredDraw({}, entry.day, entry.mainNumbers, entry.bonus, entry.multiplier), today);
+    const DatabaseLock lock(path);
+    std::vector<TZiehung> records = recordsIfAny(path);
+    EntryOutcome outcome;
+    outcome.stored = enteredDraw(baseRecordOf(records, entry.day, 0), entry.day, entry.mainNumbers,
+                                 entry.bonus, entry.multiplier);
+    outcome.replaced = std::any_of(records.begin(), records.end(),
+                                   [&entry](const TZiehung& r) { return sameDay(r.Datum, entry.day); });
+    FileOps ops;
+    storeDay(path, std::move(records), {outcome.stored}, ops);
+    return outcome;
 }
 
 std::vector<TZiehung> drawsOn(const QString& path, double day) {
     std::vector<TZiehung> found;
     for (const TZiehung& record : readAllRecords(path)) {
-        if (record.Datum == day) {
+        if (sameDay(record.Datum, day)) {
             found.push_back(record);
         }
     }
@@ -126,7 +170,7 @@ std::vector<TZiehung> deleteDrawsOn(const QString& path, double day, FileOps& op
     std::vector<TZiehung> records = readAllRecords(path);
     std::vector<TZiehung> removed;
     std::erase_if(records, [day, &removed](const TZiehung& r) {
-        if (r.Datum != day) {
+        if (!sameDay(r.Datum, day)) {
             return false;
         }
         removed.push_back(r);

@@ -141,17 +141,13 @@ QByteArray encodeRecords(const std::vector<TZiehung>& records) {
 }
 
 void writeAllDraws(const QString& path, const std::vector<TZiehung>& records) {
-    try {
-        writeFileAtomically(path, encodeRecords(records));
-    } catch (const FileError& error) {
-        throw DrawFileError(QString::fromUtf8(error.what()));
-    }
+    asDrawFileError([&] { writeFileAtomically(path, encodeRecords(records)); });
 }
 
 bool createEmptyDrawFile(const QString& path) {
     // Only ever a new file: the user may have copied a database to this very path while being
     // asked for one, and a replacing write would leave it empty.
-    QFile file(path);
+    QFile file(writeTarget(path));
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         return true;
     }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -23,6 +24,18 @@ public:
     using FileError::FileError;
     explicit DrawFileError(const QString& text) : FileError(text.toStdString()) {}
 };
+
+/// Runs `write` and hands a FileError it throws on as a DrawFileError: the one place where a failed
+/// operation on a file of the draw database becomes an error of the database.
+template <typename Write> decltype(auto) asDrawFileError(Write&& write) {
+    try {
+        return std::forward<Write>(write)();
+    } catch (const DrawFileError&) {
+        throw;
+    } catch (const FileError& error) {
+        throw DrawFileError(QString::fromUtf8(error.what()));
+    }
+}
 
 /// Reads a draw database record by record, from the start, every record as it is stored. The file
 /// is opened by the constructor and closed by the destructor; nothing is cached. Readers of draws

@@ -53,6 +53,12 @@ TZiehung decodeRecord(std::span<const char, kRecordSize> bytes) {
     return record;
 }
 
+DrawKey drawKey(const TZiehung& draw) {
+    DrawKey key = draw.Zahlen;
+    std::sort(key.begin(), key.begin() + 5);
+    return key;
+}
+
 QString drawDefect(const std::array<int, 5>& mainNumbers, int bonus, int multiplier) {
     for (std::size_t i = 0; i < mainNumbers.size(); ++i) {
         const int n = mainNumbers[i];

@@ -38,6 +38,13 @@ RecordBytes encodeRecord(const TZiehung& record);
 /// The record held by 32 bytes of a draw database.
 TZiehung decodeRecord(std::span<const char, kRecordSize> bytes);
 
+/// What makes two draws of one day the same draw, the one rule of the update, the entry and the
+/// import: the main numbers as a set (the update stores them in the order drawn, an entry or a CSV
+/// line sorted), the sixth slot, the bonus ball and the multiplier. The reserved bytes are no part
+/// of a draw. A day never holds the same draw twice.
+using DrawKey = std::array<std::uint8_t, 8>;
+DrawKey drawKey(const TZiehung& draw);
+
 /// Largest values of a draw: main numbers 1..69, bonus ball 1..26, multiplier 0..255.
 inline constexpr int kDrawMainMax = 69;
 inline constexpr int kDrawBonusMax = 26;

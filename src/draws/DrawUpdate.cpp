@@ -4,18 +4,28 @@
 #include "base/DayNumber.h"
 #include "base/MessageTable.h"
 #include "draws/DatabaseLock.h"
+#include "draws/DrawEdit.h"
 #include "draws/DrawFile.h"
 
+#include <QFile>
 #include <QTimer>
 
 #include <algorithm>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace kk {
 
 namespace {
+
+// The device and inode of the file at `path`, zero when there is none.
+std::pair<dev_t, ino_t> fileIdentity(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return {};
+    }
+    return {status.st_dev, status.st_ino};
+}
 
 // Blanks and control characters around a field do not count.
 QByteArrayView trimmedField(QByteArrayView field) {
@@ -88,7 +98,28 @@ std::variant<std::vector<ServiceDraw>, BodyError> parseServiceBody(QByteArrayVie
         }
         draws.push_back(std::get<ServiceDraw>(parsed));
     }
+    // One rule for a day's draws, as the import and the entry keep it: no draw twice.
+    for (std::size_t later = 1; later < draws.size(); ++later) {
+        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+            if (drawKey(recordOf(draws[earlier], {}, 0)) == drawKey(recordOf(draws[later], {}, 0))) {
+                return BodyError{static_cast<int>(later) + 1,
+                                 kk::text(kk::msg::CsvSameDrawTwice).arg(static_cast<int>(earlier) + 1)};
+            }
+        }
+    }
     return draws;
+}
+
+TZiehung recordOf(const ServiceDraw& draw, const TZiehung& base, double day) {
+    TZiehung record = base;
+    record.Datum = day;
+    for (std::size_t i = 0; i < 5; ++i) {
+        record.Zahlen[i] = static_cast<std::uint8_t>(draw.main[i]);
+    }
+    record.Zahlen[5] = 0;
+    record.Zahlen[6] = static_cast<std::uint8_t>(draw.bonus);
+    record.Zahlen[7] = static_cast<std::uint8_t>(draw.multiplier);
+    return record;
 }
 
 QUrl drawDayAddress(const QUrl& serviceBase, const QDate& day) {
@@ -110,29 +141,35 @@ void DrawUpdate::start() {
     m_base = *base;
 
     const QString& path = m_options.databasePath;
+    m_ops = m_options.fileOps ? m_options.fileOps : &m_ownOps;
     auto lock = std::make_unique<DatabaseLock>(path);
     createEmptyDrawFile(path);
-    // The update goes on after the last draw with a calendar date. Damaged records are stepped
-    // over as every reader steps over them: a damaged last record must not make the update ask
-    // for the whole history again.
+    // The update goes on after the last draw with a calendar date that is not after today.
+    // Damaged records are stepped over as every reader steps over them: a damaged last record must
+    // not make the update ask for the whole history again; nor may a draw dated in the future
+    // (a typing mistake) stop every update until someone finds it.
     m_template = TZiehung{};
+    m_laterStored = false;
+    std::optional<double> lastUpToToday;
+    const double today = dayNumberFromDate(m_options.today);
     {
         DrawScan scan(path);
         while (!scan.atEnd()) {
             m_template = scan.next();
+            if (dayKey(m_template.Datum) > dayKey(today)) {
+                m_laterStored = true;
+            } else if (!lastUpToToday || *lastUpToToday < m_template.Datum) {
+                lastUpToToday = m_template.Datum;
+            }
         }
     }
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        throw DrawFileError(
-            kk::text(kk::msg::UpdateCannotOpenForWriting).arg(path, m_file.errorString()).toStdString());
-    }
+    m_identity = fileIdentity(path);
     m_lock = std::move(lock);
 
     const QDate earliest = earliestPickerDate();
     QDate start = earliest;
-    if (isCalendarDay(m_template.Datum) && m_template.Datum != 0) {
-        const QDate last = dateFromDayNumber(m_template.Datum);
+    if (lastUpToToday && *lastUpToToday != 0) {
+        const QDate last = dateFromDayNumber(*lastUpToToday);
         if (last >= earliest) {
             start = last;
             m_lastStored = last;
@@ -236,6 +273,14 @@ void DrawUpdate::onAnswer(const ServiceAnswer& answer) {
                kk::text(kk::msg::UpdateNoWholeAnswer)
                    .arg(m_base.toDisplayString(), m_day.toString(Qt::ISODate), answer.statusLine));
         return;
+    } else if (answer.closeDelimited && !answer.body.isEmpty() && !answer.body.endsWith('\n')) {
+        // A body without a length ends where the connection closed: when that is inside a line,
+        // the network most likely cut it there, and a cut line may still read as a draw.
+        const QString cut = kk::text(kk::msg::ServiceAnswerCutAtClose);
+        finish(UpdateEnd::Unreachable, cut,
+               kk::text(kk::msg::UpdateNoWholeAnswer)
+                   .arg(m_base.toDisplayString(), m_day.toString(Qt::ISODate), cut));
+        return;
     } else {
         auto parsed = parseServiceBody(answer.body);
         if (const BodyError* error = std::get_if<BodyError>(&parsed)) {
@@ -247,7 +292,7 @@ void DrawUpdate::onAnswer(const ServiceAnswer& answer) {
             return;
         }
         try {
-            appendDay(std::get<std::vector<ServiceDraw>>(parsed));
+            storeAnsweredDay(std::get<std::vector<ServiceDraw>>(parsed));
         } catch (const DrawFileError& error) {
             const QString text = QString::fromUtf8(error.what());
             finish(UpdateEnd::FileError, text, text);
@@ -261,44 +306,35 @@ void DrawUpdate::onAnswer(const ServiceAnswer& answer) {
     requestDay();
 }
 
-// Appends go to the file opened at the start. Should another program have put a new file in its
-// place since (a rewrite that did not wait for the lock), they would vanish with the old file
-// while the update counted them as stored.
-void DrawUpdate::checkStillTheDatabase() {
-    struct stat held {};
-    struct stat named {};
-    const QByteArray path = QFile::encodeName(m_options.databasePath);
-    if (::fstat(m_file.handle(), &held) != 0 || ::stat(path.constData(), &named) != 0 ||
-        held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+// The update holds the lock from its start. Should another program have put a new file in place
+// of the database since (a rewrite that did not wait for the lock), the update stops rather than
+// write into a file the user no longer sees, or over one it has not read.
+void DrawUpdate::checkStillTheDatabase() const {
+    if (fileIdentity(m_options.databasePath) != m_identity) {
         throw DrawFileError(
             kk::text(kk::msg::UpdateDatabaseReplaced).arg(m_options.databasePath).toStdString());
     }
 }
 
-void DrawUpdate::appendDay(const std::vector<ServiceDraw>& draws) {
+void DrawUpdate::storeAnsweredDay(const std::vector<ServiceDraw>& draws) {
     if (draws.empty()) {
         return;
     }
     checkStillTheDatabase();
     std::vector<TZiehung> records;
     for (const ServiceDraw& draw : draws) {
-        TZiehung record = m_template;
-        record.Datum = dayNumberFromDate(m_day);
-        for (std::size_t i = 0; i < 5; ++i) {
-            record.Zahlen[i] = static_cast<std::uint8_t>(draw.main[i]);
-        }
-        record.Zahlen[5] = 0;
-        record.Zahlen[6] = static_cast<std::uint8_t>(draw.bonus);
-        record.Zahlen[7] = static_cast<std::uint8_t>(draw.multiplier);
-        records.push_back(record);
-        m_template = record;
+        records.push_back(recordOf(draw, m_template, dayNumberFromDate(m_day)));
     }
-    const QByteArray bytes = encodeRecords(records);
-    // One write for the whole day, then to the disk: a crash leaves a day entirely or not at all.
-    if (m_file.write(bytes) != bytes.size() || ::fdatasync(m_file.handle()) != 0) {
-        throw DrawFileError(
-            kk::text(kk::msg::UpdateCannotWrite).arg(m_file.fileName(), m_file.errorString()).toStdString());
+    const QString& path = m_options.databasePath;
+    // Behind every stored record a day is appended; before a draw dated after today it goes in
+    // by a rewrite. Either way the day reaches the disk whole or not at all.
+    if (m_laterStored) {
+        storeDay(path, readAllRecords(path), records, *m_ops);
+    } else {
+        asDrawFileError([&] { appendToFile(path, encodeRecords(records), *m_ops); });
     }
+    m_identity = fileIdentity(path);
+    m_template = records.back();
     for (const TZiehung& record : records) {
         ++m_summary.appended;
         Q_EMIT drawAppended(record);
@@ -310,7 +346,6 @@ void DrawUpdate::finish(UpdateEnd end, const QString& detail, const QString& rea
         return;
     }
     m_running = false;
-    m_file.close();
     m_lock.reset();
     m_summary.end = end;
     m_summary.detail = detail;

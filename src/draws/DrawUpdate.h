@@ -1,11 +1,11 @@
 #pragma once
 
+#include "base/FileAccess.h"
 #include "draws/DrawRecord.h"
 #include "net/ServiceClient.h"
 
 #include <QByteArrayView>
 #include <QDate>
-#include <QFile>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -14,8 +14,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace kk {
 
@@ -29,6 +32,10 @@ struct ServiceDraw {
     bool operator==(const ServiceDraw&) const = default;
 };
 
+/// The record `draw` becomes on the day `day`: the reserved bytes of `base`, the main numbers in
+/// the order the service gave them, the sixth slot 0, the bonus ball and the multiplier.
+TZiehung recordOf(const ServiceDraw& draw, const TZiehung& base, double day);
+
 /// Why an answer body is not a list of draws.
 struct BodyError {
     int line = 0; ///< 1-based
@@ -39,7 +46,8 @@ struct BodyError {
 /// each seven comma-separated integers: five distinct main numbers 1..69, the bonus ball 1..26 and
 /// the multiplier 0..255. Blanks and control characters around a field are ignored; the seventh
 /// field is everything after the sixth comma. Anything else (a text of the service, an empty line
-/// in the middle, a value out of range) is a BodyError.
+/// in the middle, a value out of range, the same draw twice by the one rule of a day's draws,
+/// drawKey) is a BodyError.
 std::variant<std::vector<ServiceDraw>, BodyError> parseServiceBody(QByteArrayView body);
 
 /// The request address of one draw day below the service's base address.
@@ -50,6 +58,7 @@ struct UpdateOptions {
     QString serviceAddress;              ///< base address of the draw service, as the setting holds it
     std::function<ProxySetting()> proxy; ///< none: no proxy
     QDate today;
+    FileOps* fileOps = nullptr; ///< what the writes go through; none: the file system itself
 };
 
 /// How an update ended.
@@ -80,11 +89,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// The draw update: asks the draw service for every draw day after the last stored draw up to
-/// today, one request at a time, and appends each day's draws to the database. Each day's records
-/// go to the file in one write and reach the disk before the next request, so a crash at any
-/// moment leaves whole records of whole days, in date order. Only a whole answer is stored: a
-/// transfer that breaks off ends the update and its day is asked again by the next run. The update
+/// The draw update: asks the draw service for every draw day after the last stored draw that is
+/// not after today (a draw dated later, a typing mistake, stops nothing) up to today, one request
+/// at a time, and stores each day's draws (storeDay: an append behind the last record, else a
+/// rewrite). Each day's records go to the file in one write and reach the disk before the next
+/// request, so a crash at any moment leaves whole records of whole days, in date order. Only a
+/// whole answer is stored: a transfer that breaks off (also a body without a length that ends
+/// inside a line where the connection closed) ends the update and its day is asked again by the
+/// next run. The update
 /// holds the database's lock (DatabaseLock) from start() to its end. Runs on the event loop of the
 /// calling thread; the window and the command line drive the same object.
 class DrawUpdate : public QObject {
@@ -123,16 +135,20 @@ Q_SIGNALS:
 private:
     void requestDay();
     void onAnswer(const ServiceAnswer& answer);
-    void checkStillTheDatabase();
-    void appendDay(const std::vector<ServiceDraw>& draws);
+    void checkStillTheDatabase() const;
+    void storeAnsweredDay(const std::vector<ServiceDraw>& draws);
     void finish(UpdateEnd end, const QString& detail = {}, const QString& reason = {});
 
     UpdateOptions m_options;
     QUrl m_base;
     std::unique_ptr<DatabaseLock> m_lock;
     std::unique_ptr<ServiceClient> m_client;
-    QFile m_file;
-    TZiehung m_template; ///< the record last read or appended; its reserved bytes go into new ones
+    FileOps m_ownOps;
+    FileOps* m_ops = &m_ownOps;
+    /// The file the update writes: its device and inode, taken at the start and after every write.
+    std::pair<dev_t, ino_t> m_identity{};
+    bool m_laterStored = false; ///< the database holds a draw dated after today
+    TZiehung m_template;        ///< the record last read or stored; its reserved bytes go into new ones
     std::optional<QDate> m_lastStored;
     QDate m_day;
     int m_daysTotal = 0;

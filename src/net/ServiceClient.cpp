@@ -151,6 +151,8 @@ void ServiceClient::onFinished(QNetworkReply* reply) {
         answer.kind = ServiceAnswer::Kind::Answered;
         answer.body = reply->readAll();
         answer.lastModified = reply->header(QNetworkRequest::LastModifiedHeader).toDateTime();
+        answer.closeDelimited = !reply->hasRawHeader("Content-Length") &&
+                                !reply->rawHeader("Transfer-Encoding").toLower().contains("chunked");
     } else if (error == QNetworkReply::OperationCanceledError) {
         // The transfer time-out aborts the reply; nothing else here cancels one that is reported.
         answer.error = kk::text(kk::msg::ServiceNoAnswerWithin).arg(m_timeoutMs / 1000);

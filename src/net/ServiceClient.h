@@ -66,7 +66,10 @@ struct ServiceAnswer {
     QString statusLine;     ///< status code and reason phrase as they came; empty when none came
     QByteArray body;        ///< only for Answered
     QDateTime lastModified; ///< the Last-Modified header; invalid when there was none
-    QString error;          ///< why the request failed
+    /// The body came with neither a length nor chunks: it ended where the connection closed, so a
+    /// cut in the network cannot be told from its end.
+    bool closeDelimited = false;
+    QString error; ///< why the request failed
 
     bool answered() const { return kind == Kind::Answered; }
 };

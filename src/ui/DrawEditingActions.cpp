@@ -63,7 +63,7 @@ void TForm1::BitBtn8Click() {
             TForm3 dialog(this, fontScale());
             dialog.setDraw(base, m_targetDate->date());
             if (dialog.exec() == QDialog::Accepted) {
-                kk::storeEnteredDraw(path, dialog.enteredDraw(base));
+                kk::enterDraw(path, dialog.entry(), QDate::currentDate());
             }
         }
         // A date the picker cannot hold leaves it where it is.
@@ -134,7 +134,7 @@ void TForm1::ImportCsvClick() {
         kk::ImportSummary summary;
         {
             const kk::WaitCursor wait;
-            summary = kk::importDrawCsv(m_state.drawFilePath(), csvPath);
+            summary = kk::importDrawCsv(m_state.drawFilePath(), csvPath, QDate::currentDate());
         }
         m_reporter.message(kk::importSummaryText(summary));
         goToDate();

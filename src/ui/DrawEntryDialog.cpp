@@ -176,6 +176,6 @@ int TForm3::multiplier() const {
     return m_spinners[kMultiplier]->value();
 }
 
-kk::TZiehung TForm3::enteredDraw(const kk::TZiehung& base) const {
-    return kk::enteredDraw(base, kk::dayNumberFromDate(date()), mainNumbers(), bonus(), multiplier());
+kk::DrawEntry TForm3::entry() const {
+    return {kk::dayNumberFromDate(date()), mainNumbers(), bonus(), multiplier()};
 }

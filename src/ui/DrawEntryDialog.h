@@ -1,5 +1,6 @@
 #pragma once
 
+#include "draws/DrawEdit.h"
 #include "draws/DrawRecord.h"
 
 #include <QDate>
@@ -31,8 +32,8 @@ public:
     int bonus() const;
     int multiplier() const;
 
-    /// The record to store: `base` with the date and numbers of the dialog, main numbers sorted.
-    kk::TZiehung enteredDraw(const kk::TZiehung& base) const;
+    /// The date and numbers of the dialog, as they are stored (kk::enterDraw).
+    kk::DrawEntry entry() const;
 
     /// Why the numbers are no draw (OK is disabled then), or an empty text.
     QString problem() const;

@@ -22,9 +22,11 @@ QByteArray reasonPhrase(int status) {
     }
 }
 
-QByteArray head(int status, qsizetype length) {
+// The status line and headers; without a length the body runs to the connection's close.
+QByteArray head(int status, std::optional<qsizetype> length) {
     return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) +
-           "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " + QByteArray::number(length) +
+           "\r\nContent-Type: text/plain; charset=utf-8\r\n" +
+           (length ? "Content-Length: " + QByteArray::number(*length) : QByteArray("Connection: close")) +
            "\r\n\r\n";
 }
 
@@ -147,11 +149,14 @@ bool BrokenService::answer(QTcpSocket* socket, const QByteArray& requestLine) {
         socket->write(head(status, body.size()) + body);
         return true;
     }
-    socket->write(head(status, body.size()) + body.left(breakage->bytes));
+    const bool closeDelimited = breakage->kind == Breakage::Kind::CloseDelimited;
+    socket->write(head(status, closeDelimited ? std::nullopt : std::optional<qsizetype>(body.size())) +
+                  body.left(breakage->bytes));
     // What was written goes to the client before the connection is cut.
     socket->flush();
     switch (breakage->kind) {
     case Breakage::Kind::CutOff:
+    case Breakage::Kind::CloseDelimited:
         socket->disconnectFromHost();
         break;
     case Breakage::Kind::Stall:

@@ -17,12 +17,16 @@ class QTcpSocket;
 namespace kk::test {
 
 /// How a BrokenService spoils an answer. In each case the status line and the headers go out
-/// whole, with a Content-Length for the whole body, followed by the first `bytes` of the body.
+/// whole, with a Content-Length for the whole body (but for CloseDelimited), followed by the first
+/// `bytes` of the body.
 struct Breakage {
     enum class Kind {
         CutOff, ///< then the connection is closed in order (FIN), short of the announced length
         Stall,  ///< then nothing more; the connection stays open until the client gives up
         Reset,  ///< then the connection is reset (RST)
+        /// No Content-Length: the body ends where the connection is closed in order, after `bytes`
+        /// (all of it, or a cut the client cannot tell from the end of the body).
+        CloseDelimited,
     };
     Kind kind = Kind::CutOff;
     qsizetype bytes = 0;

@@ -38,3 +38,24 @@ TEST(DayNumber, OddNumbersGiveNoDate) {
 }
 
 } // namespace
+
+TEST(DayNumber, ADayIsItsCalendarDayWhateverItsTimeOfDay) {
+    EXPECT_TRUE(kk::sameDay(36526, 36526.5));
+    EXPECT_TRUE(kk::sameDay(36526.99, 36526));
+    EXPECT_FALSE(kk::sameDay(36526, 36527));
+    EXPECT_FALSE(kk::sameDay(-0.5, 0)); // the evening before day 0
+    EXPECT_FALSE(kk::sameDay(std::numeric_limits<double>::quiet_NaN(), 0));
+    EXPECT_EQ(kk::dateFromDayNumber(36526.5), QDate(2000, 1, 1));
+}
+
+TEST(DayNumber, TheLatestDrawDateIsTheNextDrawDayFromToday) {
+    // 2026-12-14 is a Monday.
+    const std::pair<QDate, QDate> cases[] = {
+        {QDate(2026, 12, 14), QDate(2026, 12, 16)}, {QDate(2026, 12, 16), QDate(2026, 12, 16)},
+        {QDate(2026, 12, 17), QDate(2026, 12, 19)}, {QDate(2026, 12, 19), QDate(2026, 12, 19)},
+        {QDate(2026, 12, 20), QDate(2026, 12, 23)},
+    };
+    for (const auto& [today, latest] : cases) {
+        EXPECT_EQ(kk::latestDrawDate(today), latest) << today.toString(Qt::ISODate).toStdString();
+    }
+}

@@ -15,6 +15,9 @@ namespace {
 
 using kk::test::draw;
 
+// The day the tests run on, as far as the database is concerned.
+const QDate kToday(2030, 1, 5);
+
 // The inode changes when a save replaces the file, even within the same millisecond.
 ino_t inodeOf(const QString& path) {
     struct stat info {};
@@ -169,7 +172,7 @@ TEST_F(DrawCsvImportTest, MergesNewReplacedAndUnchangedDrawsInDateOrder) {
                              "2017-01-11,1,2,3,4,5,1,2\n"     // the day's set is one draw now
                              "2017-01-14,9,8,7,6,5,4,3\n"     // the same draw twice on a day
                              "2017-01-02,70,1,2,3,4,1,1\n");  // refused
-    const kk::ImportSummary summary = kk::importDrawCsv(db, file);
+    const kk::ImportSummary summary = kk::importDrawCsv(db, file, kToday);
     EXPECT_EQ(summary.imported, 2);
     EXPECT_EQ(summary.replaced, 2);
     EXPECT_EQ(summary.unchanged, 1);
@@ -204,7 +207,7 @@ TEST_F(DrawCsvImportTest, ExportThenImportChangesNothing) {
     EXPECT_EQ(fileBytes(out), kk::drawCsv(kk::readAllDraws(db).draws));
 
     const ino_t inode = inodeOf(db);
-    const kk::ImportSummary summary = kk::importDrawCsv(db, out);
+    const kk::ImportSummary summary = kk::importDrawCsv(db, out, kToday);
     EXPECT_EQ(summary.imported + summary.replaced + summary.refused(), 0);
     EXPECT_EQ(summary.unchanged, 3);
     EXPECT_EQ(fileBytes(db), before);
@@ -212,8 +215,21 @@ TEST_F(DrawCsvImportTest, ExportThenImportChangesNothing) {
 
     // Into a missing database the same file brings every draw.
     const QString fresh = path(QStringLiteral("fresh.dat"));
-    EXPECT_EQ(kk::importDrawCsv(fresh, out).imported, 3);
+    EXPECT_EQ(kk::importDrawCsv(fresh, out, kToday).imported, 3);
     EXPECT_EQ(fileBytes(fresh), before);
+}
+
+TEST_F(DrawCsvImportTest, RefusesADateAfterTheNextDrawDay) {
+    // kToday is a Saturday: its draw may come in, the Wednesday after it not yet.
+    ASSERT_EQ(kToday.dayOfWeek(), Qt::Saturday);
+    const QString db = database({draw(QDate(2017, 1, 7), {3, 11, 37, 52, 69}, 5, 2)});
+    const kk::ImportSummary summary =
+        kk::importDrawCsv(db, csv("2030-01-05,1,2,3,4,5,6,7\n2030-01-09,1,2,3,4,5,6,7\n"), kToday);
+    EXPECT_EQ(summary.imported, 1);
+    ASSERT_EQ(summary.rejected.size(), 1U);
+    EXPECT_EQ(summary.rejected[0].line, 2);
+    EXPECT_NE(summary.rejected[0].reason.indexOf(QLatin1String("2030-01-09")), -1);
+    EXPECT_EQ(kk::readAllDraws(db).draws.size(), 2U);
 }
 
 TEST_F(DrawCsvImportTest, LeavesTheDatabaseAloneWhenNothingIsAccepted) {
@@ -222,8 +238,10 @@ TEST_F(DrawCsvImportTest, LeavesTheDatabaseAloneWhenNothingIsAccepted) {
     const QString db = database({draw(QDate(2017, 1, 7), {3, 11, 37, 52, 69}, 5, 2), damaged});
     const QByteArray before = fileBytes(db);
     const ino_t inode = inodeOf(db);
-    const kk::ImportSummary summary = kk::importDrawCsv(db, csv("2017-01-07,3,11,37,52,69,5,2\n"
-                                                                "2017-01-08,3,11,37,52,69,99,2\n"));
+    const kk::ImportSummary summary = kk::importDrawCsv(db,
+                                                        csv("2017-01-07,3,11,37,52,69,5,2\n"
+                                                            "2017-01-08,3,11,37,52,69,99,2\n"),
+                                                        kToday);
     EXPECT_EQ(summary.unchanged, 1);
     EXPECT_EQ(summary.refused(), 1);
     EXPECT_EQ(summary.damagedRecords, 1);
@@ -232,11 +250,11 @@ TEST_F(DrawCsvImportTest, LeavesTheDatabaseAloneWhenNothingIsAccepted) {
 
     // A missing database stays missing when nothing goes in.
     const QString missing = path(QStringLiteral("missing.dat"));
-    EXPECT_EQ(kk::importDrawCsv(missing, csv("date\n")).refused(), 0);
+    EXPECT_EQ(kk::importDrawCsv(missing, csv("date\n"), kToday).refused(), 0);
     EXPECT_FALSE(QFileInfo::exists(missing));
 
     // A rewrite carries the damaged record along byte for byte, as entry and deletion do.
-    const kk::ImportSummary rewrite = kk::importDrawCsv(db, csv("2017-01-10,1,2,3,4,5,6,7\n"));
+    const kk::ImportSummary rewrite = kk::importDrawCsv(db, csv("2017-01-10,1,2,3,4,5,6,7\n"), kToday);
     EXPECT_EQ(rewrite.imported, 1);
     EXPECT_EQ(rewrite.damagedRecords, 1);
     const std::vector<kk::TZiehung> records = kk::readAllRecords(db);
@@ -278,7 +296,7 @@ TEST_F(DrawCsvImportTest, RefusesFilesItCannotUseAndKeepsTheDatabase) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         try {
-            kk::importDrawCsv(c.db, c.csv);
+            kk::importDrawCsv(c.db, c.csv, kToday);
             ADD_FAILURE() << "the import must fail";
         } catch (const kk::DrawFileError& error) {
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();

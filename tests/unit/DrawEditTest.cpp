@@ -2,11 +2,14 @@
 #include "DrawFixtures.h"
 #include "base/DayNumber.h"
 #include "draws/DatabaseLock.h"
+#include "draws/DrawCsv.h"
 #include "draws/DrawFile.h"
 
-#include <QDateTime>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,11 +20,18 @@
 #include <string>
 #include <utility>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using kk::TZiehung;
 using kk::test::day;
 using kk::test::draw;
+
+// The day the tests run on, as far as the database is concerned.
+const QDate kToday(2017, 2, 1);
 
 // A record with its reserved bytes filled, so a test sees whether they are carried along.
 TZiehung stamped(const QDate& date, std::array<int, 5> main, int kk, int kf, std::uint8_t stamp) {
@@ -118,7 +128,7 @@ TEST_F(DrawEditTest, StoresAnEnteredDrawInItsPlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kk::test::writeDatabase(db(), c.before);
-        kk::storeEnteredDraw(db(), c.entered);
+        kk::storeEnteredDraw(db(), c.entered, kToday);
         // Compared as bytes: NaN dates compare unequal as records.
         EXPECT_EQ(fileBytes(db()).toHex().toStdString(), kk::encodeRecords(c.after).toHex().toStdString());
         EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
@@ -126,39 +136,66 @@ TEST_F(DrawEditTest, StoresAnEnteredDrawInItsPlace) {
 }
 
 TEST_F(DrawEditTest, EnteringIntoAMissingDatabaseCreatesIt) {
-    kk::storeEnteredDraw(db(), kJan11);
+    kk::storeEnteredDraw(db(), kJan11, kToday);
     EXPECT_EQ(fileBytes(db()), kk::encodeRecords({kJan11}));
     EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
 }
 
-TEST_F(DrawEditTest, ALockFileLeftWithoutItsHoldersNameIsTakenOver) {
-    // A program killed between creating the lock file and writing its name into it.
+TEST_F(DrawEditTest, ALockFileWhoseHolderIsGoneIsTakenOverWhateverItSays) {
+    // What a killed writer may leave behind: nothing written into the file yet, the name of a
+    // process that is alive here (a holder killed in another pid namespace, or a reused pid: this
+    // very test's pid, written as Qt's lock files write it), or garbage. None of them holds the
+    // lock, so none may keep the database busy.
+    const QByteArray livePid = QByteArray::number(QCoreApplication::applicationPid()) + "\n" +
+                               QCoreApplication::applicationName().toUtf8() + "\n" +
+                               QSysInfo::machineHostName().toUtf8() + "\n";
+    for (const QByteArray& left : {QByteArray(), livePid, QByteArray("\x01\x02 not a lock")}) {
+        SCOPED_TRACE(left.toStdString());
+        kk::test::writeDatabase(db(), {kJan7});
+        kk::test::writeBytes(kk::DatabaseLock::lockPath(db()), left);
+        kk::storeEnteredDraw(db(), kJan11, kToday);
+        EXPECT_EQ(fileBytes(db()), kk::encodeRecords({kJan7, kJan11}));
+        EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
+    }
+}
+
+TEST_F(DrawEditTest, ALockHeldByAKilledProcessIsFreeAtOnce) {
     kk::test::writeDatabase(db(), {kJan7});
-    const QString lock = kk::DatabaseLock::lockPath(db());
-    kk::test::writeBytes(lock, QByteArray());
-    QFile file(lock);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(
-        file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
-    file.close();
-    kk::storeEnteredDraw(db(), kJan11);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child takes the lock, says so and waits to be killed; it never returns into the test.
+        const kk::DatabaseLock lock(db(), 0);
+        [[maybe_unused]] const auto written = ::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char signal = 0;
+    ASSERT_EQ(::read(ready[0], &signal, 1), 1);
+    ::close(ready[0]);
+    EXPECT_THROW(kk::DatabaseLock(db(), 0), kk::DatabaseBusyError);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    kk::storeEnteredDraw(db(), kJan11, kToday);
     EXPECT_EQ(fileBytes(db()), kk::encodeRecords({kJan7, kJan11}));
-    EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
 }
 
 TEST_F(DrawEditTest, EntryAndDeletionRefuseADamagedFile) {
     // A torn last record: nothing is appended behind it, nothing rewritten without it.
     kk::test::writeBytes(db(), kk::encodeRecords({kJan7}) + QByteArray(5, 'x'));
     const QByteArray before = fileBytes(db());
-    EXPECT_THROW(kk::storeEnteredDraw(db(), kJan14), kk::DrawFileError);
-    EXPECT_THROW(kk::storeEnteredDraw(db(), kJan7), kk::DrawFileError);
+    EXPECT_THROW(kk::storeEnteredDraw(db(), kJan14, kToday), kk::DrawFileError);
+    EXPECT_THROW(kk::storeEnteredDraw(db(), kJan7, kToday), kk::DrawFileError);
     EXPECT_THROW(kk::deleteDrawsOn(db(), kJan7.Datum), kk::DrawFileError);
     EXPECT_EQ(fileBytes(db()), before);
     EXPECT_EQ(files(), QStringList{QStringLiteral("Kronkugel.dat")});
 
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.dat")));
     const QString folder = dir.filePath(QStringLiteral("folder.dat"));
-    EXPECT_THROW(kk::storeEnteredDraw(folder, kJan7), kk::DrawFileError);
+    EXPECT_THROW(kk::storeEnteredDraw(folder, kJan7, kToday), kk::DrawFileError);
     EXPECT_THROW(kk::deleteDrawsOn(folder, kJan7.Datum), kk::DrawFileError);
     EXPECT_THROW(kk::deleteDrawsOn(dir.filePath(QStringLiteral("missing.dat")), kJan7.Datum),
                  kk::DrawFileError);
@@ -331,10 +368,10 @@ TEST_F(DrawEditTest, AFailingWriteLeavesTheDatabaseAsItWasAndNoTemporaryFile) {
          },
          {Fault::Open, Fault::Write, Fault::Sync, Fault::Rename}},
         {"insert",
-         [&](kk::FileOps& ops) { kk::storeEnteredDraw(db(), jan9, ops); },
+         [&](kk::FileOps& ops) { kk::storeEnteredDraw(db(), jan9, kToday, ops); },
          {Fault::Open, Fault::Write, Fault::Sync, Fault::Rename}},
         {"append",
-         [&](kk::FileOps& ops) { kk::storeEnteredDraw(db(), jan18, ops); },
+         [&](kk::FileOps& ops) { kk::storeEnteredDraw(db(), jan18, kToday, ops); },
          {Fault::Open, Fault::Write, Fault::Sync}},
         {"delete",
          [&](kk::FileOps& ops) { kk::deleteDrawsOn(db(), kJan11.Datum, ops); },
@@ -360,8 +397,99 @@ TEST_F(DrawEditTest, AFailingWriteLeavesTheDatabaseAsItWasAndNoTemporaryFile) {
 
 TEST_F(DrawEditTest, AFailedCreationOfAMissingDatabaseLeavesNothing) {
     FaultyOps ops(Fault::Rename);
-    EXPECT_THROW(kk::storeEnteredDraw(db(), kJan7, ops), kk::DrawFileError);
+    EXPECT_THROW(kk::storeEnteredDraw(db(), kJan7, kToday, ops), kk::DrawFileError);
     EXPECT_TRUE(files().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DrawEditTest, ARecordWithATimeOfDayBelongsToItsDay) {
+    // Another program stored noon of 11 January. Its day is that day for every writer: entry
+    // replaces it, deletion removes it, an export imported again neither doubles nor loses it.
+    TZiehung noon = kJan11;
+    noon.Datum += 0.5;
+    const auto reset = [&] {
+        kk::test::writeDatabase(db(), {kJan7, noon, kJan14});
+    };
+
+    reset();
+    EXPECT_EQ(kk::drawsOn(db(), kJan11.Datum), std::vector<TZiehung>{noon});
+    EXPECT_EQ(kk::deleteDrawsOn(db(), kJan11.Datum), std::vector<TZiehung>{noon});
+    EXPECT_EQ(fileBytes(db()), kk::encodeRecords({kJan7, kJan14}));
+
+    reset();
+    kk::storeEnteredDraw(db(), kJan11, kToday);
+    EXPECT_EQ(fileBytes(db()), kk::encodeRecords({kJan7, kJan11, kJan14}));
+
+    reset();
+    const QString csv = dir.filePath(QStringLiteral("round.csv"));
+    EXPECT_EQ(kk::exportDrawCsv(db(), csv), 3);
+    const kk::ImportSummary summary = kk::importDrawCsv(db(), csv, kToday);
+    EXPECT_EQ(summary.imported, 0);
+    EXPECT_EQ(kk::readAllDraws(db()).draws.size(), 3U);
+    EXPECT_EQ(kk::drawsOn(db(), kJan11.Datum).size(), 1U);
+}
+
+TEST_F(DrawEditTest, ADateAfterTheNextDrawDayIsRefused) {
+    // kToday is a Wednesday: its own draw may be entered, the Saturday after it not yet.
+    ASSERT_EQ(kToday.dayOfWeek(), Qt::Wednesday);
+    kk::test::writeDatabase(db(), {kJan7});
+    const QByteArray before = fileBytes(db());
+    TZiehung saturday = kJan14;
+    saturday.Datum = kk::dayNumberFromDate(kToday.addDays(3));
+    try {
+        kk::storeEnteredDraw(db(), saturday, kToday);
+        ADD_FAILURE() << "a draw after the next draw day was stored";
+    } catch (const kk::DrawFileError& error) {
+        EXPECT_NE(std::string(error.what()).find("2017-02-04"), std::string::npos) << error.what();
+    }
+    EXPECT_THROW(kk::enterDraw(db(), {saturday.Datum, {1, 2, 3, 4, 5}, 6, 0}, kToday), kk::DrawFileError);
+    EXPECT_EQ(fileBytes(db()), before);
+
+    TZiehung wednesday = kJan14;
+    wednesday.Datum = kk::dayNumberFromDate(kToday);
+    kk::storeEnteredDraw(db(), wednesday, kToday);
+    EXPECT_EQ(fileBytes(db()), kk::encodeRecords({kJan7, wednesday}));
+}
+
+TEST_F(DrawEditTest, EnteringTakesTheBaseRecordAndTellsWhetherItReplaced) {
+    kk::test::writeDatabase(db(), {kJan7, kJan11});
+    const kk::EntryOutcome replaced = kk::enterDraw(db(), {kJan11.Datum, {9, 8, 7, 6, 5}, 4, 3}, kToday);
+    EXPECT_TRUE(replaced.replaced);
+    EXPECT_EQ(replaced.stored, kk::enteredDraw(kJan11, kJan11.Datum, {5, 6, 7, 8, 9}, 4, 3));
+    const kk::EntryOutcome added = kk::enterDraw(db(), {kJan14.Datum, {1, 2, 3, 4, 5}, 6, 0}, kToday);
+    EXPECT_FALSE(added.replaced);
+    EXPECT_EQ(kk::readAllRecords(db()), (std::vector<TZiehung>{kJan7, replaced.stored, added.stored}));
+}
+
+TEST_F(DrawEditTest, ADatabaseReachedThroughALinkStaysALink) {
+    // The database lives elsewhere and the user's folder holds a link to it: every writer goes
+    // through the link to the file, the link stays, and both names share one lock.
+    QTemporaryDir elsewhere;
+    const QString real = elsewhere.filePath(QStringLiteral("real.dat"));
+    kk::test::writeDatabase(real, {kJan7, kJan11});
+    ASSERT_TRUE(QFile::link(real, db()));
+
+    kk::storeEnteredDraw(db(), kJan14, kToday); // an append
+    kk::deleteDrawsOn(db(), kJan11.Datum);      // a rewrite
+    kk::storeEnteredDraw(db(), kJan11, kToday); // a rewrite again
+    EXPECT_TRUE(QFileInfo(db()).isSymLink());
+    EXPECT_EQ(fileBytes(real), kk::encodeRecords({kJan7, kJan11, kJan14}));
+    EXPECT_EQ(kk::DatabaseLock::lockPath(db()), kk::DatabaseLock::lockPath(real));
+    {
+        const kk::DatabaseLock held(real);
+        EXPECT_THROW(kk::DatabaseLock(db(), 0), kk::DatabaseBusyError);
+    }
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("real.dat")});
+
+    // A link that leads nowhere yet: the first entry creates the file it names.
+    QFile::remove(real);
+    kk::storeEnteredDraw(db(), kJan7, kToday);
+    EXPECT_TRUE(QFileInfo(db()).isSymLink());
+    EXPECT_EQ(fileBytes(real), kk::encodeRecords({kJan7}));
 }
 
 } // namespace

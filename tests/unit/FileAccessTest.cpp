@@ -20,7 +20,9 @@
 #include <functional>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kk {
 namespace {
@@ -90,6 +92,41 @@ TEST(FileAccessTest, AnAtomicWriteLeavesNoTemporaryFileAndKeepsThePermissions) {
               QStringList{QStringLiteral("list.txt")});
 }
 
+TEST(FileAccessTest, ARewriteGoesThroughALinkAndIntoAPipeWithoutReplacingEither) {
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("real.txt"));
+    const QString link = dir.filePath(QStringLiteral("link.txt"));
+    const QString chain = dir.filePath(QStringLiteral("chain.txt"));
+    writeFileAtomically(real, "old");
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_TRUE(QFile::link(link, chain));
+    writeFileAtomically(chain, "new");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo(chain).isSymLink());
+    EXPECT_EQ(readRegularFile(real, 100, QStringLiteral("%1 %2")), QByteArray("new"));
+    EXPECT_EQ(writeTarget(chain), real);
+
+    // A named pipe is written into, never replaced by a file; without a reader the write is
+    // refused at once instead of waiting for one.
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_THROW(writeFileAtomically(pipe, "nobody reads this"), FileError);
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    writeFileAtomically(pipe, "through the pipe");
+    char received[64] = {};
+    EXPECT_EQ(::read(reader, received, sizeof received), 16);
+    EXPECT_STREQ(received, "through the pipe");
+    ::close(reader);
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_EQ(
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList{QStringLiteral("chain.txt"), QStringLiteral("link.txt"), QStringLiteral("pipe"),
+                     QStringLiteral("real.txt")}));
+}
+
 // Every path that stores a draw (the update's answer, a CSV line, a hand entry) accepts exactly the
 // draws the rule accepts.
 TEST(FileAccessTest, EveryPathThatStoresADrawAppliesTheSameRule) {
@@ -139,9 +176,9 @@ TEST(FileAccessTest, EveryPathThatStoresADrawAppliesTheSameRule) {
         const TZiehung entered = enteredDraw(TZiehung{}, dayNumberFromDate(QDate(2017, 1, 7)), c.main,
                                              c.bonus, std::min(c.multiplier, 255));
         if (valid) {
-            EXPECT_NO_THROW(storeEnteredDraw(db, entered));
+            EXPECT_NO_THROW(storeEnteredDraw(db, entered, QDate(2017, 2, 1)));
         } else if (c.multiplier <= 255) {
-            EXPECT_THROW(storeEnteredDraw(db, entered), DrawFileError);
+            EXPECT_THROW(storeEnteredDraw(db, entered, QDate(2017, 2, 1)), DrawFileError);
             EXPECT_FALSE(QFile::exists(db));
         }
     }

@@ -56,6 +56,10 @@ TEST(ServiceBody, RefusesAnythingElse) {
         {"3,11,37,52,69,0,2", 1, "Kronkugel 0 liegt nicht zwischen 1 und 26"},
         {"3,11,37,52,69,5,256", 1, "Kronfaktor 256 liegt nicht zwischen 0 und 255"},
         {"3,11,37,52,69,5,-1", 1, "Kronfaktor -1 liegt nicht zwischen 0 und 255"},
+        // The same draw twice in one day, in any order of its main numbers: one rule with the import.
+        {"3,11,37,52,69,5,2\r\n3,11,37,52,69,5,2\r\n", 2, "dieselbe Ziehung steht schon in Zeile 1"},
+        {"3,11,37,52,69,5,2\n1,2,3,4,5,1,2\n69,52,37,11,3,5,2\n", 3,
+         "dieselbe Ziehung steht schon in Zeile 1"},
         {"3,11,37,52,x,5,2", 1, "Feld 5 ist keine ganze Zahl"},
         {"3,11,37,52,99999999999999999999,5,2", 1, "Feld 5 ist keine ganze Zahl"},
     };

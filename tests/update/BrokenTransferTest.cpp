@@ -124,6 +124,12 @@ TEST_F(BrokenTransferTest, ABrokenDayIsNeitherStoredNorSkippedAndTheNextRunCompl
          {Breakage::Kind::CutOff, doubledBody.size() - 3}},
         {"stall after the headers on the first day of an empty database", first, {Breakage::Kind::Stall, 0}},
         {"reset after the first of two lines", doubled, {Breakage::Kind::Reset, firstLine}},
+        {"no length, the connection closed inside the multiplier 10 of the second line",
+         doubled,
+         {Breakage::Kind::CloseDelimited, doubledBody.size() - 3}},
+        {"no length, the connection closed inside the first line",
+         doubled,
+         {Breakage::Kind::CloseDelimited, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,6 +152,21 @@ TEST_F(BrokenTransferTest, ABrokenDayIsNeitherStoredNorSkippedAndTheNextRunCompl
         EXPECT_EQ(repaired.end, UpdateEnd::Completed) << repaired.reason.toStdString();
         EXPECT_EQ(firstDifference(stored(), encodeRecords(served)), "") << "the whole history, byte for byte";
     }
+}
+
+TEST_F(BrokenTransferTest, AWholeAnswerEndedByTheConnectionsCloseIsTaken) {
+    // A service may end every body by closing the connection; one that ends in a line break is
+    // whole as far as anyone can tell.
+    const std::vector<TZiehung> served = syntheticHistory(kShortHistorySeed, kShortHistoryEnd);
+    BrokenService service(served);
+    ASSERT_TRUE(service.listen());
+    for (const TZiehung& draw : served) {
+        const QDate day = dateFromDayNumber(draw.Datum);
+        service.breakDay(day, {Breakage::Kind::CloseDelimited, service.dayBody(day).size()});
+    }
+    const UpdateSummary summary = update(service);
+    EXPECT_EQ(summary.end, UpdateEnd::Completed) << summary.reason.toStdString();
+    EXPECT_EQ(firstDifference(stored(), encodeRecords(served)), "");
 }
 
 TEST_F(BrokenTransferTest, ACutOffCartAnswerGivesNoCartAddress) {

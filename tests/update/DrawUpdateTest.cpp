@@ -382,6 +382,39 @@ TEST_F(DrawUpdateTest, ADamagedLastRecordIsSteppedOverNotTakenForAnEmptyDatabase
     EXPECT_EQ(after.skippedRecords, 1);
 }
 
+TEST_F(DrawUpdateTest, ADrawDatedInTheFutureStopsNoUpdate) {
+    // A typing mistake put a draw a year ahead behind the history; the days after the last real
+    // draw still come, in date order before it, and the mistake stays for the user to see.
+    std::vector<TZiehung> start = history();
+    start.resize(start.size() - 6);
+    const TZiehung future = draw(kToday.addYears(1), {1, 2, 3, 4, 5}, 6, 0);
+    start.push_back(future);
+    writeDatabase(db(), start);
+
+    const UpdateSummary summary = run(options());
+    ASSERT_EQ(summary.end, UpdateEnd::Completed) << summary.reason.toStdString();
+    std::vector<TZiehung> expected = history();
+    expected.push_back(future);
+    EXPECT_EQ(stored(), expected);
+    EXPECT_EQ(summary.appended, 6);
+}
+
+TEST_F(DrawUpdateTest, TheSameDrawTwiceInOneAnswerIsNoListOfDraws) {
+    // One rule for a day's draws: what the import refuses, the update does not store either.
+    std::vector<TZiehung> start = history();
+    start.resize(start.size() - 3);
+    writeDatabase(db(), start);
+    const QDate next = nextDrawDay(dateFromDayNumber(start.back().Datum));
+    service->setDayAnswer(next, 200, "3,11,37,52,69,5,2\r\n69,52,37,11,3,5,2\r\n");
+
+    const UpdateSummary summary = run(options());
+    EXPECT_EQ(summary.end, UpdateEnd::NonConforming);
+    EXPECT_TRUE(summary.reason.contains(QLatin1String("dieselbe Ziehung steht schon in Zeile 1")))
+        << summary.reason.toStdString();
+    EXPECT_EQ(stored(), start);
+    EXPECT_EQ(summary.nextDay, next);
+}
+
 TEST_F(DrawUpdateTest, AnotherWriterWaitsAndADatabaseReplacedMidRunIsNotWrittenInto) {
     // While the update holds the database, every other writer is told that another program is
     // writing, and the update itself refuses to start beside another writer.
