@@ -8,6 +8,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -22,9 +23,10 @@ bool answeredFromCommandLine(int argc, char* argv[]) {
             return true;
         }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::printf("Usage: kronkugel [--version] [--help] [Qt options such as -platform NAME]\n\n"
-                        "Velmars Kronkugel: tips for the Kronkugel lottery from the statistics of past draws.\n"
-                        "The scripted form of every feature is kronkugel-cli; see man kronkugel-cli.\n");
+            std::printf(
+                "Usage: kronkugel [--version] [--help] [Qt options such as -platform NAME]\n\n"
+                "Velmars Kronkugel: tips for the Kronkugel lottery from the statistics of past draws.\n"
+                "The scripted form of every feature is kronkugel-cli; see man kronkugel-cli.\n");
             return true;
         }
     }
@@ -54,10 +56,17 @@ int main(int argc, char* argv[]) {
     platform.setParentWindow(&window);
     window.setSecretStore(secrets);
     // Asked to end from outside (logout, kill, Ctrl+C): every window closes as if the user closed
-    // it, so the settings are written; a running calculation stops first and then closes.
+    // it, so the settings are written; a running calculation stops first and then closes. Once
+    // every window is closed, every event loop ends with the main one: a question still open
+    // (a start-up error, say) must not keep a program without windows running.
     kk::TerminationSignals termination;
-    QObject::connect(&termination, &kk::TerminationSignals::received, &app,
-                     [] { QApplication::closeAllWindows(); });
+    QObject::connect(&termination, &kk::TerminationSignals::received, &app, [] {
+        QApplication::closeAllWindows();
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        if (std::none_of(windows.begin(), windows.end(), [](const QWidget* w) { return w->isVisible(); })) {
+            QCoreApplication::quit();
+        }
+    });
     window.show();
     return QApplication::exec();
 }

@@ -1,11 +1,17 @@
 #include "app/Folders.h"
 
 #include "app/InstallLayout.h"
+#include "base/MessageTable.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace kk {
 
@@ -15,8 +21,7 @@ namespace {
 const QString kResourceMark = QStringLiteral("yippee.wav");
 
 QString installedFolder(const QString& programDir, const char* relative) {
-    return withTrailingSlash(
-        QDir::cleanPath(withTrailingSlash(programDir) + QString::fromUtf8(relative)));
+    return withTrailingSlash(QDir::cleanPath(withTrailingSlash(programDir) + QString::fromUtf8(relative)));
 }
 
 } // namespace
@@ -54,21 +59,38 @@ QString helperFolder(const QString& programDir) {
                                        : withTrailingSlash(programDir);
 }
 
-bool provideSampleScripts(const QString& resourceFolder, const QString& home) {
+QString provideSampleScripts(const QString& resourceFolder, const QString& home) {
     const QDir shipped(resourceFolder + QStringLiteral("Script"));
     const QString target = home + QStringLiteral("Script");
     if (QFileInfo(resourceFolder).canonicalFilePath() == QFileInfo(home).canonicalFilePath() ||
         !shipped.exists() || QFileInfo::exists(target)) {
-        return true;
+        return {};
     }
-    if (!QDir().mkpath(target)) {
-        return false;
+    const auto failed = [&target](const QString& cause) {
+        return kk::text(kk::msg::SampleScriptsNotCopied).arg(QDir::toNativeSeparators(target), cause);
+    };
+    // The scripts go into a folder of their own first, which takes the name Script only when it
+    // holds all of them: a Script folder, once there, is the user's for good.
+    QTemporaryDir staging(home + QStringLiteral("Script.XXXXXX.tmp"));
+    if (!staging.isValid()) {
+        return failed(staging.errorString());
     }
-    bool copied = true;
     for (const QString& name : shipped.entryList({QStringLiteral("*.vks")}, QDir::Files)) {
-        copied = QFile::copy(shipped.filePath(name), target + QLatin1Char('/') + name) && copied;
+        QFile script(shipped.filePath(name));
+        if (!script.copy(staging.filePath(name))) {
+            return failed(name + QStringLiteral(": ") + script.errorString());
+        }
     }
-    return copied;
+    if (::rename(QFile::encodeName(staging.path()).constData(), QFile::encodeName(target).constData()) != 0) {
+        const int error = errno;
+        // Another copy of the program, started at the same moment, was first.
+        if (QFileInfo(target).isDir()) {
+            return {};
+        }
+        return failed(QString::fromLocal8Bit(std::strerror(error)));
+    }
+    staging.setAutoRemove(false);
+    return {};
 }
 
 } // namespace kk

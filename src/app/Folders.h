@@ -27,9 +27,11 @@ QString resourceFolder(const QString& programDir);
 QString helperFolder(const QString& programDir);
 
 /// Gives a new `Home` the sample click scripts: when `home` has no Script folder yet and the
-/// resource folder is another folder with one, the folder is created and the shipped scripts
-/// copied into it. A Script folder that exists is never touched, so scripts the user deleted
-/// or edited stay as the user left them. Returns false when the copy failed.
-bool provideSampleScripts(const QString& resourceFolder, const QString& home);
+/// resource folder is another folder with one, the shipped scripts are copied into a new folder
+/// that takes the name Script once it holds all of them. A Script folder that exists is never
+/// touched, so scripts the user deleted or edited stay as the user left them. Returns why the copy
+/// failed, or an empty text; after a failure there is no Script folder, and the next start tries
+/// again.
+QString provideSampleScripts(const QString& resourceFolder, const QString& home);
 
 } // namespace kk

@@ -45,12 +45,16 @@ double dayNumberFromDate(const QDate& date) {
     return static_cast<double>(kEpoch.daysTo(date));
 }
 
-QDate latestDrawDate(const QDate& today) {
-    QDate day = today;
-    while (day.dayOfWeek() != Qt::Wednesday && day.dayOfWeek() != Qt::Saturday) {
-        day = day.addDays(1);
+QDate drawDayAfter(const QDate& day) {
+    QDate next = day.addDays(1);
+    while (next.dayOfWeek() != Qt::Wednesday && next.dayOfWeek() != Qt::Saturday) {
+        next = next.addDays(1);
     }
-    return day;
+    return next;
+}
+
+QDate latestDrawDate(const QDate& today) {
+    return drawDayAfter(today.addDays(-1));
 }
 
 QDate earliestPickerDate() {

@@ -34,6 +34,11 @@ int daysToNextDrawDay(const QDate& day);
 /// The next draw day after `day`: `day` plus daysToNextDrawDay(day).
 QDate nextDrawDay(const QDate& day);
 
+/// The first draw day (a Wednesday or a Saturday) after `day`; for a draw day the same as
+/// nextDrawDay. Where the update starts after the last stored draw: one entered by hand on another
+/// day of the week must not make it step over the draw day that follows.
+QDate drawDayAfter(const QDate& day);
+
 /// The latest date a draw may carry when it is stored: the first draw day (a Wednesday or a
 /// Saturday) on or after `today`. A later date can only be a typing mistake, and a stored draw
 /// after it would be taken for the newest one.

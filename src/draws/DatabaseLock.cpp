@@ -2,9 +2,11 @@
 
 #include "base/MessageTable.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <cerrno>
@@ -53,6 +55,22 @@ Attempt tryOnce(const QByteArray& path, int& fd, int& error) {
     return Attempt::Busy;
 }
 
+// The temporary files of rewrites of the database (writeFileAtomically's NAME.<16 hex
+// digits>.tmp) that a writer killed in the middle left behind. Only a holder of the lock
+// rewrites the database, so with the lock held none of them is still being written.
+void removeLeftTemporaryFiles(const QString& databasePath) {
+    const QFileInfo database(writeTarget(databasePath));
+    QDir folder = database.absoluteDir();
+    static const QRegularExpression kTemporary(QStringLiteral("^\\.[0-9a-f]{16}\\.tmp$"));
+    const QString name = database.fileName();
+    for (const QString& entry :
+         folder.entryList({name + QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden)) {
+        if (kTemporary.match(entry.mid(name.size())).hasMatch()) {
+            folder.remove(entry);
+        }
+    }
+}
+
 } // namespace
 
 DatabaseLock::DatabaseLock(const QString& databasePath, int waitMs) : m_path(lockPath(databasePath)) {
@@ -63,6 +81,7 @@ DatabaseLock::DatabaseLock(const QString& databasePath, int waitMs) : m_path(loc
     for (;;) {
         const Attempt attempt = tryOnce(path, m_fd, error);
         if (attempt == Attempt::Held) {
+            removeLeftTemporaryFiles(databasePath);
             return;
         }
         if (attempt == Attempt::Failed || waited.elapsed() >= waitMs) {

@@ -24,7 +24,8 @@ public:
 class DatabaseLock {
 public:
     /// Takes the lock of the database at `databasePath`, waiting at most `waitMs` for another
-    /// writer. Throws DatabaseBusyError saying that another program is writing.
+    /// writer, and removes the temporary files of rewrites a killed writer left behind. Throws
+    /// DatabaseBusyError saying that another program is writing.
     explicit DatabaseLock(const QString& databasePath, int waitMs = kDatabaseLockWaitMs);
     /// Removes the lock file and lets the lock go.
     ~DatabaseLock();

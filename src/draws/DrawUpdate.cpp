@@ -175,7 +175,7 @@ void DrawUpdate::start() {
             m_lastStored = last;
         }
     }
-    m_day = nextDrawDay(start);
+    m_day = drawDayAfter(start);
     m_daysTotal = 0;
     for (QDate day = m_day; day <= m_options.today; day = nextDrawDay(day)) {
         ++m_daysTotal;

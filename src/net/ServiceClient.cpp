@@ -3,8 +3,8 @@
 #include "base/BoxValue.h"
 #include "base/MessageTable.h"
 #include "base/WebAddress.h"
+#include "net/LocalWait.h"
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -102,6 +102,7 @@ void ServiceClient::get(const QUrl& address, const ServiceCallOptions& options) 
     m_tooLarge = false;
     m_pastDeadline = false;
     m_timeoutMs = options.timeoutMs;
+    m_deadlineMs = options.deadlineMs;
     m_network->setProxy(options.proxy);
     QNetworkReply* reply = m_network->get(requestFor(address, options));
     m_reply = reply;
@@ -146,7 +147,7 @@ void ServiceClient::onFinished(QNetworkReply* reply) {
         answer.kind = ServiceAnswer::Kind::Redirected;
         answer.error = kk::text(kk::msg::ServiceRedirected);
     } else if (m_pastDeadline) {
-        answer.error = kk::text(kk::msg::ServiceAnswerTookLonger).arg(kServiceDeadlineMs / 1000);
+        answer.error = kk::text(kk::msg::ServiceAnswerTookLonger).arg(m_deadlineMs / 1000);
     } else if (code.isValid() && (error == QNetworkReply::NoError || isStatusError(error))) {
         answer.kind = ServiceAnswer::Kind::Answered;
         answer.body = reply->readAll();
@@ -162,17 +163,25 @@ void ServiceClient::onFinished(QNetworkReply* reply) {
     Q_EMIT finished(answer);
 }
 
-ServiceAnswer ServiceClient::fetch(const QUrl& address, const ServiceCallOptions& options) {
-    ServiceClient client;
+void ServiceClient::cancel() {
+    if (!busy()) {
+        return;
+    }
+    abort();
     ServiceAnswer answer;
-    QEventLoop loop;
-    connect(&client, &ServiceClient::finished, &loop, [&](const ServiceAnswer& a) {
-        answer = a;
-        loop.quit();
-    });
-    client.get(address, options);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return answer;
+    answer.error = kk::text(kk::msg::ServiceRequestCancelled);
+    Q_EMIT finished(answer);
+}
+
+ServiceAnswer ServiceClient::fetch(const QUrl& address, const ServiceCallOptions& options,
+                                   const CancelHook& cancellable) {
+    ServiceClient client;
+    if (cancellable) {
+        cancellable(client, [&client] { client.cancel(); });
+    }
+    return waitForResult<ServiceAnswer>(
+        &client, &ServiceClient::finished, [&] { client.get(address, options); },
+        cancellable ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace kk

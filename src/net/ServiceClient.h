@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -91,9 +92,17 @@ public:
     void abort();
     bool busy() const { return m_reply != nullptr; }
 
-    /// Sends a GET and waits for its end in a local event loop (windows keep painting, user input
-    /// waits). For short requests of a dialog.
-    static ServiceAnswer fetch(const QUrl& address, const ServiceCallOptions& options = {});
+    /// Drops the request on its way, if any, and reports it as failed, cancelled by the user.
+    void cancel();
+
+    /// Offered the means to cancel a fetch: `context` lives as long as the wait, `cancel` ends it.
+    using CancelHook = std::function<void(QObject& context, const std::function<void()>& cancel)>;
+
+    /// Sends a GET and waits for its end in a local event loop: windows keep painting, and user
+    /// input waits unless a `cancellable` hook is given, which is offered the cancel (a dialog
+    /// connects its Cancel button to it). For short requests of a dialog.
+    static ServiceAnswer fetch(const QUrl& address, const ServiceCallOptions& options = {},
+                               const CancelHook& cancellable = {});
 
 Q_SIGNALS:
     void finished(const kk::ServiceAnswer& answer);
@@ -106,6 +115,7 @@ private:
     bool m_tooLarge = false;
     bool m_pastDeadline = false;
     int m_timeoutMs = kServiceTimeoutMs;
+    int m_deadlineMs = kServiceDeadlineMs;
 };
 
 } // namespace kk

@@ -2,8 +2,8 @@
 
 #include "base/MessageTable.h"
 #include "base/WebAddress.h"
+#include "net/LocalWait.h"
 
-#include <QEventLoop>
 #include <QTimer>
 
 namespace kk {
@@ -144,15 +144,8 @@ void CartRequest::start(const QString& serviceAddress, int rowsToCompute, const 
 
 CartAnswer CartRequest::fetch(const QString& serviceAddress, int rowsToCompute, const ProxySetting& proxy) {
     CartRequest request;
-    CartAnswer answer;
-    QEventLoop loop;
-    connect(&request, &CartRequest::finished, &loop, [&](const CartAnswer& a) {
-        answer = a;
-        loop.quit();
-    });
-    request.start(serviceAddress, rowsToCompute, proxy);
-    loop.exec();
-    return answer;
+    return waitForResult<CartAnswer>(&request, &CartRequest::finished,
+                                     [&] { request.start(serviceAddress, rowsToCompute, proxy); });
 }
 
 } // namespace kk

@@ -97,7 +97,8 @@ bool isScriptInFolder(const QString& scriptPath, const QString& scriptFolder) {
 }
 
 RefreshResult refreshClickScript(const QString& serviceAddress, const QString& scriptPath,
-                                 const QString& scriptFolder, int timeoutMs) {
+                                 const QString& scriptFolder, const ServiceClient::CancelHook& cancellable,
+                                 int timeoutMs) {
     if (serviceAddress.trimmed().isEmpty()) {
         return {RefreshOutcome::Kept, kk::text(kk::msg::ScriptNotRefreshedNoService)};
     }
@@ -113,11 +114,13 @@ RefreshResult refreshClickScript(const QString& serviceAddress, const QString& s
     }
 
     ServiceCallOptions options;
+    // One deadline for the whole request: the window waits for it.
     options.timeoutMs = timeoutMs;
+    options.deadlineMs = timeoutMs;
     options.maxBody = kClickScriptLimit;
     // A redirect elsewhere could hand the tool a script from anybody.
     options.sameOriginRedirectsOnly = true;
-    const ServiceAnswer answer = ServiceClient::fetch(*address, options);
+    const ServiceAnswer answer = ServiceClient::fetch(*address, options, cancellable);
 
     switch (answer.kind) {
     case ServiceAnswer::Kind::TooLarge:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/ServiceClient.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -40,8 +42,12 @@ bool isScriptInFolder(const QString& scriptPath, const QString& scriptFolder);
 /// script that is still exactly what an earlier refresh wrote is not backed up again, so a service
 /// that dates every answer "now" never pushes the user's version out of the backup. Redirects are followed
 /// only within the same scheme, host and port. Waits for the answer in a local event loop (so windows keep
-/// painting) for at most `timeoutMs`. Every other outcome leaves the local script unchanged. Never throws.
+/// painting) for at most `timeoutMs` in all, however slowly the answer trickles in; a `cancellable` hook
+/// is offered the means to end the wait sooner (ServiceClient::fetch). Every other outcome leaves the
+/// local script unchanged. Never throws.
 RefreshResult refreshClickScript(const QString& serviceAddress, const QString& scriptPath,
-                                 const QString& scriptFolder, int timeoutMs = 5000);
+                                 const QString& scriptFolder,
+                                 const ServiceClient::CancelHook& cancellable = {},
+                                 int timeoutMs = kServiceTimeoutMs);
 
 } // namespace kk

@@ -349,6 +349,8 @@ private:
     /// shown instead of going to date (SearchActions.cpp).
     bool m_keepSearchView = false;
     bool m_shown = false;
+    /// What went wrong while the window was made (the sample scripts), told once it shows.
+    QString m_startNote;
     std::unique_ptr<kk::DrawUpdate> m_update;
     kk::Reporter m_reporter;
     kk::ActionGuard m_guard;

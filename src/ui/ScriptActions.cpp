@@ -18,12 +18,14 @@
 #include "ui/TipPage.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QShortcut>
 
 #include <stdexcept>
@@ -83,7 +85,8 @@ void TForm1::Scriptstart() {
         toolSetting(m_settings, "KronLottoZahl1"), toolSetting(m_settings, "KronLottoText1"),
         toolSetting(m_settings, "KronLottoZahl2"), m_secretStore->read(kPasswordKey).value_or(QString())};
 
-    const std::optional<QString> tool = kk::toolProgram(toolSetting(m_settings, "Path"), kk::helperFolder(m_programDir));
+    const std::optional<QString> tool =
+        kk::toolProgram(toolSetting(m_settings, "Path"), kk::helperFolder(m_programDir));
     if (!tool) {
         if (m_platform.askYesNo(kk::text(kk::msg::InstallNetRunnerQuestion),
                                 kk::text(kk::msg::InstallNetRunnerTitle))) {
@@ -97,8 +100,18 @@ void TForm1::Scriptstart() {
     TVKSForm dialog(
         m_platform, scriptFolder,
         [this, scriptFolder](const QString& scriptPath) {
-            const kk::RefreshResult result =
-                kk::refreshClickScript(m_settings.serviceAddress(), scriptPath, scriptFolder);
+            // The question to the service takes a few seconds at most; the user may end it sooner.
+            QProgressDialog waiting(
+                kk::text(kk::msg::ScriptRefreshWaiting), kk::text(kk::msg::WaitCancel), 0, 0,
+                QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this);
+            waiting.setObjectName(QStringLiteral("ScriptRefreshWaiting"));
+            waiting.setWindowModality(Qt::ApplicationModal);
+            waiting.setMinimumDuration(300);
+            const kk::RefreshResult result = kk::refreshClickScript(
+                m_settings.serviceAddress(), scriptPath, scriptFolder,
+                [&waiting](QObject& context, const std::function<void()>& cancel) {
+                    QObject::connect(&waiting, &QProgressDialog::canceled, &context, cancel);
+                });
             m_statusPanel2->setText(result.note);
         },
         this);

@@ -59,3 +59,17 @@ TEST(DayNumber, TheLatestDrawDateIsTheNextDrawDayFromToday) {
         EXPECT_EQ(kk::latestDrawDate(today), latest) << today.toString(Qt::ISODate).toStdString();
     }
 }
+
+TEST(DayNumber, TheDrawDayAfterAnyDayIsTheNextWednesdayOrSaturday) {
+    // From a draw day as the update always stepped; from any other day of the week to the very next
+    // draw day, not four days on (a Tuesday would skip the Wednesday after it).
+    const std::pair<QDate, QDate> cases[] = {
+        {QDate(2026, 12, 9), QDate(2026, 12, 12)},  {QDate(2026, 12, 12), QDate(2026, 12, 16)},
+        {QDate(2026, 12, 8), QDate(2026, 12, 9)},   {QDate(2026, 12, 14), QDate(2026, 12, 16)},
+        {QDate(2026, 12, 10), QDate(2026, 12, 12)}, {QDate(2026, 12, 11), QDate(2026, 12, 12)},
+        {QDate(2026, 12, 13), QDate(2026, 12, 16)},
+    };
+    for (const auto& [day, next] : cases) {
+        EXPECT_EQ(kk::drawDayAfter(day), next) << day.toString(Qt::ISODate).toStdString();
+    }
+}

@@ -493,3 +493,27 @@ TEST_F(DrawEditTest, ADatabaseReachedThroughALinkStaysALink) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DrawEditTest, TheNextWriterRemovesTheTemporaryFilesOfAKilledRewrite) {
+    // A writer killed between writing its temporary file and renaming it leaves the file behind;
+    // the next holder of the lock knows nobody writes it any more. Nothing else goes.
+    kk::test::writeDatabase(db(), {kJan7});
+    const QStringList left = {QStringLiteral("Kronkugel.dat.0123456789abcdef.tmp")};
+    const QStringList others = {QStringLiteral("Kronkugel.dat.notes.tmp"),
+                                QStringLiteral("Other.dat.0123456789abcdef.tmp"),
+                                QStringLiteral("Kronkugel.dat.0123456789ABCDEF.tmp")};
+    for (const QString& name : left + others) {
+        kk::test::writeBytes(dir.filePath(name), "x");
+    }
+    kk::storeEnteredDraw(db(), kJan11, kToday);
+    QStringList expected = others;
+    expected << QStringLiteral("Kronkugel.dat");
+    expected.sort();
+    QStringList found = files();
+    found.sort();
+    EXPECT_EQ(found, expected);
+}
+
+} // namespace

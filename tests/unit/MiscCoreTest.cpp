@@ -10,11 +10,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -161,18 +165,53 @@ TEST(Folders, SampleScriptsAreCopiedIntoANewHomeOnce) {
     touch(shipped + QStringLiteral("Script/Other.vks"));
     touch(shipped + QStringLiteral("Script/notes.txt"));
 
-    EXPECT_TRUE(kk::provideSampleScripts(shipped, user));
+    EXPECT_EQ(kk::provideSampleScripts(shipped, user), QString());
     EXPECT_EQ(QDir(user + QStringLiteral("Script")).entryList(QDir::Files),
               QStringList({QStringLiteral("Lottoland.vks"), QStringLiteral("Other.vks")}));
 
     ASSERT_TRUE(QFile::remove(user + QStringLiteral("Script/Other.vks")));
-    EXPECT_TRUE(kk::provideSampleScripts(shipped, user));
+    EXPECT_EQ(kk::provideSampleScripts(shipped, user), QString());
     EXPECT_EQ(QDir(user + QStringLiteral("Script")).entryList(QDir::Files),
               QStringList({QStringLiteral("Lottoland.vks")}));
 
     // The portable copy: resources and home are one folder, nothing is copied onto itself.
-    EXPECT_TRUE(kk::provideSampleScripts(shipped, shipped));
+    EXPECT_EQ(kk::provideSampleScripts(shipped, shipped), QString());
     EXPECT_EQ(QDir(shipped + QStringLiteral("Script")).entryList(QDir::Files).size(), 3);
+}
+
+// A copy that fails half-way leaves no Script folder behind, so the next start tries again rather
+// than finding an empty folder it must not touch; the failure is told.
+TEST(Folders, AFailedCopyOfTheSampleScriptsLeavesNothingAndSaysSo) {
+    QTemporaryDir resources;
+    QTemporaryDir home;
+    const QString shipped = resources.path() + QStringLiteral("/");
+    const QString user = home.path() + QStringLiteral("/");
+    touch(shipped + QStringLiteral("Script/Lottoland.vks"));
+    QFile large(shipped + QStringLiteral("Script/Large.vks"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    large.write(QByteArray(64 * 1024, 'x'));
+    large.close();
+
+    // A disk that fills up during the copy, even for root: no file of this process may grow past
+    // 16 KiB for a moment (EFBIG instead of the signal).
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = saved;
+    full.rlim_cur = 16 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    const QString failure = kk::provideSampleScripts(shipped, user);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_NE(failure.indexOf(QLatin1String("Large.vks")), -1) << failure.toStdString();
+    EXPECT_EQ(QDir(user).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+    EXPECT_EQ(kk::provideSampleScripts(shipped, user), QString());
+    EXPECT_EQ(QDir(user + QStringLiteral("Script")).entryList(QDir::Files),
+              (QStringList{QStringLiteral("Large.vks"), QStringLiteral("Lottoland.vks")}));
+    EXPECT_EQ(QDir(user).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Script")});
 }
 
 TEST(Settings, FallsBackToTheSchemaDefault) {

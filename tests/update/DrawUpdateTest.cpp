@@ -399,6 +399,25 @@ TEST_F(DrawUpdateTest, ADrawDatedInTheFutureStopsNoUpdate) {
     EXPECT_EQ(summary.appended, 6);
 }
 
+TEST_F(DrawUpdateTest, ADrawEnteredOnAnotherDayOfTheWeekSkipsNoDrawDay) {
+    // The history up to Saturday 5 December, then a draw typed in for Tuesday the 8th: the update
+    // asks for Wednesday the 9th, the next draw day, not for the Saturday four days on.
+    std::vector<TZiehung> start = history();
+    ASSERT_EQ(dateFromDayNumber(start.back().Datum), kToday);
+    start.pop_back();
+    ASSERT_EQ(dateFromDayNumber(start.back().Datum), QDate(2026, 12, 5));
+    const TZiehung tuesday = draw(QDate(2026, 12, 8), {1, 2, 3, 4, 5}, 6, 0);
+    start.push_back(tuesday);
+    writeDatabase(db(), start);
+
+    const UpdateSummary summary = run(options());
+    ASSERT_EQ(summary.end, UpdateEnd::Completed) << summary.reason.toStdString();
+    EXPECT_EQ(summary.appended, 1);
+    std::vector<TZiehung> expected = start;
+    expected.push_back(history().back());
+    EXPECT_EQ(stored(), expected);
+}
+
 TEST_F(DrawUpdateTest, TheSameDrawTwiceInOneAnswerIsNoListOfDraws) {
     // One rule for a day's draws: what the import refuses, the update does not store either.
     std::vector<TZiehung> start = history();

@@ -2,6 +2,7 @@
 #include "DrawFixtures.h"
 #include "MakerService.h"
 
+#include "base/MessageTable.h"
 #include "submit/ScriptRefresh.h"
 
 #include <QDir>
@@ -9,9 +10,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace kk {
@@ -50,6 +53,43 @@ public:
 
 private:
     QByteArray m_location;
+    QTcpServer m_server;
+};
+
+/// Answers every request with a newer script whose bytes trickle in, one every `intervalMs`: never
+/// slow enough for the time-out without bytes, far too slow for a window waiting on it.
+class Trickler {
+public:
+    Trickler(QByteArray body, int intervalMs) : m_body(std::move(body)) {
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this, intervalMs] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, intervalMs] {
+                    if (!socket->readAll().contains("\r\n\r\n")) {
+                        return;
+                    }
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(m_body.size()) +
+                                  "\r\nLast-Modified: Mon, 01 Jun 2026 12:00:00 GMT\r\n\r\n");
+                    auto* timer = new QTimer(socket);
+                    QObject::connect(timer, &QTimer::timeout, socket,
+                                     [this, socket, sent = qsizetype(0)]() mutable {
+                                         if (sent < m_body.size()) {
+                                             socket->write(m_body.mid(sent++, 1));
+                                         }
+                                     });
+                    timer->start(intervalMs);
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QString address() {
+        return m_server.listen(QHostAddress::LocalHost)
+                   ? QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort())
+                   : QString();
+    }
+
+private:
+    QByteArray m_body;
     QTcpServer m_server;
 };
 
@@ -204,6 +244,28 @@ TEST_F(ScriptRefreshTest, ARedirectToAnotherHostIsNotFollowed) {
     ASSERT_NE(port, 0);
     const RefreshResult result = refresh(QStringLiteral("http://127.0.0.1:%1/").arg(port));
     EXPECT_EQ(result.outcome, RefreshOutcome::Refused) << result.note.toStdString();
+    EXPECT_EQ(contents(script()), kOld);
+    EXPECT_FALSE(QFile::exists(script() + QStringLiteral(".bak")));
+}
+
+TEST_F(ScriptRefreshTest, ATricklingAnswerEndsAtTheOneDeadlineOrWhenTheUserCancels) {
+    // Twenty bytes, one every 200 ms: four seconds in all. Given one second, the refresh gives up
+    // at its deadline instead of waiting for the last byte, and keeps the script.
+    Trickler trickler("OPEN https://x.test/\n", 200);
+    const QString address = trickler.address();
+    ASSERT_FALSE(address.isEmpty());
+    const RefreshResult late = refreshClickScript(address, script(), folder(), {}, 1000);
+    EXPECT_EQ(late.outcome, RefreshOutcome::Failed) << late.note.toStdString();
+    EXPECT_EQ(contents(script()), kOld);
+
+    // The user need not wait even that long.
+    const RefreshResult cancelled = refreshClickScript(
+        address, script(), folder(), [](QObject& context, const std::function<void()>& cancel) {
+            QTimer::singleShot(100, &context, cancel);
+        });
+    EXPECT_EQ(cancelled.outcome, RefreshOutcome::Failed);
+    EXPECT_TRUE(cancelled.note.contains(kk::text(kk::msg::ServiceRequestCancelled)))
+        << cancelled.note.toStdString();
     EXPECT_EQ(contents(script()), kOld);
     EXPECT_FALSE(QFile::exists(script() + QStringLiteral(".bak")));
 }
