@@ -21,7 +21,7 @@ configure_folder = args='$(strip $(2))'; \
 	fi
 
 .PHONY: all deps configure build service stop-service run test bench asan release package package-test fuzz \
-        format clean
+        soak format clean
 
 all: build
 
@@ -123,6 +123,15 @@ fuzz:
 		$(FUZZ_BUILD)/bin/$$f -runs=$(FUZZ_RUNS) -print_final_stats=1 \
 			-artifact_prefix=$(FUZZ_BUILD)/crashes/$$f- $(FUZZ_BUILD)/corpus/$$f || exit 1; \
 	done
+
+# The draw database against its model for as long as asked: STEPS steps of each of SEEDS fresh
+# random seeds (printed first), slow faults (trickle, stall) ten times as often as in `make test`.
+STEPS ?= 500
+SEEDS ?= 4
+soak: configure
+	cmake --build $(BUILD) -j$(JOBS) --target kronkugel-service kronkugel-cli
+	python3 -S tests/model/model-check.py $(BUILD)/bin/kronkugel-service $(BUILD)/bin/kronkugel-cli \
+		--random $(SEEDS) --steps $(STEPS) --slow 0.1
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

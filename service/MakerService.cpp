@@ -1,5 +1,7 @@
 #include "MakerService.h"
 
+#include "RawAnswer.h"
+
 #include "base/DayNumber.h"
 #include "draws/SyntheticHistory.h"
 
@@ -12,10 +14,14 @@
 #include <QHttpServerResponder>
 #include <QHttpServerResponse>
 #include <QLocale>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <array>
 
 namespace kk::service {
 
@@ -114,6 +120,128 @@ QByteArray methodName(QHttpServerRequest::Method method) {
     }
 }
 
+// Changes the answer as `fault` says when the fault leaves HTTP intact; false when the fault
+// spoils the transfer itself, which then goes out raw (sendSpoiled).
+bool spoilContent(MakerService::Reply& reply, Fault fault) {
+    switch (fault) {
+    case Fault::Ok:
+        return true;
+    case Fault::Status404:
+    case Fault::Status410:
+    case Fault::Status429:
+    case Fault::Status500:
+    case Fault::Status502:
+    case Fault::Status503: {
+        static const std::array<std::pair<Fault, int>, 6> statuses{{{Fault::Status404, 404},
+                                                                    {Fault::Status410, 410},
+                                                                    {Fault::Status429, 429},
+                                                                    {Fault::Status500, 500},
+                                                                    {Fault::Status502, 502},
+                                                                    {Fault::Status503, 503}}};
+        const auto entry = std::find_if(statuses.begin(), statuses.end(),
+                                        [fault](const auto& candidate) { return candidate.first == fault; });
+        reply.status = entry->second;
+        reply.body = QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + '\n';
+        return true;
+    }
+    case Fault::Duplicate: {
+        const qsizetype end = reply.body.indexOf('\n');
+        reply.body.prepend(end < 0 ? reply.body : reply.body.left(end + 1));
+        return true;
+    }
+    case Fault::NoNewline:
+        while (reply.body.endsWith('\n') || reply.body.endsWith('\r')) {
+            reply.body.chop(1);
+        }
+        return true;
+    case Fault::Long:
+        // After the draws of the day, or alone in place of a 404.
+        if (reply.status != 200) {
+            reply.body.clear();
+        }
+        reply.status = 200;
+        reply.body += QByteArray(kLongLineBytes - 2, '7') + "\r\n";
+        return true;
+    case Fault::Close:
+    case Fault::CutClose:
+    case Fault::Cut:
+    case Fault::Trickle:
+    case Fault::Stall:
+    case Fault::Reset:
+    case Fault::Control:
+        return false;
+    }
+    return true;
+}
+
+// Writes the answer spoiled by a transfer fault straight to the socket.
+void sendSpoiled(QTcpSocket* socket, const MakerService::Reply& reply, Fault fault, int trickleMs) {
+    const QByteArray reason = reasonPhrase(reply.status);
+    const QByteArray& body = reply.body;
+    switch (fault) {
+    case Fault::Close:
+        socket->write(rawHead(reply.status, reason, std::nullopt, reply.contentType) + body);
+        closeAfterWriting(socket);
+        return;
+    case Fault::CutClose: {
+        // Inside the last line: one character into its last field, so that what arrives still
+        // reads as a line of numbers, "...,5,10\r\n" as "...,5,1".
+        QByteArray lines = body;
+        while (lines.endsWith('\n') || lines.endsWith('\r')) {
+            lines.chop(1);
+        }
+        const qsizetype comma = lines.lastIndexOf(',');
+        const qsizetype cut = comma >= 0 ? comma + 2 : lines.size() / 2;
+        socket->write(rawHead(reply.status, reason, std::nullopt, reply.contentType) + body.left(cut));
+        closeAfterWriting(socket);
+        return;
+    }
+    case Fault::Cut:
+        socket->write(rawHead(reply.status, reason, body.size(), reply.contentType) +
+                      body.left(body.size() / 2));
+        closeAfterWriting(socket);
+        return;
+    case Fault::Reset:
+        socket->write(rawHead(reply.status, reason, body.size(), reply.contentType) +
+                      body.left(body.size() / 2));
+        resetAfterWriting(socket);
+        return;
+    case Fault::Stall:
+        socket->write(rawHead(reply.status, reason, body.size(), reply.contentType));
+        socket->flush();
+        return;
+    case Fault::Trickle: {
+        socket->write(rawHead(reply.status, reason, body.size(), reply.contentType));
+        socket->flush();
+        // The timer belongs to the socket: it ends with the connection.
+        auto* timer = new QTimer(socket);
+        QPointer<QTcpSocket> target(socket);
+        timer->callOnTimeout([timer, target, rest = body]() mutable {
+            if (!target || rest.isEmpty()) {
+                timer->deleteLater();
+                return;
+            }
+            target->write(rest.left(1));
+            target->flush();
+            rest.remove(0, 1);
+        });
+        timer->start(trickleMs);
+        return;
+    }
+    case Fault::Control: {
+        const QByteArray sequence(kControlSequence);
+        const QByteArray spoiled = sequence + "\r\n" + (reply.status == 200 ? body : QByteArray()) + sequence;
+        socket->write(rawHead(200, "OK " + sequence, spoiled.size(), reply.contentType) + spoiled);
+        socket->flush();
+        return;
+    }
+    default:
+        socket->write(rawHead(reply.status, reason, body.size(), reply.contentType) + body);
+        socket->flush();
+        return;
+    }
+}
+
 } // namespace
 
 // Qt HTTP Server's front end: every request comes to MakerService::reply, whose answer goes back
@@ -128,20 +256,40 @@ protected:
         const QString path = url.path(QUrl::FullyEncoded);
         const QString query = url.query(QUrl::FullyEncoded);
         const QByteArray method = methodName(request.method());
-        const MakerService::Reply reply = m_service.reply(method, path, query);
-
-        QHttpServerResponse response(reply.contentType, reply.body,
-                                     static_cast<QHttpServerResponse::StatusCode>(reply.status));
-        for (const auto& [name, value] : reply.headers) {
-            response.addHeader(name, value);
+        MakerService::Reply reply = m_service.reply(method, path, query);
+        // With a fault plan, the fault of this answer (Ok once the plan is used up).
+        bool faulted = false;
+        Fault fault = Fault::Ok;
+        if (reply.drawDay) {
+            if (const std::optional<Fault> next = m_service.nextFault()) {
+                faulted = true;
+                fault = *next;
+            }
         }
-        response.write(makeResponder(request, socket));
+        int status = reply.status;
+        if (faulted && !spoilContent(reply, fault)) {
+            // The status of the head that goes out; what follows it is the fault's.
+            status = fault == Fault::Control ? 200 : reply.status;
+            sendSpoiled(socket, reply, fault, m_service.m_options.trickleMs);
+        } else {
+            status = reply.status;
+            QHttpServerResponse response(reply.contentType, reply.body,
+                                         static_cast<QHttpServerResponse::StatusCode>(reply.status));
+            for (const auto& [name, value] : reply.headers) {
+                response.addHeader(name, value);
+            }
+            response.write(makeResponder(request, socket));
+        }
 
         const QString target = query.isEmpty() ? path : path + QLatin1Char('?') + query;
         // One arg() call: a '%' of the target must not be taken for a placeholder.
-        m_service.served(QStringLiteral("%1 %2 %3 %4")
-                             .arg(remoteName(request.remoteAddress()), QString::fromLatin1(method), target,
-                                  QString::number(reply.status)));
+        QString line = QStringLiteral("%1 %2 %3 %4")
+                           .arg(remoteName(request.remoteAddress()), QString::fromLatin1(method), target,
+                                QString::number(status));
+        if (faulted) {
+            line += QStringLiteral(" fault ") + faultName(fault);
+        }
+        m_service.served(line);
         return true;
     }
 
@@ -225,6 +373,13 @@ void MakerService::setDayAnswer(const QDate& day, int status, const QByteArray& 
     m_dayAnswers.insert(day.toJulianDay(), {status, body});
 }
 
+std::optional<Fault> MakerService::nextFault() {
+    if (m_options.faults.empty()) {
+        return std::nullopt;
+    }
+    return m_faultsUsed < m_options.faults.size() ? m_options.faults[m_faultsUsed++] : Fault::Ok;
+}
+
 void MakerService::served(const QString& logLine) {
     ++m_requests;
     Q_EMIT requestServed(logLine);
@@ -265,14 +420,16 @@ MakerService::Reply MakerService::drawsOfDay(const QString& query) const {
     if (const auto answer = m_dayAnswers.constFind(day.toJulianDay()); answer != m_dayAnswers.cend()) {
         return text(answer->first, answer->second);
     }
+    Reply answer;
     if (day > m_options.today) {
-        return text(404, "no draw yet on " + day.toString(Qt::ISODate).toLatin1() + "\n");
+        answer = text(404, "no draw yet on " + day.toString(Qt::ISODate).toLatin1() + "\n");
+    } else if (const auto lines = m_days.constFind(day.toJulianDay()); lines != m_days.cend()) {
+        answer = text(200, *lines);
+    } else {
+        answer = text(404, "no draw on " + day.toString(Qt::ISODate).toLatin1() + "\n");
     }
-    const auto lines = m_days.constFind(day.toJulianDay());
-    if (lines == m_days.cend()) {
-        return text(404, "no draw on " + day.toString(Qt::ISODate).toLatin1() + "\n");
-    }
-    return text(200, *lines);
+    answer.drawDay = true;
+    return answer;
 }
 
 MakerService::Reply MakerService::cartAddress(const QString& query) const {

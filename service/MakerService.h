@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FaultPlan.h"
 #include "draws/DrawCsv.h"
 
 #include <QByteArray>
@@ -26,6 +27,10 @@ struct ServiceOptions {
     QString archive;                    // CSV archive in the import format; empty: synthetic history
     QString scripts;                    // folder served under /scripts/; empty: none
     QDate today = QDate::currentDate(); // no draw after this day is served
+    /// Spoils the answers to the requests for a day's draws in turn: the first request gets the
+    /// first fault, and so on; once they are used up, answers go out whole.
+    std::vector<Fault> faults;
+    int trickleMs = kTrickleMs; ///< the pause between two bytes of Fault::Trickle
 };
 
 class HttpFrontEnd;
@@ -41,6 +46,9 @@ class HttpFrontEnd;
 /// - /lotto/warenkorb2.asp?kasten1=...: a page listing the rows handed over.
 /// - /scripts/NAME.txt: the file of the scripts folder, with its Last-Modified date.
 /// - anything else: 404.
+///
+/// With a fault plan (ServiceOptions::faults) the answers to the requests for a day's draws are
+/// spoiled in turn, and their log lines end in "fault NAME".
 ///
 /// Every answer is computed on the thread of the event loop that runs the service; the draws of
 /// each day are prepared once, at construction.
@@ -80,6 +88,7 @@ public:
         QByteArray contentType = "text/plain; charset=utf-8";
         QByteArray body;
         std::vector<std::pair<QByteArray, QByteArray>> headers;
+        bool drawDay = false; ///< the answer to a request for a day's draws (200 or 404)
     };
     /// The answer to a GET of `path` (percent-encoded, as sent) with `query` (as sent, without
     /// '?'). Exposed so the routing can be checked without a socket.
@@ -94,6 +103,8 @@ private:
     void served(const QString& logLine);
 
     Reply drawsOfDay(const QString& query) const;
+    /// The fault of the plan for the next request for a day's draws; none without a plan.
+    std::optional<Fault> nextFault();
     Reply cartAddress(const QString& query) const;
     Reply cartPage(const QString& query) const;
     Reply script(const QString& name) const;
@@ -109,6 +120,7 @@ private:
     quint16 m_port = 0;
     QString m_error;
     int m_requests = 0;
+    std::size_t m_faultsUsed = 0;
 };
 
 } // namespace kk::service

@@ -6,6 +6,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <variant>
 
 namespace {
 
@@ -65,7 +67,23 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption scriptsOption(
         QStringLiteral("scripts"), QStringLiteral("Folder whose NAME.txt files are served under /scripts/."),
         QStringLiteral("DIR"));
-    parser.addOptions({bindOption, portOption, seedOption, archiveOption, scriptsOption});
+    const QCommandLineOption faultsOption(
+        QStringLiteral("faults"),
+        QStringLiteral("Spoil the answers to the requests for a day's draws in turn, one fault each, named "
+                       "in PLAN separated by commas; then answer normally. Faults: ok, 404, 410, 429, 500, "
+                       "502, 503 (that status), close (no length, the close ends the body), cut-close (no "
+                       "length, the body cut inside its last line), cut (half the announced body, then "
+                       "close), trickle (a byte every 1.5 s), stall (the head, then nothing), reset (half "
+                       "the body, then RST), dup (the first line twice), nonl (no final line break), ctrl "
+                       "(terminal escapes in reason and body), long (a 100 KiB line)."),
+        QStringLiteral("PLAN"));
+    const QCommandLineOption faultFileOption(
+        QStringLiteral("fault-file"),
+        QStringLiteral("Read the fault plan from FILE: names separated by commas, blanks or lines; '#' "
+                       "starts a comment."),
+        QStringLiteral("FILE"));
+    parser.addOptions(
+        {bindOption, portOption, seedOption, archiveOption, scriptsOption, faultsOption, faultFileOption});
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
 
@@ -105,6 +123,24 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(scriptsOption) && !QFileInfo(options.scripts).isDir()) {
         fail(1, QStringLiteral("the scripts folder \"%1\" is no folder").arg(options.scripts));
     }
+
+    if (parser.isSet(faultsOption) && parser.isSet(faultFileOption)) {
+        fail(2, QStringLiteral("choose one of '--faults' and '--fault-file'"));
+    }
+    QString plan = parser.value(faultsOption);
+    if (parser.isSet(faultFileOption)) {
+        QFile file(parser.value(faultFileOption));
+        if (!file.open(QIODevice::ReadOnly)) {
+            fail(1, QStringLiteral("the fault file \"%1\" cannot be read: %2")
+                        .arg(file.fileName(), file.errorString()));
+        }
+        plan = QString::fromUtf8(file.readAll());
+    }
+    auto faults = kk::service::parseFaultPlan(plan);
+    if (const QString* error = std::get_if<QString>(&faults)) {
+        fail(2, QStringLiteral("'--faults': %1").arg(*error));
+    }
+    options.faults = std::move(std::get<std::vector<kk::service::Fault>>(faults));
 
     std::optional<kk::service::MakerService> service;
     try {

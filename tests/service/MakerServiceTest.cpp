@@ -1,4 +1,5 @@
 #include "MakerService.h"
+#include "RawAnswer.h"
 
 #include "DrawFixtures.h"
 #include "base/DayNumber.h"
@@ -12,6 +13,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -19,7 +21,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <variant>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -319,6 +330,229 @@ TEST_F(MakerServiceTest, LogsEveryRequestOnOneLine) {
     EXPECT_EQ(served[3].toStdString(), "127.0.0.1 GET /index.html?a=%251%0D%0Ax 404");
 }
 
+// What a client sees of one answer on the wire: the bytes, and how the connection ended.
+struct Wire {
+    enum class End { Open, Closed, Reset };
+    QByteArray bytes;
+    End end = End::Open;
+    int pieces = 0; ///< reads that brought body bytes
+
+    qsizetype headEnd() const { return bytes.indexOf("\r\n\r\n"); }
+    QByteArray head() const { return headEnd() < 0 ? QByteArray() : bytes.left(headEnd()); }
+    QByteArray body() const { return headEnd() < 0 ? QByteArray() : bytes.mid(headEnd() + 4); }
+    int status() const {
+        const QList<QByteArray> parts = bytes.left(bytes.indexOf("\r\n")).split(' ');
+        return parts.size() > 1 ? parts[1].toInt() : 0;
+    }
+    std::optional<qsizetype> contentLength() const {
+        for (const QByteArray& line : head().split('\n')) {
+            if (line.toLower().startsWith("content-length:")) {
+                return line.mid(15).trimmed().toLongLong();
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+// One GET through a plain socket that notes whether the connection ended in order (FIN) or was
+// reset (RST), which Qt's sockets do not tell apart. Reading stops at the end of the connection,
+// once a body of announced length is whole, or, when `headOnly`, once the head is there.
+Wire rawExchange(quint16 port, const QByteArray& target, bool headOnly = false) {
+    Wire wire;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    EXPECT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // The connection is taken by the listening socket's backlog; the service accepts it later.
+    EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const QByteArray request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    EXPECT_EQ(::send(fd, request.constData(), static_cast<size_t>(request.size()), 0), request.size());
+    const auto done = [&] {
+        if (wire.end != Wire::End::Open || wire.headEnd() < 0) {
+            return wire.end != Wire::End::Open;
+        }
+        if (headOnly) {
+            return true;
+        }
+        const std::optional<qsizetype> length = wire.contentLength();
+        return length && wire.body().size() >= *length;
+    };
+    // The socket's readiness wakes the loop: data, the end of the connection or a reset.
+    const auto readSome = [&] {
+        char buffer[65536];
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got > 0) {
+            const bool hadHead = wire.headEnd() >= 0;
+            wire.bytes.append(buffer, got);
+            if (hadHead || wire.body().size() > 0) {
+                ++wire.pieces;
+            }
+        } else if (got == 0) {
+            wire.end = Wire::End::Closed;
+        } else if (errno == ECONNRESET) {
+            wire.end = Wire::End::Reset;
+        }
+    };
+    QSocketNotifier readable(fd, QSocketNotifier::Read);
+    QObject::connect(&readable, &QSocketNotifier::activated, readSome);
+    runUntil(done);
+    readable.setEnabled(false);
+    ::close(fd);
+    return wire;
+}
+
+TEST(FaultPlanTest, ReadsNamesSeparatedByCommasBlanksAndLinesWithComments) {
+    using kk::service::Fault;
+    const auto plan =
+        kk::service::parseFaultPlan(QStringLiteral("ok,404 cut-close\n# a comment, dup\n\ntrickle,,long"));
+    ASSERT_TRUE(std::holds_alternative<std::vector<Fault>>(plan));
+    EXPECT_EQ(
+        std::get<std::vector<Fault>>(plan),
+        (std::vector<Fault>{Fault::Ok, Fault::Status404, Fault::CutClose, Fault::Trickle, Fault::Long}));
+    for (const QString& name : kk::service::faultNames()) {
+        EXPECT_EQ(kk::service::faultName(*kk::service::faultFromName(name)), name);
+    }
+    for (const char* bad : {"teapot", "OK", "cut_close", "4040", "ok;404"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_TRUE(std::holds_alternative<QString>(kk::service::parseFaultPlan(QString::fromLatin1(bad))));
+    }
+}
+
+// Every fault as it goes over the wire, on a day with draws and on a day without: the status,
+// whether a length is announced, the body that arrives and how the connection ends.
+TEST_F(MakerServiceTest, FaultPlanSpoilsTheDayAnswersInTurn) {
+    using kk::service::Fault;
+    using End = Wire::End;
+    const QDate today(2024, 1, 10);
+    const QDate drawDay(2024, 1, 6);
+    const QDate noDraw(2024, 1, 7);
+    const QByteArray sequence(kk::service::kControlSequence);
+    const auto lastLineCut = [](const QByteArray& body) {
+        QByteArray lines = body;
+        while (lines.endsWith('\n') || lines.endsWith('\r')) {
+            lines.chop(1);
+        }
+        return body.left(lines.lastIndexOf(',') + 2);
+    };
+    const auto firstLine = [](const QByteArray& body) {
+        return body.left(body.indexOf('\n') + 1);
+    };
+    struct Case {
+        const char* name;
+        QDate day;
+        int status;
+        bool announcesLength;
+        std::function<QByteArray(const QByteArray&)> body; ///< what arrives, from the normal body
+        End end;
+    };
+    const auto same = [](const QByteArray& body) {
+        return body;
+    };
+    const auto statusText = [](const char* text) {
+        return [text](const QByteArray&) {
+            return QByteArray(text);
+        };
+    };
+    const auto half = [](const QByteArray& body) {
+        return body.left(body.size() / 2);
+    };
+    const Case cases[] = {
+        {"ok", drawDay, 200, true, same, End::Open},
+        {"ok", noDraw, 404, true, same, End::Open},
+        {"404", drawDay, 404, true, statusText("404 Not Found\n"), End::Open},
+        {"410", drawDay, 410, true, statusText("410 Gone\n"), End::Open},
+        {"429", drawDay, 429, true, statusText("429 Too Many Requests\n"), End::Open},
+        {"500", drawDay, 500, true, statusText("500 Internal Server Error\n"), End::Open},
+        {"502", drawDay, 502, true, statusText("502 Bad Gateway\n"), End::Open},
+        {"503", drawDay, 503, true, statusText("503 Service Unavailable\n"), End::Open},
+        {"close", drawDay, 200, false, same, End::Closed},
+        {"close", noDraw, 404, false, same, End::Closed},
+        {"cut-close", drawDay, 200, false, lastLineCut, End::Closed},
+        {"cut", drawDay, 200, true, half, End::Closed},
+        {"cut", noDraw, 404, true, half, End::Closed},
+        {"trickle", drawDay, 200, true, same, End::Open},
+        {"dup", drawDay, 200, true, [&](const QByteArray& body) { return firstLine(body) + body; },
+         End::Open},
+        {"nonl", drawDay, 200, true, [](const QByteArray& body) { return body.chopped(2); }, End::Open},
+        {"ctrl", drawDay, 200, true,
+         [&](const QByteArray& body) { return sequence + "\r\n" + body + sequence; }, End::Open},
+        {"ctrl", noDraw, 200, true, [&](const QByteArray&) { return sequence + "\r\n" + sequence; },
+         End::Open},
+        {"long", drawDay, 200, true,
+         [](const QByteArray& body) {
+             return body + QByteArray(kk::service::kLongLineBytes - 2, '7') + "\r\n";
+         },
+         End::Open},
+        {"long", noDraw, 200, true,
+         [](const QByteArray&) { return QByteArray(kk::service::kLongLineBytes - 2, '7') + "\r\n"; },
+         End::Open},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " on " + c.day.toString(Qt::ISODate).toStdString());
+        ServiceOptions options;
+        options.today = today;
+        options.trickleMs = 10;
+        options.faults = {*kk::service::faultFromName(QString::fromLatin1(c.name))};
+        const auto service = start(options);
+        QStringList served;
+        QObject::connect(service.get(), &MakerService::requestServed,
+                         [&served](const QString& line) { served.append(line); });
+        const QByteArray target = '/' + drawsOf(c.day).toLatin1();
+        const QByteArray normal = service->reply("GET", "/lotto/uslotto.asp", drawsOf(c.day).mid(18)).body;
+        ASSERT_TRUE(normal.endsWith("\r\n") || c.day == noDraw) << normal.toStdString();
+
+        const Wire wire = rawExchange(service->baseAddress().port(), target);
+        EXPECT_EQ(wire.status(), c.status);
+        EXPECT_EQ(wire.contentLength().has_value(), c.announcesLength);
+        if (c.announcesLength && c.end == End::Open) {
+            EXPECT_EQ(wire.contentLength(), wire.body().size());
+        }
+        EXPECT_EQ(wire.body(), c.body(normal));
+        EXPECT_EQ(wire.end, c.end);
+        if (QByteArrayView(c.name) == "trickle") {
+            EXPECT_GT(wire.pieces, 1) << "the body came at once";
+        }
+        if (QByteArrayView(c.name) == "ctrl") {
+            EXPECT_TRUE(wire.head().startsWith("HTTP/1.1 200 OK " + sequence + "\r\n"));
+        }
+        // The plan is used up: the next answer goes out whole, and the log names both.
+        const Wire after = rawExchange(service->baseAddress().port(), target);
+        EXPECT_EQ(after.body(), normal);
+        ASSERT_EQ(served.size(), 2);
+        EXPECT_TRUE(served[0].endsWith(QStringLiteral(" fault %1").arg(QString::fromLatin1(c.name))))
+            << served[0].toStdString();
+        EXPECT_TRUE(served[1].endsWith(QStringLiteral(" 200 fault ok")) ||
+                    served[1].endsWith(QStringLiteral(" 404 fault ok")))
+            << served[1].toStdString();
+    }
+}
+
+// The faults that end the connection early: a stall sends the head and keeps the connection
+// open without a byte of the body; a reset ends it with RST, after at most the head and half of
+// the body.
+TEST_F(MakerServiceTest, FaultPlanStallsAndResets) {
+    ServiceOptions options;
+    options.today = QDate(2024, 1, 10);
+    options.faults = {kk::service::Fault::Stall, kk::service::Fault::Reset};
+    const auto service = start(options);
+    const QByteArray target = '/' + drawsOf(QDate(2024, 1, 6)).toLatin1();
+    const QByteArray normal =
+        service->reply("GET", "/lotto/uslotto.asp", drawsOf(QDate(2024, 1, 6)).mid(18)).body;
+
+    const Wire stalled = rawExchange(service->baseAddress().port(), target, true);
+    EXPECT_EQ(stalled.status(), 200);
+    EXPECT_EQ(stalled.contentLength(), normal.size());
+    EXPECT_EQ(stalled.body(), QByteArray());
+    EXPECT_EQ(stalled.end, Wire::End::Open);
+
+    const Wire reset = rawExchange(service->baseAddress().port(), target);
+    EXPECT_EQ(reset.end, Wire::End::Reset);
+    const QByteArray most = kk::service::rawHead(200, "OK", normal.size()) + normal.left(normal.size() / 2);
+    EXPECT_TRUE(most.startsWith(reset.bytes)) << reset.bytes.toStdString();
+}
+
 // The program: it names its address on one line, logs on standard error and refuses bad calls.
 TEST_F(MakerServiceTest, ProgramAnnouncesItsAddressAndReportsFailures) {
     QProcess process;
@@ -362,6 +596,9 @@ TEST_F(MakerServiceTest, ProgramAnnouncesItsAddressAndReportsFailures) {
         {{"--bind", "example"}, 2},
         {{"--colour"}, 2},
         {{"stray"}, 2},
+        {{"--port", "0", "--faults", "ok,teapot"}, 2},
+        {{"--port", "0", "--faults", "ok", "--fault-file", m_dir.filePath(QStringLiteral("plan.txt"))}, 2},
+        {{"--port", "0", "--fault-file", m_dir.filePath(QStringLiteral("missing-plan.txt"))}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());

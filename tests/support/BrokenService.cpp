@@ -1,41 +1,18 @@
 #include "BrokenService.h"
 
+#include "RawAnswer.h"
 #include "base/DayNumber.h"
 
 #include <QTcpSocket>
 #include <QUrlQuery>
 
-#include <sys/socket.h>
-
 namespace kk::test {
 
 namespace {
 
-QByteArray reasonPhrase(int status) {
-    switch (status) {
-    case 200:
-        return "OK";
-    case 400:
-        return "Bad Request";
-    default:
-        return "Not Found";
-    }
-}
-
 // The status line and headers; without a length the body runs to the connection's close.
 QByteArray head(int status, std::optional<qsizetype> length) {
-    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) +
-           "\r\nContent-Type: text/plain; charset=utf-8\r\n" +
-           (length ? "Content-Length: " + QByteArray::number(*length) : QByteArray("Connection: close")) +
-           "\r\n\r\n";
-}
-
-// A linger time of zero makes the close that follows send RST instead of FIN, as a peer that
-// crashed or a middlebox that dropped the connection would.
-void resetOnClose(QTcpSocket* socket) {
-    const linger immediately{1, 0};
-    ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &immediately,
-                 sizeof immediately);
+    return service::rawHead(status, service::reasonPhrase(status), length);
 }
 
 } // namespace
@@ -152,19 +129,16 @@ bool BrokenService::answer(QTcpSocket* socket, const QByteArray& requestLine) {
     const bool closeDelimited = breakage->kind == Breakage::Kind::CloseDelimited;
     socket->write(head(status, closeDelimited ? std::nullopt : std::optional<qsizetype>(body.size())) +
                   body.left(breakage->bytes));
-    // What was written goes to the client before the connection is cut.
-    socket->flush();
     switch (breakage->kind) {
     case Breakage::Kind::CutOff:
     case Breakage::Kind::CloseDelimited:
-        socket->disconnectFromHost();
+        service::closeAfterWriting(socket);
         break;
     case Breakage::Kind::Stall:
+        socket->flush();
         break;
     case Breakage::Kind::Reset:
-        resetOnClose(socket);
-        socket->abort();
-        socket->deleteLater();
+        service::resetAfterWriting(socket);
         break;
     }
     return false;
