@@ -26,6 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             }
         }
+        // No draw twice in one day, by the rule the import keeps too.
+        for (std::size_t a = 0; a < draws->size(); ++a) {
+            for (std::size_t b = a + 1; b < draws->size(); ++b) {
+                if (kk::drawKey(kk::recordOf((*draws)[a], {}, 0)) ==
+                    kk::drawKey(kk::recordOf((*draws)[b], {}, 0))) {
+                    std::abort();
+                }
+            }
+        }
         // Every line of a body becomes one draw; a final line break adds none.
         const auto lines = static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n')) +
                            (body.isEmpty() || body.back() == '\n' ? 0 : 1);

@@ -206,6 +206,7 @@ TEST_F(EveryWriteFailsTest, EachStepOfEachWriterFailsInTurnAndNothingIsLostOrHal
     }
     // Every writer met every fault at least once.
     EXPECT_GE(failures, 6 * 4);
+    RecordProperty("failedWrites", failures);
 }
 
 } // namespace
