@@ -106,7 +106,9 @@ void TForm1::Scriptstart() {
                 QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this);
             waiting.setObjectName(QStringLiteral("ScriptRefreshWaiting"));
             waiting.setWindowModality(Qt::ApplicationModal);
+            // Shown only when the answer takes longer than a moment; setValue starts that clock.
             waiting.setMinimumDuration(300);
+            waiting.setValue(0);
             const kk::RefreshResult result = kk::refreshClickScript(
                 m_settings.serviceAddress(), scriptPath, scriptFolder,
                 [&waiting](QObject& context, const std::function<void()>& cancel) {

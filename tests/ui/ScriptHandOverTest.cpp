@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 
 #include "app/Folders.h"
+#include "base/MessageTable.h"
 #include "submit/SecretStore.h"
 #include "ui/ScriptDialog.h"
 
@@ -10,9 +11,16 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace kk::test {
 namespace {
@@ -170,6 +178,49 @@ TEST_F(ScriptHandOverTest, AMissingToolLeadsToTheInstallQuestion) {
     EXPECT_EQ(platform.documents, QStringList{resourceFolder(folder.path()) + QStringLiteral("README.md")});
     EXPECT_TRUE(platform.programs.empty());
     EXPECT_TRUE(QFile::exists(home() + QStringLiteral("Tipps/20160116.vlt")));
+}
+
+TEST_F(ScriptHandOverTest, TheQuestionForANewerScriptCanBeCancelled) {
+    // A service that takes the request and never answers: the window shows that it waits, and
+    // Abbrechen ends the wait at once; the hand-over goes on with the script as it is.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    QObject::connect(&silent, &QTcpServer::newConnection,
+                     [&] { held.emplace_back(silent.nextPendingConnection()); });
+    settings->setValue("ServiceAddress", QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()));
+    const QByteArray before = contents(script());
+    setRow(0, {"5", "12", "33", "47", "69", "7"});
+
+    bool cancelled = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* waiting = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (waiting == nullptr || waiting->objectName() != QLatin1String("ScriptRefreshWaiting")) {
+            return;
+        }
+        poll.stop();
+        EXPECT_EQ(waiting->labelText(), kk::text(kk::msg::ScriptRefreshWaiting));
+        if (const char* shots = std::getenv("KK_SCREENSHOTS")) {
+            waiting->grab().save(QString::fromLocal8Bit(shots) +
+                                 QStringLiteral("/script-refresh-waiting.png"));
+        }
+        auto* cancel = waiting->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), kk::text(kk::msg::WaitCancel));
+        cancel->click();
+        cancelled = true;
+    });
+    whenScriptDialogOpens([&](TVKSForm& dialog) {
+        poll.start(50);
+        dialog.findChild<QAbstractButton*>(QStringLiteral("BitBtn2"))->click();
+    });
+    click(QStringLiteral("OnlineTipp"));
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(text(QStringLiteral("StatusBar1Panel2")).contains(kk::text(kk::msg::ServiceRequestCancelled)))
+        << text(QStringLiteral("StatusBar1Panel2")).toStdString();
+    EXPECT_EQ(contents(script()), before);
+    EXPECT_EQ(platform.programs.size(), 1U);
 }
 
 TEST_F(ScriptHandOverTest, ACancelOrAMissingScriptStartsNothing) {
