@@ -3,6 +3,7 @@
 #include "platform/qt/KeychainSecretStore.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/TerminationSignals.h"
+#include "ui/GuardedApplication.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramIcon.h"
 
@@ -39,7 +40,7 @@ int main(int argc, char* argv[]) {
     if (answeredFromCommandLine(argc, argv)) {
         return 0;
     }
-    QApplication app(argc, argv);
+    kk::GuardedApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmar"));
     QApplication::setApplicationName(QStringLiteral("Kronkugel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmars Kronkugel"));
@@ -55,6 +56,8 @@ int main(int argc, char* argv[]) {
     TForm1 window(platform, settings, QCoreApplication::applicationDirPath());
     platform.setParentWindow(&window);
     window.setSecretStore(secrets);
+    // What a handler let through ends with a message instead of the program.
+    app.setLastResort([&platform](const QString& text) { platform.showError(text); });
     // Asked to end from outside (logout, kill, Ctrl+C): every window closes as if the user closed
     // it, so the settings are written; a running calculation stops first and then closes. Once
     // every window is closed, every event loop ends with the main one: a question still open

@@ -27,8 +27,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProgressBar>
-#include <QScopeGuard>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -61,11 +61,15 @@ QString shortDate(double day) {
     return QLocale().toString(kk::dateFromDayNumber(day), QLocale::ShortFormat);
 }
 
-/// A lucky number as the generator takes it: decimal digits, 0..4294967295, blanks around allowed.
+/// The largest lucky number, as the question names the range: 1..99999999.
+constexpr std::uint32_t kLuckyNumberMax = 99999999;
+
+/// A lucky number as the question asks for it: decimal digits, 1..kLuckyNumberMax, blanks around
+/// allowed.
 std::optional<std::uint32_t> luckyNumber(const QString& text) {
     bool ok = false;
     const qulonglong value = text.trimmed().toULongLong(&ok);
-    if (!ok || value > 0xFFFFFFFFULL || text.trimmed().startsWith(QLatin1Char('+'))) {
+    if (!ok || value < 1 || value > kLuckyNumberMax || text.trimmed().startsWith(QLatin1Char('+'))) {
         return std::nullopt;
     }
     return static_cast<std::uint32_t>(value);
@@ -157,7 +161,8 @@ void TForm1::BitBtn9Click() {
     }
     m_guard.run([this, button] {
         const double chosen = kk::dayNumberFromDate(m_targetDate->date());
-        if (!m_platform.askYesNo(message(kRowOptionQuestion) + shortDate(chosen) + message(kRowOptionQuestionEnd),
+        if (!m_platform.askYesNo(message(kRowOptionQuestion) + shortDate(chosen) +
+                                     message(kRowOptionQuestionEnd),
                                  message(kRowOptionTitle))) {
             return;
         }
@@ -169,9 +174,11 @@ void TForm1::BitBtn9Click() {
         const auto restoreList = qScopeGuard([listSwitch, listShown] { listSwitch->setChecked(listShown); });
         goToDate();
 
-        const QString proposed = QString::number(kk::programRandom().seed());
+        // Within the range the question names, taken from the generator's state without moving it.
+        const QString proposed = QString::number(kk::programRandom().seed() % kLuckyNumberMax + 1);
         const QString answer =
-            m_platform.inputBox(message(kRowLuckyTitle), message(kRowLuckyPrompt), proposed).value_or(proposed);
+            m_platform.inputBox(message(kRowLuckyTitle), message(kRowLuckyPrompt), proposed)
+                .value_or(proposed);
         const std::optional<std::uint32_t> seed = luckyNumber(answer);
         if (!seed) {
             m_platform.showError(message(kRowLuckyNumberError));
@@ -191,7 +198,8 @@ void TForm1::BitBtn9Click() {
             if (m_tipPage->isRowLocked(r)) {
                 kk::RowValues values{};
                 for (int c = 0; c < kk::kBoxesPerRow; ++c) {
-                    values[static_cast<std::size_t>(c)] = kk::strToInt(m_tipPage->box(r, c)->text()).value_or(0);
+                    values[static_cast<std::size_t>(c)] =
+                        kk::strToInt(m_tipPage->box(r, c)->text()).value_or(0);
                 }
                 input.locked[static_cast<std::size_t>(r)] = values;
             }
@@ -221,8 +229,8 @@ void TForm1::BitBtn9Click() {
             for (int r = 0; r < kk::kSheetRows; ++r) {
                 for (int c = 0; c < kk::kBoxesPerRow; ++c) {
                     // The value check of the box turns a 0 into an empty box.
-                    m_tipPage->box(r, c)->setText(QString::number(last.rows[static_cast<std::size_t>(r)]
-                                                                           [static_cast<std::size_t>(c)]));
+                    m_tipPage->box(r, c)->setText(
+                        QString::number(last.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]));
                 }
             }
             m_targetDate->setDate(kk::dateFromDayNumber(last.checkedAt));
@@ -236,7 +244,8 @@ void TForm1::BitBtn9Click() {
             const kk::WaitCursor wait;
             comparison = kk::compareRounds(compared.rounds);
         }
-        showComparison(this, m_platform, comparison, kk::notCountedNote(compared.notCounted), kk::ChanceUnit::Row);
+        showComparison(this, m_platform, comparison, kk::notCountedNote(compared.notCounted),
+                       kk::ChanceUnit::Row);
     });
 }
 
@@ -247,6 +256,11 @@ void TForm1::BitBtn19Click() {
         return;
     }
     m_guard.run([this, button] {
+        // Its result goes into row 1; a locked row is the user's alone.
+        if (m_tipPage->isRowLocked(0)) {
+            m_platform.showMessage(kk::text(kk::msg::DrawAnalysisRowLocked), message(kRowDrawTitle));
+            return;
+        }
         const double chosen = kk::dayNumberFromDate(m_targetDate->date());
         if (!m_platform.askYesNo(message(kRowDrawQuestion) + shortDate(chosen) + message(kRowDrawQuestionEnd),
                                  message(kRowDrawTitle))) {
@@ -256,8 +270,8 @@ void TForm1::BitBtn19Click() {
         m_pages->setCurrentWidget(m_tipPage);
         // The same question and the same rule of an answer as the database search.
         const int proposed = kk::proposedSearchThreshold(false);
-        const std::optional<QString> answer =
-            m_platform.inputBox(message(kRowThresholdTitle), message(kRowThresholdPrompt), QString::number(proposed));
+        const std::optional<QString> answer = m_platform.inputBox(
+            message(kRowThresholdTitle), message(kRowThresholdPrompt), QString::number(proposed));
         const std::optional<int> found = kk::searchThreshold(answer, proposed);
         if (!found) {
             m_platform.showError(kk::searchThresholdError(answer.value_or(QString())));
@@ -266,7 +280,8 @@ void TForm1::BitBtn19Click() {
         const int threshold = *found;
 
         const std::vector<kk::TZiehung> draws = readDrawFile();
-        const kk::DrawAnalysisInput input{draws, chosen, kk::dayNumberFromDate(m_statisticsStart->date()), threshold};
+        const kk::DrawAnalysisInput input{draws, chosen, kk::dayNumberFromDate(m_statisticsStart->date()),
+                                          threshold};
         if (!beginAnalysis(button)) {
             return;
         }
@@ -277,7 +292,8 @@ void TForm1::BitBtn19Click() {
             result = kk::runDrawAnalysis(
                 input,
                 [this](double earlier) {
-                    return m_platform.askYesNo(message(kRowFound) + shortDate(earlier) + message(kRowFoundEnd),
+                    return m_platform.askYesNo(message(kRowFound) + shortDate(earlier) +
+                                                   message(kRowFoundEnd),
                                                message(kRowFoundTitle));
                 },
                 [this](int done, int total) {

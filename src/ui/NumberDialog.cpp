@@ -92,20 +92,14 @@ TForm6::TForm6(kk::Platform& platform, std::function<double()> fontScale, QWidge
     m_calculate->setObjectName(QStringLiteral("BitBtn3"));
     connect(m_calculate, &QPushButton::clicked, this, &TForm6::BitBtn3Click);
 
-    // "&Rechnen" lies on top of OK in one cell, so a click reaches "&Rechnen" while OK, which is
-    // not hidden but covered, stays the default button: Qt presses only a visible default button
-    // for Enter, so Enter still answers OK in list mode.
-    auto* okCell = new QGridLayout;
-    okCell->setContentsMargins(0, 0, 0, 0);
-    okCell->addWidget(m_ok, 0, 0);
-    okCell->addWidget(m_calculate, 0, 0);
-
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_save);
     buttons->addWidget(m_load);
     buttons->addStretch(1);
     buttons->addWidget(m_random);
-    buttons->addLayout(okCell);
+    // In list mode "&Rechnen" stands beside OK: both can be clicked, and Enter answers OK.
+    buttons->addWidget(m_calculate);
+    buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
 
     m_titleRoom = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -203,9 +197,6 @@ void TForm6::setNumberList(const kk::NumberList& list) {
 void TForm6::setRowMode(bool rowMode) {
     m_calculate->setVisible(!rowMode);
     m_random->setVisible(rowMode);
-    m_calculate->raise();
-    // The covered OK button takes no focus: Tab would otherwise land on a button no one sees.
-    m_ok->setFocusPolicy(rowMode ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 void TForm6::showListMode(const QString& zufall, const QString& stopp, const std::array<int, 70>& counts) {

@@ -4,9 +4,9 @@
 #include "ui/MainWindow.h"
 
 #include "base/MessageTable.h"
+#include "odds/SheetOdds.h"
 #include "platform/Platform.h"
 #include "ui/TipPage.h"
-#include "odds/SheetOdds.h"
 #include "ui/WheelDialog.h"
 
 #include <QLineEdit>
@@ -49,11 +49,14 @@ bool TForm1::putSystemOnSheet(const std::vector<kk::WheelRow>& rows) {
         for (int box = 0; box < 5; ++box) {
             m_tipPage->box(row, box)->setText(QString::number(next->main[static_cast<std::size_t>(box)]));
         }
-        m_tipPage->box(row, kk::kBonusBox)->setText(next->bonus != 0 ? QString::number(next->bonus) : QString());
+        m_tipPage->box(row, kk::kBonusBox)
+            ->setText(next->bonus != 0 ? QString::number(next->bonus) : QString());
         ++next;
     }
-    // The sheet check colours the new rows against the shown draw.
-    goToDate();
+    // The sheet check colours the new rows against the shown draw. The dialog calls this outside
+    // any action of the window: the check is one of its own, so an unreadable database ends it
+    // with a message and leaves the rows on the sheet.
+    m_guard.run([this] { goToDate(); });
     return true;
 }
 

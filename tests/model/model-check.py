@@ -251,8 +251,12 @@ class Run:
             return {"end"} if seconds > DEADLINE + 15 else {"store", "end"}
         return {"end"}  # 410, 429, 5xx, cut, reset, stall, ctrl, long
 
-    def update_outcomes(self, records, plan):
-        """Every (records, completed, days answered) an update may leave."""
+    def update_outcomes(self, records, plan, served_faults=None):
+        """Every (records, completed, days answered) an update may leave. `served_faults` maps each
+        day to the faults its requests met, as the service logged them: an HTTP client may send a
+        request again when the service closed the connection under it (a GET may be repeated), and
+        which of the answers it then took is open, so each of them is permitted. Without a log the
+        plan gives one fault per day in turn."""
         outcomes = []
 
         def walk(state, days, index):
@@ -260,9 +264,15 @@ class Run:
                 outcomes.append((state, True, index))
                 return
             day = days[index]
-            fault = plan[index] if index < len(plan) else "ok"
             draws = self.served.get(day, [])
-            for what in sorted(self.fault_outcomes(fault, draws)):
+            if served_faults and day in served_faults:
+                faults = served_faults[day]
+            else:
+                faults = [plan[index] if index < len(plan) else "ok"]
+            possible = set()
+            for fault in faults:
+                possible |= self.fault_outcomes(fault, draws)
+            for what in sorted(possible):
                 if what == "end":
                     outcomes.append((state, False, index + 1))
                 elif what == "skip" or not draws:
@@ -348,7 +358,13 @@ class Run:
                 self.stats["faults"][m.group(1)] = self.stats["faults"].get(m.group(1), 0) + 1
         if self.busy(err):
             raise Failure("busy", "the update found the database busy with no other program running")
-        outcomes = self.update_outcomes(before, plan)
+        served_faults = {}
+        for entry in asked:
+            m = re.search(r"Datum=(\d{8}).* fault (\S+)$", entry)
+            if m:
+                day = datetime.datetime.strptime(m.group(1), "%Y%m%d").date()
+                served_faults.setdefault(day, []).append(m.group(2))
+        outcomes = self.update_outcomes(before, plan, served_faults)
         fitting = [o for o in outcomes if (code == 0) == o[1]]
         if not fitting:
             completed = {o[1] for o in outcomes}

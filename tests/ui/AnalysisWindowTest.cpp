@@ -35,7 +35,9 @@ QStringList reportLines(const QString& path) {
 class AnalysisWindowTest : public WindowTest {
 protected:
     QString report() const { return window->state().Home + QStringLiteral("Test.rtf"); }
-    QAbstractButton* listSwitch() const { return window->calculationPage()->switchControl(QStringLiteral("CheckBox20")); }
+    QAbstractButton* listSwitch() const {
+        return window->calculationPage()->switchControl(QStringLiteral("CheckBox20"));
+    }
     void setStatisticsStart(const QDate& date) const {
         find<QDateEdit>(QStringLiteral("DateTimePicker2"))->setDate(date);
     }
@@ -89,6 +91,30 @@ TEST_F(AnalysisWindowTest, TheOptionAnalysisReportsTheCoresWeeksAndLeavesTheLast
     EXPECT_EQ(text(QStringLiteral("StatusBar1Panel2")).left(11), QStringLiteral("Der Bericht"));
 }
 
+TEST_F(AnalysisWindowTest, TheLuckyNumberIsProposedAndAcceptedInTheRangeTheQuestionNames) {
+    writeDatabase(databasePath(), januaryDraws());
+    open();
+    // A generator whose state is far beyond the range: the proposal stays inside it.
+    programRandom().setSeedFromInt(-661029866); // 3633937430 as the generator holds it
+    platform.queueYesNo(true);
+    platform.queueInput(std::nullopt); // cancelled: the proposal is taken
+    click(QStringLiteral("BitBtn9"));
+    ASSERT_EQ(platform.inputs.size(), 1U);
+    const qulonglong proposed = platform.inputs[0].value.toULongLong();
+    EXPECT_GE(proposed, 1U);
+    EXPECT_LE(proposed, 99999999U) << platform.inputs[0].value.toStdString();
+    EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('\n').toStdString();
+
+    for (const char* outside : {"0", "100000000", "3633937430"}) {
+        platform.clearRecords();
+        platform.queueYesNo(true);
+        platform.queueInput(QString::fromLatin1(outside));
+        click(QStringLiteral("BitBtn9"));
+        EXPECT_EQ(platform.errors, QStringList{QStringLiteral("Fehler bei Eingabe der ZufallsZahl")})
+            << outside;
+    }
+}
+
 TEST_F(AnalysisWindowTest, OnlyALuckyNumberThatIsNoNumberIsReportedAsSuch) {
     writeDatabase(databasePath(), januaryDraws());
     open();
@@ -127,9 +153,9 @@ TEST_F(AnalysisWindowTest, TheDrawAnalysisAsksAtEachRepeatAndWritesItsReport) {
     window->tipPage()->setRowLocked(5, true);
     setTargetDate(QDate(2017, 1, 4));
 
-    platform.queueYesNo(true);            // start
-    platform.queueInput(std::nullopt);     // cancelled: the proposed 5 is kept
-    platform.queueYesNo(true);             // 11 January against 4 January: go on
+    platform.queueYesNo(true);         // start
+    platform.queueInput(std::nullopt); // cancelled: the proposed 5 is kept
+    platform.queueYesNo(true);         // 11 January against 4 January: go on
     click(QStringLiteral("BitBtn19"));
     ASSERT_TRUE(platform.errors.isEmpty()) << platform.errors.join('\n').toStdString();
     ASSERT_EQ(platform.questions.size(), 2U);
@@ -137,10 +163,11 @@ TEST_F(AnalysisWindowTest, TheDrawAnalysisAsksAtEachRepeatAndWritesItsReport) {
     EXPECT_EQ(platform.questions[1].text,
               QStringLiteral("Ein Treffer am  %1 gefunden. Weiter?")
                   .arg(QLocale().toString(QDate(2017, 1, 4), QLocale::ShortFormat)));
-    EXPECT_EQ(reportLines(report()),
-              (QStringList{"Treffer von Ziehungen in der Datenbank", "0    =>0", "1    =>0", "2    =>0", "3    =>2",
-                           "4    =>0", "5    =>1", " ", "Wie oft gab es bei der nächsten Ziehung ähnliche Zahlen",
-                           "0    =>1", "1    =>0", "2    =>0", "3    =>2", "4    =>0", "5    =>0"}));
+    EXPECT_EQ(
+        reportLines(report()),
+        (QStringList{"Treffer von Ziehungen in der Datenbank", "0    =>0", "1    =>0", "2    =>0", "3    =>2",
+                     "4    =>0", "5    =>1", " ", "Wie oft gab es bei der nächsten Ziehung ähnliche Zahlen",
+                     "0    =>1", "1    =>0", "2    =>0", "3    =>2", "4    =>0", "5    =>0"}));
     // Row 1 holds the draw before the last with its multiplier; the last draw is shown.
     EXPECT_EQ(rowTexts(0), (QStringList{"1", "2", "3", "4", "5", "3", "7"}));
     EXPECT_EQ(targetDate(), QDate(2017, 1, 14));
@@ -156,7 +183,25 @@ TEST_F(AnalysisWindowTest, TheDrawAnalysisAsksAtEachRepeatAndWritesItsReport) {
     click(QStringLiteral("BitBtn19"));
     EXPECT_FALSE(QFile::exists(report()));
     EXPECT_TRUE(text(QStringLiteral("StatusBar1Panel2")).contains(QStringLiteral("kein Bericht")))
-        << text(QStringLiteral("StatusBar1Panel2")).toStdString() << platform.errors.join(QLatin1Char('\n')).toStdString();
+        << text(QStringLiteral("StatusBar1Panel2")).toStdString()
+        << platform.errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(AnalysisWindowTest, TheDrawAnalysisNeverWritesALockedFirstRow) {
+    writeDatabase(databasePath(), {draw(QDate(2017, 1, 7), {1, 2, 3, 10, 11}, 2),
+                                   draw(QDate(2017, 1, 11), {1, 2, 3, 4, 5}, 3, 7)});
+    open();
+    setRow(0, {"9", "8", "7", "6", "5", "4"});
+    window->tipPage()->setRowLocked(0, true);
+    const QStringList before = rowTexts(0);
+    click(QStringLiteral("BitBtn19"));
+    // Said before anything starts: no question, no report, the row as the user left it.
+    ASSERT_EQ(platform.messages.size(), 1U);
+    EXPECT_EQ(platform.messages[0].text, kk::text(kk::msg::DrawAnalysisRowLocked));
+    EXPECT_TRUE(platform.questions.empty());
+    EXPECT_FALSE(QFile::exists(report()));
+    EXPECT_EQ(rowTexts(0), before);
+    EXPECT_TRUE(window->tipPage()->isRowLocked(0));
 }
 
 TEST_F(AnalysisWindowTest, TheButtonStopsARunningAnalysisAndNoReportIsWritten) {

@@ -175,8 +175,8 @@ TEST_F(NumberDialogTest, TheRowEditorIsWideEnoughForItsTitle) {
     for (const int row : {1, 12}) {
         SCOPED_TRACE(row);
         whenDialogOpens([&] {
-            const QString shown = dialog->windowTitle() + QStringLiteral(" — ") +
-                                  QGuiApplication::applicationDisplayName();
+            const QString shown =
+                dialog->windowTitle() + QStringLiteral(" — ") + QGuiApplication::applicationDisplayName();
             EXPECT_GE(dialog->width(), title.horizontalAdvance(shown) + buttons);
             EXPECT_GE(dialog->minimumWidth(), title.horizontalAdvance(shown) + buttons);
             dialog->reject();
@@ -349,16 +349,24 @@ TEST_F(NumberDialogTest, TheHintsOnlyShowTheWeightsAndAThemeOnlyRecoloursTheUnma
     EXPECT_EQ(dialog->rebuiltPool(), std::get<std::vector<std::uint8_t>>(poolFromWeights(given)));
 }
 
-TEST_F(NumberDialogTest, InListModeRechnenCoversOkAndEnterStillAnswersOk) {
+TEST_F(NumberDialogTest, InListModeOkStandsBesideRechnenAndEnterAnswersOk) {
+    // The list of the pool offers both answers where they can be seen and clicked.
     dialog->showListMode(QStringLiteral("Zufall"), QStringLiteral("Stop"), std::array<int, 70>{});
     dialog->show();
     QPushButton* ok = button(QStringLiteral("BitBtn1"));
     QPushButton* calculate = button(QStringLiteral("BitBtn3"));
-    EXPECT_EQ(ok->geometry(), calculate->geometry());
-    EXPECT_EQ(ok->parentWidget()->childAt(ok->geometry().center()), calculate) << "a click reaches Rechnen";
+    ASSERT_TRUE(ok->isVisible());
+    ASSERT_TRUE(calculate->isVisible());
+    EXPECT_FALSE(ok->geometry().intersects(calculate->geometry()));
+    EXPECT_EQ(ok->parentWidget()->childAt(ok->geometry().center()), ok) << "a click reaches OK";
 
     dialog->numberBox(1)->setFocus();
     QTest::keyClick(dialog->numberBox(1), Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+
+    dialog->show();
+    ok->click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }

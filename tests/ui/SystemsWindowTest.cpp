@@ -9,6 +9,8 @@
 #include "ui/WheelDialog.h"
 #include "wheel/Wheel.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -144,9 +146,13 @@ TEST_F(SystemsWindowTest, AVerifiedSystemGoesIntoTheUnlockedRows) {
     EXPECT_EQ(firstUncoveredSet(numbers, 2, 2, result.rows), std::nullopt);
     EXPECT_EQ(result.rows.size(), 3u) << "three rows meet every pair of seven numbers";
     EXPECT_EQ(result.bound.kind, WheelBoundKind::Schoenheim);
-    EXPECT_TRUE(text(QStringLiteral("SystemStand")).startsWith(QStringLiteral("3 Tipps, untere Schranke 3 (Schönheim)")))
+    EXPECT_TRUE(text(QStringLiteral("SystemStand"))
+                    .startsWith(QStringLiteral("3 Tipps, untere Schranke 3 (Schönheim)")))
         << text(QStringLiteral("SystemStand")).toStdString();
-    EXPECT_EQ(dialog->findChild<QPlainTextEdit*>(QStringLiteral("SystemTipps"))->toPlainText().count(QLatin1Char('\n')), 2);
+    EXPECT_EQ(dialog->findChild<QPlainTextEdit*>(QStringLiteral("SystemTipps"))
+                  ->toPlainText()
+                  .count(QLatin1Char('\n')),
+              2);
 
     // Row 3 holds numbers: the window asks before it replaces them.
     platform.queueYesNo(true);
@@ -172,6 +178,21 @@ TEST_F(SystemsWindowTest, AVerifiedSystemGoesIntoTheUnlockedRows) {
     EXPECT_EQ(box(5, 0)->text(), QStringLiteral("8"));
 }
 
+TEST_F(SystemsWindowTest, PuttingASystemOnTheSheetSurvivesAnUnreadableDatabase) {
+    // The sheet check after "Auf den Zettel" reads the database; a folder in its place ends that
+    // check with one message, the rows stay on the sheet and the window lives on.
+    WheelDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    ask(dialog, QStringLiteral("3 7 11 20 31 44 60"), 2, 2);
+    runSearch(dialog);
+    QFile::remove(databasePath());
+    ASSERT_TRUE(QDir().mkpath(databasePath()));
+    platform.errors.clear();
+    dialog->findChild<QPushButton*>(QStringLiteral("SystemAufZettel"))->click();
+    EXPECT_EQ(platform.errors.size(), 1) << platform.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(box(0, 0)->text().isEmpty());
+}
+
 TEST_F(SystemsWindowTest, ASystemLargerThanTheSheetIsSavedAsTipFilesAndAList) {
     WheelDialog* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
@@ -189,8 +210,8 @@ TEST_F(SystemsWindowTest, ASystemLargerThanTheSheetIsSavedAsTipFilesAndAList) {
     const std::size_t files = (result.rows.size() + kSheetRows - 1) / kSheetRows;
     std::vector<WheelRow> readBack;
     for (std::size_t f = 1; f <= files; ++f) {
-        const Sheet sheet =
-            sheetFromTipFile(readTipFile(folder.filePath(QStringLiteral("mine-%1.vlt").arg(f, 2, 10, QLatin1Char('0')))));
+        const Sheet sheet = sheetFromTipFile(
+            readTipFile(folder.filePath(QStringLiteral("mine-%1.vlt").arg(f, 2, 10, QLatin1Char('0')))));
         for (const PlayedRow& row : playedRows(sheet)) {
             readBack.push_back(WheelRow{row.main, row.bonus});
         }
@@ -238,7 +259,8 @@ TEST_F(SystemsWindowTest, StoppingKeepsTheBestVerifiedSystem) {
     start->click();
     EXPECT_EQ(start->text(), kk::text(msg::WheelStop));
     // Once a first system stands, the stop ends the search with it.
-    QTRY_VERIFY_WITH_TIMEOUT(text(QStringLiteral("SystemStand")).contains(QStringLiteral("bestes System")), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(text(QStringLiteral("SystemStand")).contains(QStringLiteral("bestes System")),
+                             60000);
     start->click();
     ASSERT_TRUE(finished.wait(30000));
     EXPECT_TRUE(dialog->result().stopped);

@@ -1,4 +1,5 @@
-#include <QApplication>
+#include "ui/GuardedApplication.h"
+
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -9,7 +10,8 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    // The program's own application object, with its last-resort net.
+    kk::GuardedApplication app(argc, argv);
     // Weekday names in draw lines come from the locale; pin it so the texts are stable.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     return RUN_ALL_TESTS();
