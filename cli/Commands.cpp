@@ -457,7 +457,7 @@ void printJson(const CommandContext& context, const QJsonValue& value) {
 void warnAboutDamagedRecords(const CommandContext& context, int skipped) {
     if (skipped > 0) {
         context.err << kProgram << ": warning: skipped " << skipped
-                    << " damaged record(s) whose date is no calendar date\n";
+                    << " damaged record(s): no calendar date, or numbers that are no draw\n";
     }
 }
 

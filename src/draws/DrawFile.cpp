@@ -82,7 +82,7 @@ void DrawScan::lookAhead() {
     while (!m_ahead && !m_pending && !m_reader.atEnd()) {
         try {
             const TZiehung record = m_reader.next();
-            if (isCalendarDay(record.Datum)) {
+            if (isCalendarDay(record.Datum) && isDraw(record)) {
                 m_ahead = record;
             } else {
                 ++m_skipped;

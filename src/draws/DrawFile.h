@@ -68,9 +68,11 @@ private:
     qsizetype m_offset = 0; ///< start of the next record in m_block
 };
 
-/// The draws of a database in file order, as every scan of the program sees them: a record whose
-/// date is no calendar date (NaN, an infinity, a day far outside any calendar) is stepped over and
-/// counted, so one damaged record never hides the draws after it. Errors of the file itself
+/// The draws of a database in file order, as every scan of the program sees them: a damaged
+/// record, one whose date is no calendar date (NaN, an infinity, a day far outside any calendar)
+/// or whose numbers are no draw (isDraw: a main number outside 1..69 or twice, a bonus ball
+/// outside 1..26), is stepped over and counted, never shown, checked or counted as a draw, and
+/// one damaged record never hides the draws after it. Errors of the file itself
 /// (DrawFileError) still end the scan.
 class DrawScan {
 public:

@@ -79,6 +79,18 @@ QString drawDefect(const std::array<int, 5>& mainNumbers, int bonus, int multipl
     return {};
 }
 
+bool isDraw(const TZiehung& record) {
+    for (std::size_t i = 0; i < 5; ++i) {
+        const int n = record.Zahlen[i];
+        if (n < 1 || n > kDrawMainMax ||
+            std::find(record.Zahlen.begin(), record.Zahlen.begin() + static_cast<std::ptrdiff_t>(i), n) !=
+                record.Zahlen.begin() + static_cast<std::ptrdiff_t>(i)) {
+            return false;
+        }
+    }
+    return record.Zahlen[6] >= 1 && record.Zahlen[6] <= kDrawBonusMax;
+}
+
 QString drawDefect(const TZiehung& record) {
     std::array<int, 5> main{};
     std::copy(record.Zahlen.begin(), record.Zahlen.begin() + 5, main.begin());

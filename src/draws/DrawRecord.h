@@ -58,4 +58,8 @@ QString drawDefect(const std::array<int, 5>& mainNumbers, int bonus, int multipl
 /// The same rule for a stored record (its main numbers, bonus ball and multiplier).
 QString drawDefect(const TZiehung& record);
 
+/// Whether a stored record is a draw by that rule (drawDefect gives no reason), without building
+/// the reason: every scan asks it of every record.
+bool isDraw(const TZiehung& record);
+
 } // namespace kk

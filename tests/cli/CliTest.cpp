@@ -348,8 +348,8 @@ TEST_F(CliTest, DamagedDatesAreSkippedWithOneWarning) {
                                  draw(QDate(2017, 1, 11), {3, 9, 17, 50, 61}, 7, 3),
                                  draw(QDate(2017, 1, 14), {1, 2, 4, 8, 16}, 26, 10)});
     const QString tips = writeFile(QStringLiteral("tips.txt"), "3,9,17,1,2,7,\n");
-    const QString warning = QStringLiteral(
-        "kronkugel-cli: warning: skipped 1 damaged record(s) whose date is no calendar date\n");
+    const QString warning = QStringLiteral("kronkugel-cli: warning: skipped 1 damaged record(s): no calendar "
+                                           "date, or numbers that are no draw\n");
 
     struct Case {
         QStringList arguments;
@@ -395,11 +395,15 @@ TEST_F(CliTest, NamesWhyNoDrawCanBeShown) {
     };
     const Case cases[] = {
         {empty, "kronkugel-cli: the draw database \"" + empty + "\" holds no draws\n"},
-        {onlyDamaged, "kronkugel-cli: warning: skipped 2 damaged record(s) whose date is no calendar date\n"
+        {onlyDamaged, "kronkugel-cli: warning: skipped 2 damaged record(s): no calendar date, or numbers "
+                      "that are no draw\n"
                       "kronkugel-cli: the draw database \"" +
                           onlyDamaged + "\" holds no draw that can be shown for 2017-01-07\n"},
-        {dayZero, "kronkugel-cli: the draw database \"" + dayZero +
-                      "\" holds no draw that can be shown for 2017-01-07\n"},
+        // All numbers 0: no draw, a damaged record like one without a date.
+        {dayZero,
+         "kronkugel-cli: warning: skipped 1 damaged record(s): no calendar date, or numbers that are no "
+         "draw\nkronkugel-cli: the draw database \"" +
+             dayZero + "\" holds no draw that can be shown for 2017-01-07\n"},
     };
     for (const Case& c : cases) {
         for (const char* command : {"show", "check"}) {

@@ -218,13 +218,15 @@ TEST_F(TipSheetTest, HitLabelsFollowTheDrawAndPlayForGoodRows) {
     EXPECT_EQ(hitLabel(2)->palette().color(QPalette::WindowText), QColor(0xEE, 0xEE, 0xEE));
 }
 
-TEST_F(TipSheetTest, OddRecordsShowWithoutHarm) {
-    // Records written by other programs may hold zeros, bytes beyond the game's range or the same
-    // number several times.
+TEST_F(TipSheetTest, RecordsThatAreNoDrawAreNeitherShownNorChecked) {
+    // Records written by other programs, or random bytes, may hold zeros, bytes beyond the game's
+    // range or the same number several times: damaged, never shown, checked or counted. The one
+    // real draw among them is.
     writeDatabase(databasePath(), {
                                       draw(QDate(2017, 1, 7), {0, 255, 7, 7, 7}, 255, 0),
                                       draw(QDate(2017, 1, 11), {5, 5, 5, 5, 5}, 0, 255),
                                       draw(QDate(2017, 1, 14), {0, 0, 0, 0, 0}, 0, 0),
+                                      draw(QDate(2017, 1, 18), {5, 6, 7, 8, 9}, 1, 2),
                                   });
     TForm1& w = open();
     setRow(0, {"5", "5", "5", "5", "5", "1"});
@@ -235,13 +237,13 @@ TEST_F(TipSheetTest, OddRecordsShowWithoutHarm) {
     }
     setTargetDate(QDate(2017, 1, 7));
     click(QStringLiteral("SpeedButton5"));
-    EXPECT_EQ(text(QStringLiteral("Label13")), QStringLiteral("Quersumme: 276"));
-    // Each drawn number counts once, however often the draw or the row holds it.
+    // Shown: the draw of 18 January, the first real one on or after the date picked.
+    EXPECT_EQ(text(QStringLiteral("Label13")), QStringLiteral("Quersumme: 35"));
+    // Each drawn number counts once, however often the row holds it.
+    EXPECT_EQ(hitLabel(0)->text(), QStringLiteral("1 + KK"));
     EXPECT_EQ(hitLabel(1)->text(), QStringLiteral("1"));
-    click(QStringLiteral("SpeedButton7"));
-    EXPECT_EQ(hitLabel(0)->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.state().statistik[1][1], 1);
     EXPECT_EQ(w.state().statistik[1][0], 1);
-    EXPECT_TRUE(platform.errors.isEmpty());
 }
 
 TEST_F(TipSheetTest, ARepeatedNumberIsMarkedAndCountedOnce) {

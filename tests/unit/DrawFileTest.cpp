@@ -151,28 +151,39 @@ TEST_F(DrawFileTest, LeavesAnOldFileWhenWritingFails) {
     EXPECT_EQ(kk::readAllDraws(path()).draws.size(), 1u);
 }
 
-TEST_F(DrawFileTest, ScanStepsOverRecordsWithoutACalendarDateAndCountsThem) {
+TEST_F(DrawFileTest, ScanStepsOverDamagedRecordsAndCountsThem) {
+    // Damaged: a date that is no calendar date, or numbers that are no draw (random bytes, zeros,
+    // a number twice, a bonus ball beyond 26).
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     std::vector<kk::TZiehung> records;
     std::vector<kk::TZiehung> good;
+    std::vector<kk::TZiehung> damaged;
     for (double bad : {nan, -inf, 1e300}) {
-        kk::TZiehung damaged = draw(QDate(2020, 1, 1), {1, 2, 3, 4, 5}, 1);
-        damaged.Datum = bad;
-        records.push_back(damaged);
+        kk::TZiehung record = draw(QDate(2020, 1, 1), {1, 2, 3, 4, 5}, 1);
+        record.Datum = bad;
+        damaged.push_back(record);
+    }
+    damaged.push_back(kk::TZiehung{});
+    damaged.push_back(draw(QDate(2020, 1, 2), {76, 213, 189, 153, 161}, 149, 2));
+    damaged.push_back(draw(QDate(2020, 1, 3), {7, 7, 8, 9, 10}, 2));
+    damaged.push_back(draw(QDate(2020, 1, 4), {6, 7, 8, 9, 10}, 27));
+    for (const kk::TZiehung& record : damaged) {
+        records.push_back(record);
         good.push_back(
             draw(QDate(2020, 1, 4).addDays(7 * static_cast<int>(good.size())), {6, 7, 8, 9, 10}, 2));
         records.push_back(good.back());
     }
-    // Day 0 and negative days are odd but real calendar dates: they stay.
-    kk::TZiehung dayZero;
+    // Day 0 and negative days are odd but real calendar dates: a draw on them stays.
+    kk::TZiehung dayZero = draw(QDate(2020, 1, 1), {1, 2, 3, 4, 5}, 1);
+    dayZero.Datum = 0;
     records.push_back(dayZero);
     good.push_back(dayZero);
     kk::writeAllDraws(path(), records);
 
     const kk::DrawList list = kk::readAllDraws(path());
     EXPECT_EQ(list.draws, good);
-    EXPECT_EQ(list.skippedRecords, 3);
+    EXPECT_EQ(list.skippedRecords, static_cast<int>(damaged.size()));
 
     // The raw reader still sees every record, for code that must carry them along.
     kk::DrawReader reader(path());
@@ -180,20 +191,20 @@ TEST_F(DrawFileTest, ScanStepsOverRecordsWithoutACalendarDateAndCountsThem) {
     for (; !reader.atEnd(); ++raw) {
         reader.next();
     }
-    EXPECT_EQ(raw, 7);
+    EXPECT_EQ(raw, static_cast<int>(records.size()));
 
     // Looking past a damaged last record to find the end is no error; a torn tail is one only
     // for a scan that reads on.
-    kk::TZiehung damaged;
-    damaged.Datum = nan;
+    kk::TZiehung undated = good[0];
+    undated.Datum = nan;
     const QByteArray first = bytesOf(good[0]);
-    kk::test::writeBytes(path("tail.dat"), first + bytesOf(damaged));
+    kk::test::writeBytes(path("tail.dat"), first + bytesOf(undated));
     kk::DrawScan tail(path("tail.dat"));
     EXPECT_EQ(tail.next(), good[0]);
     EXPECT_TRUE(tail.atEnd());
     EXPECT_EQ(tail.skippedRecords(), 1);
 
-    kk::test::writeBytes(path("torn.dat"), first + bytesOf(damaged) + QByteArray(5, '\0'));
+    kk::test::writeBytes(path("torn.dat"), first + bytesOf(undated) + QByteArray(5, '\0'));
     kk::DrawScan torn(path("torn.dat"));
     EXPECT_EQ(torn.next(), good[0]);
     EXPECT_FALSE(torn.atEnd());

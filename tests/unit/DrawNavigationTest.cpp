@@ -220,20 +220,25 @@ TEST_F(NavigationTest, DamagedDatesAreSteppedOverAndEveryLaterDrawStaysReachable
     }
 }
 
-TEST_F(NavigationTest, OddNumbersAndDayZeroNeverCrash) {
+TEST_F(NavigationTest, RecordsWhoseNumbersAreNoDrawAreNeverShown) {
+    // Zeros, bytes beyond the game and a number five times: damaged, stepped over like a record
+    // without a date. A draw on day 0 is shown.
     kk::TZiehung zeros; // date 0, all numbers 0
     kk::TZiehung high = draw(QDate(2020, 1, 1), {255, 255, 255, 255, 255}, 255, 255);
     kk::TZiehung repeated = draw(QDate(2020, 1, 4), {7, 7, 7, 7, 7}, 7);
-    kk::test::writeDatabase(context.path, {zeros, high, repeated});
+    kk::TZiehung dayZero = draw(QDate(2020, 1, 1), {1, 2, 3, 4, 5}, 6, 0);
+    dayZero.Datum = 0;
+    kk::TZiehung real = draw(QDate(2020, 1, 8), {10, 20, 30, 40, 50}, 9);
+    kk::test::writeDatabase(context.path, {zeros, dayZero, high, repeated, real});
 
-    kk::goToDate(shown, day(2020, 1, 1), context);
-    EXPECT_EQ(shown.sumLine, QStringLiteral("Quersumme: 1275"));
-    kk::goToDate(shown, day(2020, 1, 3), context);
-    EXPECT_EQ(shown.Zahl[0], 7);
+    kk::NavigationResult result = kk::goToDate(shown, day(2020, 1, 4), context);
+    EXPECT_EQ(shown.Datum1, real.Datum);
+    EXPECT_EQ(shown.Zahl[0], 10);
+    EXPECT_EQ(result.skippedRecords, 3);
     shown.Position = 1;
     step(-1);
     EXPECT_EQ(shown.Datum1, 0);
-    EXPECT_EQ(shown.drawLine, QStringLiteral("Sa 30.12.99    0  0  0  0  0   KK: 0 KF: 0"));
+    EXPECT_EQ(shown.drawLine, QStringLiteral("Sa 30.12.99    1  2  3  4  5   KK: 6 KF: 0"));
 }
 
 } // namespace
