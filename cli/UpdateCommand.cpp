@@ -53,6 +53,7 @@ void updateCommand(const CommandContext& context) {
         };
     }
     update.today = QDate::currentDate();
+    update.damagedAccepted = options.isSet(QStringLiteral("keep-damaged"));
 
     DrawUpdate run(update);
     QTextStream& err = context.err;
@@ -111,7 +112,10 @@ Command updateCommandInfo() {
               QStringLiteral("draw database to append to (created when missing)"), true},
              {QStringLiteral("service"), QStringLiteral("URL"),
               QStringLiteral("base address of the draw service (default: the window's setting)")},
-             {QStringLiteral("proxy"), QStringLiteral("HOST:PORT"), QStringLiteral("HTTP proxy to use")}},
+             {QStringLiteral("proxy"), QStringLiteral("HOST:PORT"), QStringLiteral("HTTP proxy to use")},
+             {QStringLiteral("keep-damaged"), QString(),
+              QStringLiteral("append even though the database holds damaged records (without it the update "
+                             "refuses such a database)")}},
             updateCommand};
 }
 

@@ -2,8 +2,15 @@
 
 #include "base/DayNumber.h"
 #include "base/MessageTable.h"
+#include "draws/DatabaseLock.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <utility>
 
@@ -109,6 +116,58 @@ TZiehung DrawScan::next() {
     const TZiehung record = *m_ahead;
     m_ahead.reset();
     return record;
+}
+
+namespace {
+
+bool isDamaged(const TZiehung& record) {
+    return !isCalendarDay(record.Datum) || !isDraw(record);
+}
+
+} // namespace
+
+DamagedRecords findDamagedRecords(const QString& path) {
+    DrawReader reader(path);
+    DamagedRecords damaged;
+    for (int number = 1; !reader.atEnd(); ++number) {
+        if (isDamaged(reader.next())) {
+            ++damaged.count;
+            if (static_cast<int>(damaged.firstNumbers.size()) < kListedDamagedRecords) {
+                damaged.firstNumbers.push_back(number);
+            }
+        }
+    }
+    return damaged;
+}
+
+QString damagedRecordsText(const QString& path, const DamagedRecords& damaged) {
+    QStringList numbers;
+    for (const int number : damaged.firstNumbers) {
+        numbers << QString::number(number);
+    }
+    if (damaged.count > static_cast<int>(damaged.firstNumbers.size())) {
+        numbers << QStringLiteral("…");
+    }
+    return kk::text(kk::msg::DatabaseHasDamagedRecords)
+        .arg(QDir::toNativeSeparators(path))
+        .arg(damaged.count)
+        .arg(numbers.join(QStringLiteral(", ")));
+}
+
+QString putDatabaseAside(const QString& path, const QDate& today) {
+    const DatabaseLock lock(path);
+    const QString target = writeTarget(path);
+    const QString base = target + QStringLiteral(".damaged-") + today.toString(QStringLiteral("yyyyMMdd"));
+    QString aside = base;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n) {
+        aside = base + QLatin1Char('-') + QString::number(n);
+    }
+    if (std::rename(QFile::encodeName(target).constData(), QFile::encodeName(aside).constData()) != 0) {
+        const QString cause = QString::fromLocal8Bit(std::strerror(errno));
+        throw DrawFileError(kk::text(kk::msg::FileAppendFailed)
+                                .arg(target, kk::text(kk::msg::FileCannotBeWrittenBecause).arg(cause)));
+    }
+    return aside;
 }
 
 DrawList readAllDraws(const QString& path) {

@@ -4,6 +4,7 @@
 #include "draws/DrawRecord.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QFile>
 #include <QString>
 
@@ -104,6 +105,25 @@ struct DrawList {
     std::vector<TZiehung> draws;
     int skippedRecords = 0;
 };
+
+/// The damaged records of a database (those every scan steps over): how many, and the 1-based
+/// numbers of the first of them.
+struct DamagedRecords {
+    int count = 0;
+    std::vector<int> firstNumbers; ///< at most kListedDamagedRecords
+};
+inline constexpr int kListedDamagedRecords = 10;
+
+/// The damaged records of the database at `path`. Throws DrawFileError.
+DamagedRecords findDamagedRecords(const QString& path);
+
+/// What is wrong with the database at `path`, for a message: its name, how many records are
+/// damaged and which.
+QString damagedRecordsText(const QString& path, const DamagedRecords& damaged);
+
+/// Puts the database at `path` aside under its lock: renamed to NAME.damaged-YYYYMMDD (with -2,
+/// -3 ... when that exists), so a new one can begin. Returns the new name. Throws DrawFileError.
+QString putDatabaseAside(const QString& path, const QDate& today);
 
 /// Every draw of the database at `path`, in file order, without its damaged records. Throws
 /// DrawFileError.

@@ -152,6 +152,7 @@ void DrawUpdate::start() {
     m_laterStored = false;
     std::optional<double> lastUpToToday;
     const double today = dayNumberFromDate(m_options.today);
+    int skipped = 0;
     {
         DrawScan scan(path);
         while (!scan.atEnd()) {
@@ -161,6 +162,13 @@ void DrawUpdate::start() {
             } else if (!lastUpToToday || *lastUpToToday < m_template.Datum) {
                 lastUpToToday = m_template.Datum;
             }
+        }
+        skipped = scan.skippedRecords();
+    }
+    if (skipped > 0 && !m_options.damagedAccepted) {
+        if (const DamagedRecords damaged = findDamagedRecords(path); damaged.count > 0) {
+            throw DamagedDatabaseError(
+                kk::text(kk::msg::UpdateRefusesDamagedDatabase).arg(damagedRecordsText(path, damaged)));
         }
     }
     m_identity = fileIdentity(path);

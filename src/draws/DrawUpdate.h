@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/FileAccess.h"
+#include "draws/DrawFile.h"
 #include "draws/DrawRecord.h"
 #include "net/ServiceClient.h"
 
@@ -59,6 +60,9 @@ struct UpdateOptions {
     std::function<ProxySetting()> proxy; ///< none: no proxy
     QDate today;
     FileOps* fileOps = nullptr; ///< what the writes go through; none: the file system itself
+    /// The user has seen that the database holds damaged records and keeps it: the update may
+    /// append behind them. Without it the update refuses such a database before it writes.
+    bool damagedAccepted = false;
 };
 
 /// How an update ended.
@@ -81,6 +85,13 @@ struct UpdateSummary {
     int appended = 0;        ///< records appended
     int daysWithoutData = 0; ///< answers with a status of 400 or above
     QDate nextDay;           ///< the first draw day not asked (where the date picker ends up)
+};
+
+/// The database holds damaged records and the user has not decided yet what becomes of them:
+/// nothing is appended behind them before that.
+class DamagedDatabaseError : public DrawFileError {
+public:
+    using DrawFileError::DrawFileError;
 };
 
 /// Thrown by DrawUpdate::start() when the update cannot begin.
@@ -107,7 +118,8 @@ public:
 
     /// Takes the database's lock, opens the database (creating an empty one when none is there),
     /// reads its last dated record and sends the first request. Throws UpdateStartError for an
-    /// unusable service address, DatabaseBusyError when another program is writing the database and
+    /// unusable service address, DatabaseBusyError when another program is writing the database,
+    /// DamagedDatabaseError for a database with damaged records nobody has accepted and
     /// DrawFileError for a database that cannot be read or opened for appending. When the first
     /// day lies after today, finished() is emitted from the event loop without a request.
     void start();

@@ -1,15 +1,16 @@
 #include "ui/ActionGuard.h"
 
-#include "base/MessageTable.h"
 #include "ui/Reporter.h"
 
 #include <QString>
 
 #include <exception>
+#include <utility>
 
 namespace kk {
 
-ActionGuard::ActionGuard(Reporter& reporter) : m_reporter(reporter) {}
+ActionGuard::ActionGuard(Reporter& reporter, std::function<QString()> damagedNote)
+    : m_reporter(reporter), m_damagedNote(std::move(damagedNote)) {}
 
 bool ActionGuard::run(const std::function<void()>& action) {
     m_damaged.push_back(0);
@@ -28,7 +29,9 @@ bool ActionGuard::run(const std::function<void()>& action) {
     if (!succeeded) {
         m_reporter.error(failure);
     } else if (damaged > 0) {
-        m_reporter.message(kk::text(kk::msg::DamagedRecordsError));
+        if (const QString note = m_damagedNote(); !note.isEmpty()) {
+            m_reporter.message(note);
+        }
     }
     return succeeded;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 #include <vector>
 
@@ -8,8 +10,9 @@ namespace kk {
 class Reporter;
 
 /// The one error guard of the window: every handler of every page runs its work through run().
-/// An exception ends that action with one error box and leaves the window usable; damaged records
-/// that the action's scans stepped over are reported once, with the box "Fehler", when it ends.
+/// An exception ends that action with one error box and leaves the window usable; when the
+/// action's scans stepped over damaged records, the note `damagedNote` gives is shown once it ends
+/// (none when it gives an empty text: the user knows already).
 ///
 /// A larger action (the draw update, the calculation, loading tips, the analysis) calls the
 /// throwing operations (TForm1::goToDate, stepDraw) inside its own run(), never the guarded slots,
@@ -18,7 +21,7 @@ class Reporter;
 /// is an action of its own and reports its own outcome.
 class ActionGuard {
 public:
-    explicit ActionGuard(Reporter& reporter);
+    ActionGuard(Reporter& reporter, std::function<QString()> damagedNote);
 
     /// Runs one action; false when it ended with an error.
     bool run(const std::function<void()>& action);
@@ -31,6 +34,7 @@ public:
 
 private:
     Reporter& m_reporter;
+    std::function<QString()> m_damagedNote;
     std::vector<int> m_damaged; ///< damaged records per running action, innermost last
 };
 

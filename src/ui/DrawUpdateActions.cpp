@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -34,6 +35,24 @@ void TForm1::showUpdateRunning(bool running) {
     m_updateProgress->setVisible(running);
 }
 
+void TForm1::decideAboutDamagedDatabase(const QString& damage) {
+    const QString path = m_state.drawFilePath();
+    const QDate today = m_platform.today();
+    const QString aside =
+        QFileInfo(path).fileName() + QStringLiteral(".damaged-") + today.toString(QStringLiteral("yyyyMMdd"));
+    // The question tells what the guard's note would: it is not told again.
+    m_damageToldFor = path;
+    if (m_platform.askYesNo(damage + QStringLiteral("\n\n") +
+                                kk::text(kk::msg::DamagedStartQuestion).arg(aside),
+                            kk::text(kk::msg::DamagedStartTitle))) {
+        const QString moved = kk::putDatabaseAside(path, today);
+        m_damageToldFor.clear();
+        m_statusPanel2->setText(kk::text(kk::msg::DamagedMovedAside).arg(QFileInfo(moved).fileName()));
+        return;
+    }
+    m_damagedAccepted = true;
+}
+
 void TForm1::LottoRurarerClick() {
     // One update at a time; a start while one runs is ignored.
     if (m_update) {
@@ -52,8 +71,17 @@ void TForm1::LottoRurarerClick() {
             return kk::ProxySetting{m_proxyHost->text(), m_proxyPort->text()};
         };
         options.today = m_platform.today();
-        auto update = std::make_unique<kk::DrawUpdate>(std::move(options));
-        update->start();
+        options.damagedAccepted = m_damagedAccepted;
+        auto update = std::make_unique<kk::DrawUpdate>(options);
+        try {
+            update->start();
+        } catch (const kk::DamagedDatabaseError& damaged) {
+            // Nothing goes behind damaged records before the user has seen what is wrong.
+            decideAboutDamagedDatabase(QString::fromUtf8(damaged.what()));
+            options.damagedAccepted = m_damagedAccepted;
+            update = std::make_unique<kk::DrawUpdate>(options);
+            update->start();
+        }
 
         const std::optional<QDate> last = update->lastStoredDay();
         m_targetDate->setDate(last.value_or(m_targetDate->minimumDate()));

@@ -73,7 +73,7 @@ QDateEdit* datePicker(const QString& name, QWidget* page) {
 TForm1::TForm1(kk::Platform& platform, kk::Settings& settings, const QString& programDir, QWidget* parent)
     : QMainWindow(parent), m_platform(platform), m_settings(settings), m_programDir(programDir),
       m_reporter(platform, [this](const QString& text) { m_statusPanel2->setText(text); }),
-      m_guard(m_reporter) {
+      m_guard(m_reporter, [this] { return damagedRecordsNote(); }) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velmars Kronkugel"));
 
@@ -566,6 +566,21 @@ void TForm1::Label52Click(QLabel* label) {
     // Captions can come from language files; only a web address may be opened from one.
     if (const auto url = kk::webAddress(label->text())) {
         m_platform.openUrl(*url);
+    }
+}
+
+QString TForm1::damagedRecordsNote() {
+    // Told once per database: what is damaged does not change from one action to the next, and
+    // the start-up question may have told it already.
+    const QString path = m_state.drawFilePath();
+    if (m_damageToldFor == path) {
+        return {};
+    }
+    m_damageToldFor = path;
+    try {
+        return kk::damagedRecordsText(path, kk::findDamagedRecords(path));
+    } catch (const kk::DrawFileError& error) {
+        return QString::fromUtf8(error.what());
     }
 }
 

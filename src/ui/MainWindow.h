@@ -333,6 +333,11 @@ private:
     void playHitSound();
     /// Enables the update buttons and shows the stop button while an update runs, and back.
     void showUpdateRunning(bool running);
+    /// The note of the guard on damaged records: what is damaged in the database, once per file.
+    QString damagedRecordsNote();
+    /// Asks what becomes of a database with damaged records (`damage` says what is wrong): put
+    /// aside for a new one, or kept (the update may then append behind them).
+    void decideAboutDamagedDatabase(const QString& damage);
     void updateEnded(const kk::UpdateSummary& summary);
 
     kk::Platform& m_platform;
@@ -351,6 +356,10 @@ private:
     bool m_shown = false;
     /// What went wrong while the window was made (the sample scripts), told once it shows.
     QString m_startNote;
+    /// The database whose damaged records the user has been told of (the guard's note).
+    QString m_damageToldFor;
+    /// The user keeps the database although it holds damaged records: the update may append.
+    bool m_damagedAccepted = false;
     std::unique_ptr<kk::DrawUpdate> m_update;
     kk::Reporter m_reporter;
     kk::ActionGuard m_guard;

@@ -1128,6 +1128,25 @@ TEST_F(CliTest, EnterAndDeleteChangeTheDatabaseAsTheWindowDoes) {
     EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*~"), QStringLiteral("*.lock")}), QStringList());
 }
 
+TEST_F(CliTest, UpdateAppendsNothingBehindDamagedRecordsUnlessTheyAreKept) {
+    const QString db = path(QStringLiteral("damaged.dat"));
+    kk::TZiehung garbage = draw(QDate(2017, 1, 9), {76, 213, 189, 153, 161}, 149);
+    kk::test::writeDatabase(db, {draw(QDate(2017, 1, 7), {3, 11, 37, 52, 69}, 5, 2), garbage});
+    const QByteArray before = fileBytes(db);
+    const CliResult refused = cli({"update", "--db", db, "--service", "http://127.0.0.1:9/"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("holds 1 damaged record(s) (no. 2)")))
+        << refused.err.toStdString();
+    EXPECT_EQ(fileBytes(db), before);
+
+    // Kept: the update goes on to the service (here one that is not there).
+    const CliResult kept = cli({"update", "--db", db, "--service", "http://127.0.0.1:9/", "--keep-damaged"});
+    EXPECT_EQ(kept.status, 1);
+    EXPECT_FALSE(kept.err.contains(QStringLiteral("damaged record"))) << kept.err.toStdString();
+    EXPECT_TRUE(kept.err.contains(QStringLiteral("no whole answer"))) << kept.err.toStdString();
+    EXPECT_EQ(fileBytes(db), before);
+}
+
 TEST_F(CliTest, EveryWriterSaysSoWhenAnotherProgramIsWriting) {
     const QString db = smallDatabase();
     const QString csv = writeFile(QStringLiteral("d.csv"), "2017-01-14,1,2,3,4,5,6,2\n");

@@ -3,14 +3,20 @@
 
 #include "MakerService.h"
 
+#include "base/MessageTable.h"
 #include "draws/DrawFile.h"
 #include "draws/DrawUpdate.h"
 #include "draws/SyntheticHistory.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProgressBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace kk::test {
 namespace {
@@ -57,6 +63,63 @@ protected:
     std::unique_ptr<service::MakerService> service;
     std::vector<UpdateSummary> ends;
 };
+
+TEST_F(DrawUpdateWindowTest, AGarbageDatabaseAtStartIsNamedAndPutAsideOrKept) {
+    // 150 records of random bytes: no draw among them is shown, checked or counted, and nothing
+    // is appended behind them before the user has answered one question that names the file, how
+    // many records are damaged and which.
+    QByteArray garbage(150 * static_cast<qsizetype>(kRecordSize), '\0');
+    std::uint32_t state = 4711;
+    for (char& byte : garbage) {
+        state = state * 1103515245U + 12345U;
+        byte = static_cast<char>(state >> 24);
+    }
+    for (const bool putAside : {true, false}) {
+        SCOPED_TRACE(putAside ? "put aside" : "kept");
+        for (const QString& name : QDir(folder.path()).entryList({QStringLiteral("Kronkugel.dat*")})) {
+            QFile::remove(folder.filePath(name));
+        }
+        writeBytes(databasePath(), garbage);
+        platform.clearRecords();
+        ends.clear();
+        platform.queueYesNo(putAside);
+        openAndShow();
+        // Either way the update then starts from the first draw day: the first draws are enough.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return window->state().Datum1 > dayNumberFromDate(QDate(1998, 1, 1)); }, 30000));
+        click(QStringLiteral("SpeedButton8"));
+        ASSERT_TRUE(waitForEnds(1));
+        ASSERT_EQ(platform.questions.size(), 1U);
+        EXPECT_EQ(platform.questions[0].title, kk::text(kk::msg::DamagedStartTitle));
+        const QString question = platform.questions[0].text;
+        EXPECT_TRUE(question.contains(QDir::toNativeSeparators(databasePath()))) << question.toStdString();
+        EXPECT_TRUE(question.contains(
+            QStringLiteral("150 beschädigte Datensätze (Nr. 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, …)")))
+            << question.toStdString();
+        EXPECT_TRUE(question.contains(QStringLiteral("Kronkugel.dat.damaged-20170120")))
+            << question.toStdString();
+        EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('\n').toStdString();
+        EXPECT_TRUE(platform.messages.empty()) << "told once, by the question";
+        EXPECT_EQ(ends[0].end, UpdateEnd::Stopped);
+        const DrawList stored = readAllDraws(databasePath());
+        ASSERT_FALSE(stored.draws.empty());
+        ASSERT_LE(stored.draws.size(), history().size());
+        EXPECT_TRUE(std::equal(stored.draws.begin(), stored.draws.end(), history().begin()));
+        if (putAside) {
+            EXPECT_EQ(stored.skippedRecords, 0);
+            QFile aside(databasePath() + QStringLiteral(".damaged-20170120"));
+            ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+            EXPECT_EQ(aside.readAll(), garbage);
+            if (const char* shots = std::getenv("KK_SCREENSHOTS")) {
+                window->grab().save(QString::fromLocal8Bit(shots) +
+                                    QStringLiteral("/garbage-database-put-aside.png"));
+            }
+        } else {
+            EXPECT_EQ(stored.skippedRecords, 150);
+        }
+        window.reset();
+    }
+}
 
 TEST_F(DrawUpdateWindowTest, FirstShowingBringsTheMissingDrawsAndShowsTheLatest) {
     openAndShow();

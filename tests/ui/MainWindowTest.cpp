@@ -260,8 +260,9 @@ TEST_F(MainWindowTest, ADatabaseCopiedInWhileTheBoxIsOpenIsKeptByteForByte) {
 }
 
 // 7.1.17, a record dated NaN, 11.1.17, 14.1.17: the damaged record is stepped over by go to date,
-// previous and next, and each action that passes it says "Fehler" once.
-TEST_F(MainWindowTest, ADamagedDateHidesNoLaterDrawAndIsReportedOncePerAction) {
+// previous and next. The first action that passes it says what is damaged, naming the file and
+// the record, once; no later action repeats it.
+TEST_F(MainWindowTest, ADamagedDateHidesNoLaterDrawAndIsToldOnce) {
     std::vector<TZiehung> draws = januaryDraws();
     TZiehung damaged = draw(QDate(2017, 1, 9), {1, 2, 3, 4, 5}, 1);
     damaged.Datum = std::numeric_limits<double>::quiet_NaN();
@@ -272,46 +273,46 @@ TEST_F(MainWindowTest, ADamagedDateHidesNoLaterDrawAndIsReportedOncePerAction) {
     struct Step {
         std::function<void()> action;
         const char* shown;
-        bool reported;
     };
     const std::vector<Step> steps = {
         {[&] {
              setTargetDate(QDate(2017, 1, 8));
              click(QStringLiteral("SpeedButton5"));
          },
-         "11.01.2017", true},
+         "11.01.2017"},
         {[&] {
              setTargetDate(QDate(2017, 1, 12));
              click(QStringLiteral("SpeedButton5"));
          },
-         "14.01.2017", true},
-        {[&] { click(QStringLiteral("SpeedButton6")); }, "11.01.2017", true},
-        {[&] { click(QStringLiteral("SpeedButton6")); }, "07.01.2017", false},
-        {[&] { click(QStringLiteral("SpeedButton7")); }, "11.01.2017", true},
-        {[&] { click(QStringLiteral("SpeedButton7")); }, "14.01.2017", true},
+         "14.01.2017"},
+        {[&] { click(QStringLiteral("SpeedButton6")); }, "11.01.2017"},
+        {[&] { click(QStringLiteral("SpeedButton6")); }, "07.01.2017"},
+        {[&] { click(QStringLiteral("SpeedButton7")); }, "11.01.2017"},
+        {[&] { click(QStringLiteral("SpeedButton7")); }, "14.01.2017"},
     };
+    const QString note =
+        QStringLiteral(
+            "Die Ziehungsdatenbank \"%1\" enthält 1 beschädigte Datensätze (Nr. 2): ein Datum, das kein "
+            "Kalendertag ist, oder Zahlen, die keine Ziehung sind. Sie werden nie angezeigt, geprüft oder "
+            "gezählt.")
+            .arg(QDir::toNativeSeparators(databasePath()));
+    // An activation while the box is open (its go to date passes the record too) adds nothing.
+    platform.whileDialogOpen([&w](const QString&, const QString&) {
+        QEvent activation(QEvent::WindowActivate);
+        QApplication::sendEvent(&w, &activation);
+    });
     for (std::size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i);
         platform.clearRecords();
         steps[i].action();
         EXPECT_EQ(drawDate(w), QString::fromLatin1(steps[i].shown));
-        EXPECT_EQ(platform.messages.size(), steps[i].reported ? 1u : 0u);
+        EXPECT_EQ(platform.messages.size(), i == 0 ? 1u : 0u);
         if (!platform.messages.empty()) {
-            EXPECT_EQ(platform.messages[0].text, QStringLiteral("Fehler"));
+            EXPECT_EQ(platform.messages[0].text, note);
+            platform.whileDialogOpen({});
         }
         EXPECT_TRUE(platform.errors.isEmpty());
     }
-
-    // The activation that follows the closing box reports it to the status bar only.
-    platform.clearRecords();
-    platform.whileDialogOpen([&w](const QString&, const QString&) {
-        QEvent activation(QEvent::WindowActivate);
-        QApplication::sendEvent(&w, &activation);
-    });
-    click(QStringLiteral("SpeedButton5"));
-    platform.whileDialogOpen({});
-    EXPECT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(w.statusPanel2()->text(), QStringLiteral("Fehler"));
 }
 
 // Larger actions (the update, the calculation, loading tips, the analysis) run go to date inside
@@ -706,14 +707,30 @@ TEST_F(MainWindowTest, FixedSizesAndIconsScaleWithTheFonts) {
         std::function<QSize()> size;
     };
     const std::vector<Measure> measures = {
-        {"row button", [this] { return find<QWidget>(QStringLiteral("Tipp1Edit"))->size(); }},
-        {"side panel", [this] { return QSize(find<QWidget>(QStringLiteral("Panel2"))->width(), 1); }},
-        {"icon of the style", [&] { return shownIcon("SpeedButton6"); }},
-        {"icon drawn by the program", [&] { return shownIcon("SpeedButton13"); }},
+        {"row button",
+         [this] {
+             return find<QWidget>(QStringLiteral("Tipp1Edit"))->size();
+         }},
+        {"side panel",
+         [this] {
+             return QSize(find<QWidget>(QStringLiteral("Panel2"))->width(), 1);
+         }},
+        {"icon of the style",
+         [&] {
+             return shownIcon("SpeedButton6");
+         }},
+        {"icon drawn by the program",
+         [&] {
+             return shownIcon("SpeedButton13");
+         }},
         {"column icon",
-         [this] { return label(QStringLiteral("Image1"))->pixmap().deviceIndependentSize().toSize(); }},
+         [this] {
+             return label(QStringLiteral("Image1"))->pixmap().deviceIndependentSize().toSize();
+         }},
         {"check box",
-         [&] { return indicator("ZufallZeigen", QStyle::PM_IndicatorWidth, QStyle::PM_IndicatorHeight); }},
+         [&] {
+             return indicator("ZufallZeigen", QStyle::PM_IndicatorWidth, QStyle::PM_IndicatorHeight);
+         }},
         {"radio button",
          [&] {
              return indicator("RadioButton1", QStyle::PM_ExclusiveIndicatorWidth,

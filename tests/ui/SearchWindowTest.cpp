@@ -313,7 +313,7 @@ TEST_F(SearchWindowTest, AMissingOrBrokenDatabaseIsReportedAndChangesNothing) {
     EXPECT_TRUE(platform.questions.empty());
 }
 
-TEST_F(SearchWindowTest, ADamagedRecordIsSteppedOverAndReportedOnce) {
+TEST_F(SearchWindowTest, ADamagedRecordIsSteppedOverAndNotToldAgain) {
     std::vector<TZiehung> draws = januaryDraws();
     TZiehung damaged = draw(QDate(2017, 1, 9), {3, 11, 37, 1, 2}, 5);
     damaged.Datum = std::numeric_limits<double>::quiet_NaN();
@@ -324,8 +324,8 @@ TEST_F(SearchWindowTest, ADamagedRecordIsSteppedOverAndReportedOnce) {
     platform.queueYesNo(true);
     search(QStringLiteral("4"));
     ASSERT_EQ(platform.questions.size(), 1u); // 7 January only
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text, QStringLiteral("Fehler"));
+    // Told by the first action that met it, the preparation's; the search does not repeat it.
+    EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(text(QStringLiteral("Label35")), searchLine(januaryDraws()[1]));
 }
 

@@ -374,12 +374,51 @@ TEST_F(DrawUpdateTest, ADamagedLastRecordIsSteppedOverNotTakenForAnEmptyDatabase
     start.push_back(damaged);
     writeDatabase(db(), start);
 
-    const UpdateSummary summary = run(options());
+    // Once the user has seen the damage and keeps the file.
+    UpdateOptions keep = options();
+    keep.damagedAccepted = true;
+    const UpdateSummary summary = run(keep);
     ASSERT_EQ(summary.end, UpdateEnd::Completed) << summary.reason.toStdString();
     EXPECT_EQ(summary.appended, static_cast<int>(history().size()) - 40);
     const DrawList after = readAllDraws(db());
     EXPECT_EQ(after.draws, history());
     EXPECT_EQ(after.skippedRecords, 1);
+}
+
+TEST_F(DrawUpdateTest, NothingIsAppendedBehindDamagedRecordsBeforeTheUserDecides) {
+    // Random bytes of a whole number of records: no draw among them. The update refuses before it
+    // writes, and the message names the file, how many records are damaged and which.
+    QByteArray garbage(150 * static_cast<qsizetype>(kRecordSize), '\0');
+    std::uint32_t state = 12345;
+    for (char& byte : garbage) {
+        state = state * 1103515245U + 12345U;
+        byte = static_cast<char>(state >> 24);
+    }
+    test::writeBytes(db(), garbage);
+    DrawUpdate update(options());
+    try {
+        update.start();
+        ADD_FAILURE() << "the update started";
+    } catch (const DamagedDatabaseError& error) {
+        const QString text = QString::fromUtf8(error.what());
+        EXPECT_TRUE(text.contains(QStringLiteral("Kronkugel.dat"))) << error.what();
+        EXPECT_TRUE(text.contains(QStringLiteral(" 150 "))) << error.what();
+        EXPECT_TRUE(text.contains(QStringLiteral("1, 2, 3, 4, 5, 6, 7, 8, 9, 10, …"))) << error.what();
+    }
+    QFile file(db());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), garbage);
+
+    // Put aside, a new database begins and the update fills it.
+    const QString aside = putDatabaseAside(db(), kToday);
+    EXPECT_EQ(aside, db() + QStringLiteral(".damaged-20261209"));
+    EXPECT_FALSE(QFile::exists(db()));
+    // A second one the same day takes the next free name.
+    test::writeBytes(db(), garbage);
+    EXPECT_EQ(putDatabaseAside(db(), kToday), db() + QStringLiteral(".damaged-20261209-2"));
+    const UpdateSummary summary = run(options());
+    ASSERT_EQ(summary.end, UpdateEnd::Completed) << summary.reason.toStdString();
+    EXPECT_EQ(stored(), history());
 }
 
 TEST_F(DrawUpdateTest, ADrawDatedInTheFutureStopsNoUpdate) {
