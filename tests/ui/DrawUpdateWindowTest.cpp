@@ -134,10 +134,22 @@ TEST_F(DrawUpdateWindowTest, FirstShowingBringsTheMissingDrawsAndShowsTheLatest)
     EXPECT_TRUE(updateControlsIdle());
     EXPECT_EQ(window->state().Datum1, dayNumberFromDate(QDate(2017, 1, 18)));
     EXPECT_EQ(targetDate(), QDate(2017, 1, 18));
-    EXPECT_EQ(text(QStringLiteral("StatusBar1Panel1")), QStringLiteral("200 OK"));
+    // What the update did, not the status line of its last answer.
+    const std::vector<TZiehung> all = history();
+    const int appended = static_cast<int>(std::count_if(all.begin(), all.end(), [](const TZiehung& r) {
+        return r.Datum > dayNumberFromDate(QDate(2016, 12, 24));
+    }));
+    EXPECT_EQ(ends[0].appended, appended);
+    EXPECT_EQ(text(QStringLiteral("StatusBar1Panel1")), QStringLiteral("%1 Ziehungen geladen").arg(appended));
     EXPECT_EQ(text(QStringLiteral("StatusBar1Panel2")), window->message(45));
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_TRUE(platform.errors.isEmpty());
+
+    // Again: nothing new.
+    click(QStringLiteral("BitBtn1"));
+    ASSERT_TRUE(waitForEnds(2));
+    EXPECT_EQ(ends[1].appended, 0);
+    EXPECT_EQ(text(QStringLiteral("StatusBar1Panel1")), QStringLiteral("Die Datenbank ist aktuell"));
 }
 
 TEST_F(DrawUpdateWindowTest, ANonConformingAnswerIsShownAndNothingAfterItIsAsked) {

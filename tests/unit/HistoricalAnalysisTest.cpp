@@ -171,7 +171,7 @@ TEST_F(OptionAnalysisTest, StartingOnTodayComputesNothingAndReportsZeros) {
     EXPECT_EQ(kk::optionReport(result.sums, 0, 5, kk::defaultMessageTable()),
               (QStringList{"Aktuelle Einstellung brachten", "", "Anzahl ohne Kronkugel\t1x Kronkugel",
                            "0x\t=> 0\t\t=> 0", "1x\t=> 0\t\t=> 0", "2x\t=> 0\t\t=> 0", "3x\t=> 0\t\t=> 0",
-                           "4x\t=> 0\t\t=> 0", "5x\t=> 0\t\t=> 0", "", "Ziehungen: 0mit je 5Tipp => 0 Reihen"}));
+                           "4x\t=> 0\t\t=> 0", "5x\t=> 0\t\t=> 0", "", "Ziehungen: 0 mit je 5 Tipp => 0 Reihen"}));
     EXPECT_THROW(kk::runOptionAnalysis({}, kk::defaultMessageTable()), std::runtime_error);
 }
 
@@ -227,7 +227,7 @@ TEST(OptionReport, WritesTheSumsWithoutAndWithTheBonusBall) {
     sums[3] = {2, 1, 0};
     EXPECT_EQ(kk::optionReport(sums, 12, 11, kk::defaultMessageTable()).mid(3),
               (QStringList{"0x\t=> 120\t\t=> 7", "1x\t=> 0\t\t=> 0", "2x\t=> 0\t\t=> 0", "3x\t=> 2\t\t=> 1",
-                           "4x\t=> 0\t\t=> 0", "5x\t=> 0\t\t=> 0", "", "Ziehungen: 12mit je 11Tipp => 132 Reihen"}));
+                           "4x\t=> 0\t\t=> 0", "5x\t=> 0\t\t=> 0", "", "Ziehungen: 12 mit je 11 Tipp => 132 Reihen"}));
 }
 
 TEST(DrawAnalysis, ComparesEachDrawWithTheEarlierOnesAndTheNext) {
