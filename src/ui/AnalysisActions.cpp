@@ -58,7 +58,7 @@ constexpr int kRowLuckySetEnd = 23;
 const QString kReportFile = QStringLiteral("Test.rtf");
 
 QString shortDate(double day) {
-    return QLocale().toString(kk::dateFromDayNumber(day), QLocale::ShortFormat);
+    return kk::textLocale().toString(kk::dateFromDayNumber(day), QLocale::ShortFormat);
 }
 
 /// The largest lucky number, as the question names the range: 1..99999999.

@@ -32,7 +32,7 @@ bool refusedWhileUpdating(const TForm1& window) {
 QString drawListText(const std::vector<kk::TZiehung>& draws) {
     QStringList lines;
     for (const kk::TZiehung& record : draws) {
-        lines << kk::drawLine(record.Datum, kk::drawNumbers(record), kk::DrawLineStyle::Step, QLocale())
+        lines << kk::drawLine(record.Datum, kk::drawNumbers(record), kk::DrawLineStyle::Step, kk::textLocale())
                      .simplified();
     }
     return lines.join(QLatin1Char('\n'));

@@ -103,7 +103,7 @@ void TForm1::LottoRurarerClick() {
             m_state.Datum1 = record.Datum;
             m_state.aktDatum = record.Datum;
             showDatabaseDrawLine(
-                kk::drawLine(record.Datum, kk::drawNumbers(record), kk::DrawLineStyle::Update, QLocale()));
+                kk::drawLine(record.Datum, kk::drawNumbers(record), kk::DrawLineStyle::Update, kk::textLocale()));
         });
         connect(update.get(), &kk::DrawUpdate::finished, this, &TForm1::updateEnded);
         m_update = std::move(update);

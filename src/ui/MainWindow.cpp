@@ -455,7 +455,7 @@ bool TForm1::isRowLocked(int row) const {
 }
 
 kk::NavigationContext TForm1::navigationContext() const {
-    return {m_state.drawFilePath(), QLocale(), message(kk::msg::Quersumme)};
+    return {m_state.drawFilePath(), kk::textLocale(), message(kk::msg::Quersumme)};
 }
 
 void TForm1::showDatabaseDrawLine(const QString& line) {

@@ -5,18 +5,20 @@
 #include "lang/TextFile.h"
 #include "stats/ChanceComparison.h"
 #include "ui/ChanceDialog.h"
-#include "ui/WheelDialog.h"
 #include "ui/DrawEntryDialog.h"
 #include "ui/LanguageSwitch.h"
 #include "ui/NumberDialog.h"
 #include "ui/ScriptDialog.h"
+#include "ui/WheelDialog.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 #include <functional>
@@ -49,8 +51,10 @@ protected:
         // Owned by the window, as the program's own dialogs are.
         if (!entry) {
             entry = new TForm3(&w);
-            script = new TVKSForm(platform, folder.path(), [](const QString&) {}, &w);
-            chances = new ChanceDialog(sampleComparison(), QStringLiteral("note"), ChanceUnit::Row, platform, &w);
+            script = new TVKSForm(
+                platform, folder.path(), [](const QString&) {}, &w);
+            chances =
+                new ChanceDialog(sampleComparison(), QStringLiteral("note"), ChanceUnit::Row, platform, &w);
             systems = new WheelDialog(platform, {}, &w);
         }
         windows << entry.data() << script.data() << chances.data() << systems.data();
@@ -90,10 +94,11 @@ TEST_F(LanguageTest, TheFilesNameEveryTranslatableControl) {
             }
         }
     }
-    const auto problems = checkLanguageFolder(QStringLiteral(KK_LANGUAGE_DIR), kMessageRows,
-                                              defaultMessageTable(), list);
+    const auto problems =
+        checkLanguageFolder(QStringLiteral(KK_LANGUAGE_DIR), kMessageRows, defaultMessageTable(), list);
     for (const LanguageProblem& problem : problems) {
-        ADD_FAILURE() << problem.file.toStdString() << ":" << problem.line << ": " << problem.text.toStdString();
+        ADD_FAILURE() << problem.file.toStdString() << ":" << problem.line << ": "
+                      << problem.text.toStdString();
     }
 }
 
@@ -114,7 +119,8 @@ protected:
 
     /// Writes the list of every window and the files of language `code`; `edit` may change the
     /// language file's lines before they are written.
-    void writeLanguage(const QString& code, const std::function<void(QStringList&, QStringList&)>& edit = {}) {
+    void writeLanguage(const QString& code,
+                       const std::function<void(QStringList&, QStringList&)>& edit = {}) {
         const QList<QWidget*> windows = everyWindow();
         QStringList list = listFileOf(windows);
         QStringList language;
@@ -138,7 +144,9 @@ protected:
         EXPECT_NE(object, nullptr) << name;
         return object != nullptr ? captionText(object) : QString();
     }
-    QString tabText(int index) const { return find<QTabWidget>(QStringLiteral("PageControl1"))->tabText(index); }
+    QString tabText(int index) const {
+        return find<QTabWidget>(QStringLiteral("PageControl1"))->tabText(index);
+    }
 };
 
 TEST_F(LanguageSwitchTest, AFirstStartSpeaksEnglishInEveryKindOfControl) {
@@ -149,9 +157,9 @@ TEST_F(LanguageSwitchTest, AFirstStartSpeaksEnglishInEveryKindOfControl) {
     showActive(); // the activation applies the stored language: 2 on a first start
 
     EXPECT_EQ(window->state().sprache, 2);
-    EXPECT_EQ(caption("Aktualisieren1"), QStringLiteral("en: &Ziehungsdaten laden"));        // menu item
-    EXPECT_EQ(caption("Label80"), QStringLiteral("en: Allgemeine Berechnungsoptionen"));     // label
-    EXPECT_EQ(caption("ImportCsvButton"), QStringLiteral("en: CSV importieren"));            // button
+    EXPECT_EQ(caption("Aktualisieren1"), QStringLiteral("en: &Ziehungsdaten laden"));    // menu item
+    EXPECT_EQ(caption("Label80"), QStringLiteral("en: Allgemeine Berechnungsoptionen")); // label
+    EXPECT_EQ(caption("ImportCsvButton"), QStringLiteral("en: CSV importieren"));        // button
     EXPECT_EQ(find<QWidget>(QStringLiteral("ImportCsvButton"))->toolTip(),
               QStringLiteral("en: Ziehungen aus einer CSV-Datei in die Datenbank übernehmen")); // its hint
     EXPECT_EQ(caption("CheckBox15"), QStringLiteral("en: für den Tipp nur bevorzugte Zahlen verwenden!"));
@@ -188,6 +196,33 @@ TEST_F(LanguageSwitchTest, AFirstStartSpeaksEnglishInEveryKindOfControl) {
     TForm3 entryDialog(window.get());
     entryDialog.ensurePolished();
     EXPECT_EQ(entryDialog.windowTitle(), QStringLiteral("en: Zahlen der Ziehung eingeben"));
+}
+
+// Dates and day names follow the chosen language, not the system's locale: under the C locale
+// German shows "Sa", English "Sat", Russian "сб".
+TEST_F(LanguageSwitchTest, DatesFollowTheLanguageNotTheSystemsLocale) {
+    const QLocale system;
+    QLocale::setDefault(QLocale::c());
+    const auto restore = qScopeGuard([&system] { QLocale::setDefault(system); });
+    writeDatabase(databasePath(), januaryDraws());
+    writeLanguage(QStringLiteral("en"));
+    writeLanguage(QStringLiteral("ru"));
+    writeLanguage(QStringLiteral("de"));
+    open();
+    showActive();
+    const auto shownDraw = [this] {
+        setTargetDate(QDate(2017, 1, 7));
+        click(QStringLiteral("SpeedButton5"));
+        return text(QStringLiteral("Label35"));
+    };
+    EXPECT_TRUE(shownDraw().startsWith(QStringLiteral("Sat 07.01.17"))) << shownDraw().toStdString();
+    EXPECT_EQ(window->locale().language(), QLocale::English);
+    EXPECT_EQ(find<QDateEdit>(QStringLiteral("DateTimePicker1"))->locale().language(), QLocale::English);
+    window->Russisch1Click();
+    EXPECT_TRUE(shownDraw().startsWith(QLocale(QLocale::Russian).dayName(6, QLocale::ShortFormat)))
+        << shownDraw().toStdString();
+    window->Deutsch1Click();
+    EXPECT_TRUE(shownDraw().startsWith(QStringLiteral("Sa 07.01.17"))) << shownDraw().toStdString();
 }
 
 // Qt's own texts (the buttons of question boxes, the file dialogs) follow through Qt's
@@ -237,10 +272,11 @@ TEST_F(LanguageSwitchTest, AShortFileLeavesTheTextsItLacksAndAnEmptyLineEmpties)
     open();
     window->Englich1Click();
     ASSERT_GT(label80, 0);
-    EXPECT_EQ(caption("Label80"), QString());                    // present and empty
-    EXPECT_EQ(caption("CheckBox15"), QStringLiteral("für den Tipp nur bevorzugte Zahlen verwenden!")); // past the end
+    EXPECT_EQ(caption("Label80"), QString()); // present and empty
+    EXPECT_EQ(caption("CheckBox15"),
+              QStringLiteral("für den Tipp nur bevorzugte Zahlen verwenden!")); // past the end
     EXPECT_EQ(window->message(0), QStringLiteral("en row 0"));
-    EXPECT_EQ(window->message(43), QStringLiteral("Quersumme"));  // the short message file keeps it
+    EXPECT_EQ(window->message(43), QStringLiteral("Quersumme")); // the short message file keeps it
 }
 
 TEST_F(LanguageSwitchTest, AnEntryOutOfOrderIsFoundOnlyWithinTenPlaces) {
@@ -327,9 +363,16 @@ TEST_F(LanguageSwitchTest, HostileLanguageFilesChangeOnlyWhatTheyHold) {
     };
     const Case cases[] = {
         {"empty file", bytes(QByteArray()), german, QStringLiteral("en row 43")},
-        {"100,000 lines", bytes(manyLines), QStringLiteral("line %1").arg(label80 * 2), QStringLiteral("en row 43")},
-        {"odd byte after a UTF-16 mark", bytes(QByteArray("\xFF\xFE\x41", 3)), german, QStringLiteral("en row 43")},
-        {"a folder", [&file] { QFile::remove(file); QDir().mkpath(file); }, german, QStringLiteral("Quersumme")},
+        {"100,000 lines", bytes(manyLines), QStringLiteral("line %1").arg(label80 * 2),
+         QStringLiteral("en row 43")},
+        {"odd byte after a UTF-16 mark", bytes(QByteArray("\xFF\xFE\x41", 3)), german,
+         QStringLiteral("en row 43")},
+        {"a folder",
+         [&file] {
+             QFile::remove(file);
+             QDir().mkpath(file);
+         },
+         german, QStringLiteral("Quersumme")},
     };
     for (const Case& c : cases) {
         c.write();
