@@ -161,9 +161,11 @@ void TForm1::BitBtn9Click() {
     }
     m_guard.run([this, button] {
         const double chosen = kk::dayNumberFromDate(m_targetDate->date());
+        // The whole question in the body, the short name in the title.
         if (!m_platform.askYesNo(message(kRowOptionQuestion) + shortDate(chosen) +
-                                     message(kRowOptionQuestionEnd),
-                                 message(kRowOptionTitle))) {
+                                     message(kRowOptionQuestionEnd) + QStringLiteral("\n") +
+                                     message(kRowOptionTitle),
+                                 kk::text(kk::msg::OptionAnalysisTitle))) {
             return;
         }
         // The calculation runs without the number-list dialog; the check box comes back however
@@ -177,7 +179,9 @@ void TForm1::BitBtn9Click() {
         // Within the range the question names, taken from the generator's state without moving it.
         const QString proposed = QString::number(kk::programRandom().seed() % kLuckyNumberMax + 1);
         const QString answer =
-            m_platform.inputBox(message(kRowLuckyTitle), message(kRowLuckyPrompt), proposed)
+            m_platform
+                .inputBox(kk::text(kk::msg::LuckyNumberTitle),
+                          message(kRowLuckyTitle) + QStringLiteral("\n") + message(kRowLuckyPrompt), proposed)
                 .value_or(proposed);
         const std::optional<std::uint32_t> seed = luckyNumber(answer);
         if (!seed) {
@@ -258,12 +262,15 @@ void TForm1::BitBtn19Click() {
     m_guard.run([this, button] {
         // Its result goes into row 1; a locked row is the user's alone.
         if (m_tipPage->isRowLocked(0)) {
-            m_platform.showMessage(kk::text(kk::msg::DrawAnalysisRowLocked), message(kRowDrawTitle));
+            m_platform.showMessage(kk::text(kk::msg::DrawAnalysisRowLocked),
+                                   kk::text(kk::msg::DrawAnalysisTitle));
             return;
         }
         const double chosen = kk::dayNumberFromDate(m_targetDate->date());
-        if (!m_platform.askYesNo(message(kRowDrawQuestion) + shortDate(chosen) + message(kRowDrawQuestionEnd),
-                                 message(kRowDrawTitle))) {
+        if (!m_platform.askYesNo(message(kRowDrawQuestion) + shortDate(chosen) +
+                                     message(kRowDrawQuestionEnd) + QStringLiteral("\n") +
+                                     message(kRowDrawTitle),
+                                 kk::text(kk::msg::DrawAnalysisTitle))) {
             return;
         }
         goToDate();
@@ -271,7 +278,7 @@ void TForm1::BitBtn19Click() {
         // The same question and the same rule of an answer as the database search.
         const int proposed = kk::proposedSearchThreshold(false);
         const std::optional<QString> answer = m_platform.inputBox(
-            message(kRowThresholdTitle), message(kRowThresholdPrompt), QString::number(proposed));
+            message(kRowThresholdPrompt), message(kRowThresholdTitle), QString::number(proposed));
         const std::optional<int> found = kk::searchThreshold(answer, proposed);
         if (!found) {
             m_platform.showError(kk::searchThresholdError(answer.value_or(QString())));

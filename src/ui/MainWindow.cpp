@@ -541,7 +541,8 @@ void TForm1::SpeedButton13Click() {
         const QStringList messages = messageTable();
         const kk::LuckyNumberQuestion question = kk::luckyNumberQuestion(kk::programRandom(), messages);
         const std::optional<QString> answer =
-            m_platform.inputBox(question.title, question.prompt, question.suggestion);
+            m_platform.inputBox(kk::text(kk::msg::LuckyNumberTitle),
+                                question.title + QStringLiteral("\n") + question.prompt, question.suggestion);
         const kk::LuckyNumberOutcome outcome =
             kk::applyLuckyNumber(kk::programRandom(), question, answer, messages);
         if (outcome.status) {

@@ -79,7 +79,7 @@ public:
 
 private:
     TForm1& w;
-    QLocale m_locale;
+    QLocale m_locale = kk::textLocale();
     QString m_caption;
     std::optional<kk::TZiehung> m_draw; ///< the draw visited last
 };
@@ -92,9 +92,13 @@ void TForm1::SpeedButton4Click() {
     m_guard.run([this] {
         const bool bonusCounts = m_calculationPage->options().CheckBox31;
         const int proposed = kk::proposedSearchThreshold(bonusCounts);
+        // The question goes in the box's body, where it can be read; its title is the short name.
         const std::optional<QString> answer =
-            m_platform.inputBox(message(kk::msg::SearchThresholdTitle),
-                                message(kk::msg::SearchThresholdPrompt), QString::number(proposed));
+            m_platform.inputBox(message(kk::msg::SearchThresholdPrompt),
+                                message(kk::msg::SearchThresholdTitle), QString::number(proposed));
+        if (!answer) {
+            return; // Cancel cancels
+        }
         const std::optional<int> threshold = kk::searchThreshold(answer, proposed);
         if (!threshold) {
             throw std::runtime_error(kk::searchThresholdError(answer.value_or(QString())).toStdString());
@@ -119,6 +123,9 @@ void TForm1::SpeedButton4Click() {
             }
             // Twelve bars of height 0, one per row.
             showStatistic(zeroBars(), kk::ChanceKind::None);
+            m_statusPanel2->setText(kk::text(kk::msg::SearchFinished)
+                                        .arg(result.drawsSearched)
+                                        .arg(static_cast<int>(result.finds.size())));
         }
         // The last box (the input box, or the question answered last) has closed, and the desktop
         // is about to activate the window again: that activation leaves the search's view alone.

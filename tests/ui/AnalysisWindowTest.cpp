@@ -58,11 +58,15 @@ TEST_F(AnalysisWindowTest, TheOptionAnalysisReportsTheCoresWeeksAndLeavesTheLast
     click(QStringLiteral("BitBtn9"));
     ASSERT_TRUE(platform.errors.isEmpty()) << platform.errors.join('\n').toStdString();
     ASSERT_EQ(platform.questions.size(), 1U);
+    // The whole question in the body, the short name in the title.
     EXPECT_EQ(platform.questions[0].text,
-              QStringLiteral("Soll die Analyse der Einstellungen jetzt ab dem %1 durchgeführt werden??")
+              QStringLiteral("Soll die Analyse der Einstellungen jetzt ab dem %1 durchgeführt werden??\n"
+                             "aktuellen Tipps werden dabei gelöscht?")
                   .arg(QLocale().toString(QDate(2016, 10, 1), QLocale::ShortFormat)));
+    EXPECT_EQ(platform.questions[0].title, QStringLiteral("Analyse der Einstellungen"));
     ASSERT_EQ(platform.inputs.size(), 1U);
-    EXPECT_EQ(platform.inputs[0].title, QStringLiteral("Ihre Glückszahl (1-99999999)?"));
+    EXPECT_EQ(platform.inputs[0].title, QStringLiteral("Glückszahl"));
+    EXPECT_TRUE(platform.inputs[0].prompt.startsWith(QStringLiteral("Ihre Glückszahl (1-99999999)?\n")));
 
     // The same weeks as the core computes them.
     OptionAnalysisInput input;

@@ -1,5 +1,6 @@
 // The lucky-number button: what the user types becomes the seed of the program's generator.
 #include "WindowFixture.h"
+#include "base/MessageTable.h"
 
 #include "generate/Random.h"
 
@@ -20,8 +21,9 @@ TEST_F(LuckyNumberTest, ANumberBecomesTheSeedAndIsReported) {
     platform.queueInput(QStringLiteral("4711"));
     click(QStringLiteral("SpeedButton13"));
     ASSERT_EQ(platform.inputs.size(), 1u);
-    EXPECT_EQ(platform.inputs[0].title, window->message(20));
-    EXPECT_EQ(platform.inputs[0].prompt, window->message(21));
+    // The question in the body, where it can be read; the short name in the title.
+    EXPECT_EQ(platform.inputs[0].title, kk::text(kk::msg::LuckyNumberTitle));
+    EXPECT_EQ(platform.inputs[0].prompt, window->message(20) + QStringLiteral("\n") + window->message(21));
     bool isNumber = false;
     const int suggestion = platform.inputs[0].value.toInt(&isNumber);
     EXPECT_TRUE(isNumber && suggestion >= 0 && suggestion <= 99998) << platform.inputs[0].value.toStdString();

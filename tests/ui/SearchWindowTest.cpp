@@ -124,12 +124,24 @@ TEST_F(SearchWindowTest, AFullRunShowsTheLastDrawOfThePeriodWithItsHitsAndLeaves
     const QColor firstBoxBefore = box(0, 0)->palette().color(QPalette::Base);
     window->state().BottomAxisTitle = QStringLiteral("kept");
 
-    search(std::nullopt); // cancelled: the proposed 7, which nothing reaches
+    // Cancel cancels: nothing is searched, nothing changes.
+    search(std::nullopt);
     ASSERT_EQ(platform.inputs.size(), 1u);
-    EXPECT_EQ(platform.inputs[0].title, window->message(msg::SearchThresholdTitle));
-    EXPECT_EQ(platform.inputs[0].title, QStringLiteral("Bei wievielen Zahlen Übereinstellung stoppen?"));
-    EXPECT_EQ(platform.inputs[0].prompt, QStringLiteral("Tipp-Test"));
+    EXPECT_EQ(window->state().Series2.bars.size(), 69u);
+    EXPECT_EQ(window->state().BottomAxisTitle, QStringLiteral("kept"));
+    platform.clearRecords();
+
+    search(QStringLiteral("7")); // the proposal, which nothing reaches
+    ASSERT_EQ(platform.inputs.size(), 1u);
+    // The question in the body, where it can be read; the short name in the title.
+    EXPECT_EQ(platform.inputs[0].prompt, window->message(msg::SearchThresholdTitle));
+    EXPECT_EQ(platform.inputs[0].prompt, QStringLiteral("Bei wievielen Zahlen Übereinstellung stoppen?"));
+    EXPECT_EQ(platform.inputs[0].title, QStringLiteral("Tipp-Test"));
     EXPECT_EQ(platform.inputs[0].value, QStringLiteral("7"));
+    // The end is told: how many draws were searched and how often the hits asked for came.
+    EXPECT_EQ(text(QStringLiteral("StatusBar1Panel2")),
+              QStringLiteral(
+                  "Die Suche ist beendet: 2 Ziehungen durchsucht, 0 Mal die gesuchte Trefferzahl gefunden."));
     EXPECT_TRUE(platform.questions.empty());
     EXPECT_TRUE(platform.errors.isEmpty());
     EXPECT_TRUE(platform.messages.empty());
@@ -384,7 +396,7 @@ TEST_F(SearchWindowTest, AnActiveWindowKeepsNothingForALaterActivation) {
     prepare({{"3", "11", "37", "1", "2", "5"}});
     showActive();
     ASSERT_TRUE(window->isActiveWindow());
-    search(std::nullopt);
+    search(QStringLiteral("7"));
     ASSERT_EQ(window->state().Series2.bars.size(), 12u);
     QEvent activation(QEvent::WindowActivate);
     QApplication::sendEvent(window.get(), &activation);
