@@ -35,4 +35,14 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     }
 }
 
+QByteArray randomRecords(int count, std::uint32_t seed) {
+    QByteArray bytes(count * static_cast<qsizetype>(kRecordSize), '\0');
+    std::uint32_t state = seed;
+    for (char& byte : bytes) {
+        state = state * 1103515245U + 12345U;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
 } // namespace kk::test

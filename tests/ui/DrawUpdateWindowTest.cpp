@@ -68,12 +68,7 @@ TEST_F(DrawUpdateWindowTest, AGarbageDatabaseAtStartIsNamedAndPutAsideOrKept) {
     // 150 records of random bytes: no draw among them is shown, checked or counted, and nothing
     // is appended behind them before the user has answered one question that names the file, how
     // many records are damaged and which.
-    QByteArray garbage(150 * static_cast<qsizetype>(kRecordSize), '\0');
-    std::uint32_t state = 4711;
-    for (char& byte : garbage) {
-        state = state * 1103515245U + 12345U;
-        byte = static_cast<char>(state >> 24);
-    }
+    const QByteArray garbage = randomRecords(150, 4711);
     for (const bool putAside : {true, false}) {
         SCOPED_TRACE(putAside ? "put aside" : "kept");
         for (const QString& name : QDir(folder.path()).entryList({QStringLiteral("Kronkugel.dat*")})) {

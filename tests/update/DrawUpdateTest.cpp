@@ -388,12 +388,7 @@ TEST_F(DrawUpdateTest, ADamagedLastRecordIsSteppedOverNotTakenForAnEmptyDatabase
 TEST_F(DrawUpdateTest, NothingIsAppendedBehindDamagedRecordsBeforeTheUserDecides) {
     // Random bytes of a whole number of records: no draw among them. The update refuses before it
     // writes, and the message names the file, how many records are damaged and which.
-    QByteArray garbage(150 * static_cast<qsizetype>(kRecordSize), '\0');
-    std::uint32_t state = 12345;
-    for (char& byte : garbage) {
-        state = state * 1103515245U + 12345U;
-        byte = static_cast<char>(state >> 24);
-    }
+    const QByteArray garbage = test::randomRecords(150, 12345);
     test::writeBytes(db(), garbage);
     DrawUpdate update(options());
     try {
