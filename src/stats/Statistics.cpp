@@ -1,6 +1,7 @@
 #include "stats/Statistics.h"
 
 #include "base/BoxValue.h"
+#include "base/MessageTable.h"
 #include "base/Primes.h"
 #include "base/SheetLayout.h"
 
@@ -24,7 +25,6 @@ constexpr int kRowBonusOverdue = 10;
 constexpr int kRowTipDistribution = 25;
 constexpr int kRowOverdue = 26;
 constexpr int kRowDraws = 32;
-constexpr int kRowSum = 43;
 constexpr int kRowFrequency = 46;
 constexpr int kRowBonusFrequency = 47;
 constexpr int kRowGroupDraws = 53;
@@ -104,7 +104,7 @@ BarSeries numberFrequency(std::span<const TZiehung> draws, StatsPeriod period, c
     if (counted > 0) {
         series.title = messages.value(kRowFrequency) + QStringLiteral("     ") + messages.value(kRowDraws) +
                        QStringLiteral(": ") + QString::number(counted) + QStringLiteral("    ") +
-                       messages.value(kRowSum) + QStringLiteral(": ") + averageText(total, counted);
+                       messages.value(msg::Quersumme) + QStringLiteral(": ") + averageText(total, counted);
     }
     return series;
 }
@@ -142,7 +142,7 @@ BarSeries sumDistribution(std::span<const TZiehung> draws, StatsPeriod period, c
     if (counted > 0) {
         series.title = messages.value(kRowSumDistribution) + QStringLiteral("     ") +
                        messages.value(kRowGroupDraws) + QString::number(counted) + QStringLiteral("    ") +
-                       messages.value(kRowSum) + QStringLiteral(": ") + averageText(total, counted);
+                       messages.value(msg::Quersumme) + QStringLiteral(": ") + averageText(total, counted);
     }
     return series;
 }

@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int kRowBeginning = 41;
-constexpr int kRowStop = 42;
 constexpr int kRowRandom = 60;
 constexpr int kRowRandomStop = 61;
 
@@ -110,7 +109,7 @@ void TForm1::Label28Click() {
         m_state.Tippsberechnen = button->text();
     }
     m_state.calculation = kk::CalculationRun::Running;
-    button->setText(message(kRowStop));
+    button->setText(message(kk::msg::Stoppen));
     runCalculation();
 }
 
@@ -177,7 +176,8 @@ void TForm1::runCalculation() {
         } else if (const QAbstractButton* control = m_calculationPage->switchControl(result.mostRejecting)) {
             rejecting = control->text().remove(QLatin1Char('&')).trimmed();
         }
-        const kk::CalculationStatus status = kk::calculationStatus(result, messageTable(), captions, rejecting);
+        const kk::CalculationStatus status =
+            kk::calculationStatus(result, messageTable(), captions, rejecting);
         if (status.panel1) {
             m_statusPanel1->setText(*status.panel1);
         }

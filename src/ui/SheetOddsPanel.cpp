@@ -22,7 +22,8 @@ bool sameRows(const std::vector<PlayedRow>& a, const std::vector<PlayedRow>& b) 
     });
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int tag, Qt::Alignment alignment) {
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int tag,
+                  Qt::Alignment alignment) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
@@ -60,19 +61,22 @@ QString rowsPerDrawText(double rows) {
 
 SheetOddsPanel::SheetOddsPanel(QWidget* parent) : QGroupBox(QStringLiteral("Chancen des Zettels"), parent) {
     setObjectName(QStringLiteral("ChancenGroup"));
-    setToolTip(QStringLiteral("Genaue Chancen der Tipps auf dem Zettel, gezählt über alle möglichen Ziehungen"));
+    setToolTip(
+        QStringLiteral("Genaue Chancen der Tipps auf dem Zettel, gezählt über alle möglichen Ziehungen"));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(0);
 
-    auto* classHeader = makeLabel(this, QStringLiteral("ChancenKlasseLabel"), QStringLiteral("Treffer"), 0, Qt::AlignLeft);
-    auto* bestHeader =
-        makeLabel(this, QStringLiteral("ChancenBesterLabel"), QStringLiteral("bester Tipp"), 0, Qt::AlignRight);
-    bestHeader->setToolTip(QStringLiteral("Chance, dass der beste Tipp des Zettels genau diese Klasse erreicht"));
-    auto* rowsHeader =
-        makeLabel(this, QStringLiteral("ChancenTippsLabel"), QStringLiteral("Tipps je Ziehung"), 0, Qt::AlignRight);
+    auto* classHeader =
+        makeLabel(this, QStringLiteral("ChancenKlasseLabel"), QStringLiteral("Treffer"), 0, Qt::AlignLeft);
+    auto* bestHeader = makeLabel(this, QStringLiteral("ChancenBesterLabel"), QStringLiteral("bester Tipp"), 0,
+                                 Qt::AlignRight);
+    bestHeader->setToolTip(
+        QStringLiteral("Chance, dass der beste Tipp des Zettels genau diese Klasse erreicht"));
+    auto* rowsHeader = makeLabel(this, QStringLiteral("ChancenTippsLabel"),
+                                 QStringLiteral("Tipps je Ziehung"), 0, Qt::AlignRight);
     rowsHeader->setToolTip(QStringLiteral("Erwartete Zahl der Tipps in dieser Klasse je Ziehung"));
     for (QLabel* header : {classHeader, bestHeader, rowsHeader}) {
         QFont font = header->font();
@@ -98,7 +102,8 @@ SheetOddsPanel::SheetOddsPanel(QWidget* parent) : QGroupBox(QStringLiteral("Chan
         grid->addWidget(labels.best, row, 1);
         grid->addWidget(labels.rows, row, 2);
     }
-    m_threePlus = makeLabel(this, QStringLiteral("ChancenDreiPlus"), QString(), kTagProgramText, Qt::AlignLeft);
+    m_threePlus =
+        makeLabel(this, QStringLiteral("ChancenDreiPlus"), QString(), kTagProgramText, Qt::AlignLeft);
     m_state = makeLabel(this, QStringLiteral("ChancenStand"), QString(), kTagProgramText, Qt::AlignLeft);
     m_state->setWordWrap(true);
     grid->addWidget(m_threePlus, 13, 0, 1, 3);
@@ -137,6 +142,7 @@ void SheetOddsPanel::setRows(const std::vector<PlayedRow>& rows) {
     }
     m_rowsSet = true;
     m_rows = rows;
+    m_countFailed = false;
     stopCount();
     const int generation = ++m_generation;
     if (rows.empty()) {
@@ -150,12 +156,12 @@ void SheetOddsPanel::setRows(const std::vector<PlayedRow>& rows) {
     m_busyNote->start();
     m_cancel = std::make_shared<std::atomic<bool>>(false);
     QPointer<SheetOddsPanel> self(this);
-    m_worker = std::thread([self, rows, generation, cancel = m_cancel] {
+    m_worker = std::thread([self, rows, generation, cancel = m_cancel, counter = m_counter] {
         std::optional<SheetOdds> odds;
         try {
-            odds = sheetOdds(rows, cancel.get());
+            odds = counter ? counter(rows, cancel.get()) : sheetOdds(rows, cancel.get());
         } catch (const std::exception&) {
-            // Out of memory at worst: the panel keeps showing no figures rather than wrong ones.
+            // Out of memory at worst: the panel shows no figures rather than wrong ones, and says so.
         }
         if (cancel->load()) {
             return;
@@ -163,7 +169,8 @@ void SheetOddsPanel::setRows(const std::vector<PlayedRow>& rows) {
         // The panel joins this thread before it goes, so it is alive while the call is queued;
         // a queued call to a panel deleted meanwhile is dropped by Qt.
         QMetaObject::invokeMethod(
-            self.data(), [self, generation, odds = std::move(odds)]() mutable {
+            self.data(),
+            [self, generation, odds = std::move(odds)]() mutable {
                 if (self) {
                     self->finish(generation, std::move(odds));
                 }
@@ -173,7 +180,7 @@ void SheetOddsPanel::setRows(const std::vector<PlayedRow>& rows) {
 }
 
 void SheetOddsPanel::finish(int generation, std::optional<SheetOdds> odds) {
-    if (generation != m_generation || !odds) {
+    if (generation != m_generation) {
         return;
     }
     if (m_worker.joinable()) {
@@ -182,6 +189,8 @@ void SheetOddsPanel::finish(int generation, std::optional<SheetOdds> odds) {
     m_cancel.reset();
     m_counting = false;
     m_busyNote->stop();
+    // A count that failed ends as well: the panel says so instead of counting for ever.
+    m_countFailed = !odds;
     m_shown = std::move(odds);
     showOdds();
     Q_EMIT oddsShown();
@@ -212,7 +221,9 @@ void SheetOddsPanel::showOdds() {
                              .arg(textLocale().toString(static_cast<qulonglong>(kAllDraws))));
     } else {
         m_threePlus->clear();
-        m_state->setText(m_counting ? kk::text(msg::OddsCounting) : kk::text(msg::OddsNoRows));
+        m_state->setText(m_counting      ? kk::text(msg::OddsCounting)
+                         : m_countFailed ? kk::text(msg::OddsCountFailed)
+                                         : kk::text(msg::OddsNoRows));
     }
 }
 

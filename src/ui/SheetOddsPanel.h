@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -39,6 +40,12 @@ public:
     /// Writes the texts again in the language in force.
     void refreshTexts();
 
+    /// What counts the chances, on the count's thread: sheetOdds when none is set; tests put in
+    /// one that fails.
+    using Counter =
+        std::function<std::optional<SheetOdds>(const std::vector<PlayedRow>&, const std::atomic<bool>*)>;
+    void setCounter(Counter counter) { m_counter = std::move(counter); }
+
 Q_SIGNALS:
     /// The panel shows the odds of the rows last given.
     void oddsShown();
@@ -63,7 +70,9 @@ private:
     bool m_rowsSet = false;
     std::optional<SheetOdds> m_shown;
     bool m_counting = false;
+    bool m_countFailed = false; ///< the count of the rows given last ended without figures
     int m_generation = 0;
+    Counter m_counter;
     std::shared_ptr<std::atomic<bool>> m_cancel;
     std::thread m_worker;
 };

@@ -27,6 +27,11 @@ int TForm1::freeSheetRows() const {
 }
 
 bool TForm1::putSystemOnSheet(const std::vector<kk::WheelRow>& rows) {
+    // A running calculation writes the rows itself: a system put there meanwhile would be lost.
+    if (calculationRunning()) {
+        m_statusPanel2->setText(kk::text(kk::msg::WaitForCalculationOrUpdate));
+        return false;
+    }
     if (static_cast<int>(rows.size()) > freeSheetRows()) {
         return false;
     }

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 
+#include <new>
 #include <set>
 
 namespace kk::test {
@@ -76,6 +77,22 @@ TEST_F(SheetOddsPanelTest, FollowsTheSheetWithTheExactCount) {
     waitForOdds();
     EXPECT_EQ(text(QStringLiteral("ChancenBester1")), QString());
     EXPECT_EQ(text(QStringLiteral("ChancenStand")), kk::text(msg::OddsNoRows));
+}
+
+TEST_F(SheetOddsPanelTest, AFailedCountSaysSoInsteadOfCountingForEver) {
+    panel()->setCounter([](const std::vector<PlayedRow>&,
+                           const std::atomic<bool>*) -> std::optional<SheetOdds> { throw std::bad_alloc(); });
+    setRow(0, {"5", "12", "33", "47", "69", "7"});
+    QCoreApplication::processEvents();
+    QTRY_VERIFY_WITH_TIMEOUT(!panel()->isCounting(), 20000);
+    EXPECT_FALSE(panel()->shownOdds().has_value());
+    EXPECT_EQ(text(QStringLiteral("ChancenStand")), kk::text(msg::OddsCountFailed));
+
+    // The next sheet is counted again.
+    panel()->setCounter({});
+    setRow(1, {"1", "2", "3", "4", "5", "6"});
+    waitForOdds();
+    EXPECT_EQ(panel()->shownOdds()->rows, 2);
 }
 
 TEST_F(SheetOddsPanelTest, TypingOnWhileACountRunsShowsTheLastSheet) {
@@ -190,6 +207,22 @@ TEST_F(SystemsWindowTest, PuttingASystemOnTheSheetSurvivesAnUnreadableDatabase) 
     platform.errors.clear();
     dialog->findChild<QPushButton*>(QStringLiteral("SystemAufZettel"))->click();
     EXPECT_EQ(platform.errors.size(), 1) << platform.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(box(0, 0)->text().isEmpty());
+}
+
+TEST_F(SystemsWindowTest, NoSystemGoesOnTheSheetWhileACalculationWritesIt) {
+    WheelDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    ask(dialog, QStringLiteral("3 7 11 20 31 44 60"), 2, 2);
+    runSearch(dialog);
+    window->state().calculation = CalculationRun::Running;
+    dialog->findChild<QPushButton*>(QStringLiteral("SystemAufZettel"))->click();
+    window->state().calculation = CalculationRun::Idle;
+    EXPECT_TRUE(box(0, 0)->text().isEmpty());
+    EXPECT_EQ(text(QStringLiteral("StatusBar1Panel2")), kk::text(msg::WaitForCalculationOrUpdate));
+    EXPECT_NE(text(QStringLiteral("SystemStand")), kk::text(msg::WheelPutOnSheet).arg(3));
+
+    dialog->findChild<QPushButton*>(QStringLiteral("SystemAufZettel"))->click();
     EXPECT_FALSE(box(0, 0)->text().isEmpty());
 }
 
