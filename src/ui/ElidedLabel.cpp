@@ -3,6 +3,7 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QTextDocument>
 #include <QToolTip>
 
 namespace kk {
@@ -50,7 +51,9 @@ bool ElidedLabel::event(QEvent* event) {
     // copies every hovered control's hint into the status bar, and would copy a panel into the other.
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
         if (shownText() != line()) {
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+            // Plain text, as the panel shows it: a '<' from a message is no mark-up.
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                               Qt::convertFromPlainText(text(), Qt::WhiteSpaceNormal), this);
         } else {
             QToolTip::hideText();
         }

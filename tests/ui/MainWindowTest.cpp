@@ -551,8 +551,9 @@ TEST_F(MainWindowTest, ALongStatusTextIsCutToItsPanelAndLeavesTheWindowAsItIs) {
     settle();
     const QSize size = w.size();
     const int minimumWidth = w.minimumWidth();
+    // Marks that would be rich text in a tool tip must show as they are, as in the panel.
     const QString sentence =
-        QStringLiteral("Ein Hinweis, der in keine Statusleiste passt und trotzdem ganz lesbar bleibt. ")
+        QStringLiteral("Ein <b>Hinweis</b>, der in keine Statusleiste passt und trotzdem ganz lesbar bleibt. ")
             .repeated(6);
     auto* control = find<QWidget>(QStringLiteral("SpeedButton6"));
     control->setToolTip(sentence);
@@ -584,7 +585,7 @@ TEST_F(MainWindowTest, ALongStatusTextIsCutToItsPanelAndLeavesTheWindowAsItIs) {
                   c.panel->contentsRect().width());
         QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), c.panel->mapToGlobal(QPoint(4, 4)));
         QApplication::sendEvent(c.panel, &help);
-        EXPECT_EQ(QToolTip::text(), sentence);
+        EXPECT_EQ(QToolTip::text(), Qt::convertFromPlainText(sentence, Qt::WhiteSpaceNormal));
         QToolTip::hideText();
     }
 }
