@@ -24,10 +24,9 @@ bool answeredFromCommandLine(int argc, char* argv[]) {
             return true;
         }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::printf(
-                "Usage: kronkugel [--version] [--help] [Qt options such as -platform NAME]\n\n"
-                "Velmars Kronkugel: tips for the Kronkugel lottery from the statistics of past draws.\n"
-                "The scripted form of every feature is kronkugel-cli; see man kronkugel-cli.\n");
+            std::printf("Usage: kronkugel [--version] [--help] [Qt options such as -platform NAME]\n\n"
+                        "Velmars Kronkugel: tips for the Kronkugel lottery from the statistics of past draws.\n"
+                        "The scripted form of every feature is kronkugel-cli; see man kronkugel-cli.\n");
             return true;
         }
     }

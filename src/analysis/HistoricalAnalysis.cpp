@@ -85,8 +85,7 @@ NumberMask numberMask(const std::array<std::uint8_t, 8>& numbers) {
 
 class WeekObserver final : public CalculationObserver {
 public:
-    explicit WeekObserver(const std::array<std::optional<RowValues>, kSheetRows>& locked)
-        : m_locked(locked) {}
+    explicit WeekObserver(const std::array<std::optional<RowValues>, kSheetRows>& locked) : m_locked(locked) {}
     std::optional<RowValues> lockedRow(int row) override { return m_locked[static_cast<std::size_t>(row)]; }
     void rowFinished(int, const RowValues&, std::optional<int>) override {}
 
@@ -185,8 +184,8 @@ OptionAnalysis runOptionAnalysis(const OptionAnalysisInput& input, const QString
     OptionAnalysis result;
     if (total > 0) {
         // The calling thread only hands out the progress; the weeks are computed by the pool.
-        const int workers = std::clamp(
-            threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency()), 1, total);
+        const int workers = std::clamp(threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency()),
+                                       1, total);
         std::vector<std::thread> pool;
         for (int t = 0; t < workers; ++t) {
             pool.emplace_back(work);
@@ -287,8 +286,8 @@ QStringList optionReport(const StatistikSums& sums, int weeks, int rows, const Q
     };
     QStringList lines;
     lines << m(kRowBrought) << QString();
-    lines << m(kRowWithout) + QLatin1Char(' ') + m(kRowKronkugel) + QLatin1Char('\t') +
-                 QStringLiteral("1x ") + m(kRowKronkugel);
+    lines << m(kRowWithout) + QLatin1Char(' ') + m(kRowKronkugel) + QLatin1Char('\t') + QStringLiteral("1x ") +
+                 m(kRowKronkugel);
     for (std::size_t h = 0; h <= 5; ++h) {
         lines << QString::number(h) + QStringLiteral("x\t=> ") + QString::number(sums[h][0]) +
                      QStringLiteral("\t\t=> ") + QString::number(sums[h][1]);
@@ -305,8 +304,9 @@ DrawAnalysis runDrawAnalysis(const DrawAnalysisInput& input, const std::function
                              const AnalysisProgress& progress) {
     requireDraws(input.draws);
     const std::span<const TZiehung> draws = input.draws;
-    const bool inDateOrder = std::is_sorted(
-        draws.begin(), draws.end(), [](const TZiehung& a, const TZiehung& b) { return a.Datum < b.Datum; });
+    const bool inDateOrder = std::is_sorted(draws.begin(), draws.end(), [](const TZiehung& a, const TZiehung& b) {
+        return a.Datum < b.Datum;
+    });
 
     DrawAnalysis result;
     std::size_t at = drawIndexAt(draws, input.pickerDate);
@@ -369,8 +369,7 @@ DrawAnalysis runDrawAnalysis(const DrawAnalysisInput& input, const std::function
         }
         if (inDateOrder) {
             result.tipIndex.push_back(at);
-            result.earlierRange.emplace_back(first == draws.size() ? at : first,
-                                             first == draws.size() ? at : end);
+            result.earlierRange.emplace_back(first == draws.size() ? at : first, first == draws.size() ? at : end);
         }
 
         // The next draw in file order (the last stays), with row 1 checked against it.
@@ -391,10 +390,8 @@ DrawAnalysis runDrawAnalysis(const DrawAnalysisInput& input, const std::function
     return result;
 }
 
-std::optional<ChanceComparison> compareWithChance(std::span<const TZiehung> draws,
-                                                  const DrawAnalysis& analysis) {
-    if (analysis.tipIndex.size() != analysis.earlierRange.size() ||
-        (analysis.tipIndex.empty() && analysis.passes > 0)) {
+std::optional<ChanceComparison> compareWithChance(std::span<const TZiehung> draws, const DrawAnalysis& analysis) {
+    if (analysis.tipIndex.size() != analysis.earlierRange.size() || (analysis.tipIndex.empty() && analysis.passes > 0)) {
         return std::nullopt;
     }
     std::vector<TipRow> tips(draws.size());

@@ -21,7 +21,8 @@ namespace {
 const QString kResourceMark = QStringLiteral("yippee.wav");
 
 QString installedFolder(const QString& programDir, const char* relative) {
-    return withTrailingSlash(QDir::cleanPath(withTrailingSlash(programDir) + QString::fromUtf8(relative)));
+    return withTrailingSlash(
+        QDir::cleanPath(withTrailingSlash(programDir) + QString::fromUtf8(relative)));
 }
 
 } // namespace

@@ -149,8 +149,9 @@ bool FileOps::sync(QIODevice& device) {
     if (!file->flush()) {
         return false;
     }
-    // errno tells the caller why, when it fails.
-    return ::fsync(file->handle()) == 0;
+    // The data and what is needed to read it back (the size); the times need not reach the disk
+    // before the next day is asked. errno tells the caller why, when it fails.
+    return ::fdatasync(file->handle()) == 0;
 }
 
 bool FileOps::renameOver(const QString& from, const QString& to) {

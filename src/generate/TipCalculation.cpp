@@ -27,8 +27,8 @@ struct TableRow {
 /// What can reject a candidate, by the option that stands for it: the row conditions in their
 /// order, then the three switches of the sheet optimisation.
 constexpr std::array<const char*, 14> kRejectingOptions = {
-    "CheckBox8",  "CheckBox18", "UpDown1",    "CheckBox4",  "CheckBox5",  "CheckBox23", "CheckBox25",
-    "CheckBox26", "CheckBox9",  "CheckBox28", "CheckBox22", "CheckBox27", "CheckBox3",  "CheckBox24",
+    "CheckBox8",  "CheckBox18", "UpDown1",    "CheckBox4",  "CheckBox5", "CheckBox23", "CheckBox25",
+    "CheckBox26", "CheckBox9",  "CheckBox28", "CheckBox22", "CheckBox27", "CheckBox3", "CheckBox24",
 };
 static_assert(static_cast<std::size_t>(RowCondition::MinimumPrimes) == 10, "one name per row condition");
 constexpr std::size_t kSheetEachRow = 11;
@@ -303,8 +303,7 @@ CalculationResult TipCalculation::run(const CalcOptions& options, RandomGenerato
 
     const auto most = std::max_element(rejections.begin(), rejections.end());
     if (*most > 0) {
-        result.mostRejecting =
-            QLatin1String(kRejectingOptions[static_cast<std::size_t>(most - rejections.begin())]);
+        result.mostRejecting = QLatin1String(kRejectingOptions[static_cast<std::size_t>(most - rejections.begin())]);
         result.mostRejected = *most;
     }
     result.runs = runs;
@@ -367,8 +366,7 @@ QString candidateStatus(int row, const Candidate& c, int sum, const QStringList&
 }
 
 CalculationStatus calculationStatus(const CalculationResult& result, const QStringList& messages,
-                                    const QStringList& limitingCaptions,
-                                    const QString& mostRejectingCaption) {
+                                    const QStringList& limitingCaptions, const QString& mostRejectingCaption) {
     CalculationStatus status;
     if (result.stopped) {
         status.panel1 = messages.value(msg::Stoppen);

@@ -202,8 +202,7 @@ void TForm1::BitBtn9Click() {
             if (m_tipPage->isRowLocked(r)) {
                 kk::RowValues values{};
                 for (int c = 0; c < kk::kBoxesPerRow; ++c) {
-                    values[static_cast<std::size_t>(c)] =
-                        kk::strToInt(m_tipPage->box(r, c)->text()).value_or(0);
+                    values[static_cast<std::size_t>(c)] = kk::strToInt(m_tipPage->box(r, c)->text()).value_or(0);
                 }
                 input.locked[static_cast<std::size_t>(r)] = values;
             }
@@ -233,8 +232,8 @@ void TForm1::BitBtn9Click() {
             for (int r = 0; r < kk::kSheetRows; ++r) {
                 for (int c = 0; c < kk::kBoxesPerRow; ++c) {
                     // The value check of the box turns a 0 into an empty box.
-                    m_tipPage->box(r, c)->setText(
-                        QString::number(last.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]));
+                    m_tipPage->box(r, c)->setText(QString::number(last.rows[static_cast<std::size_t>(r)]
+                                                                           [static_cast<std::size_t>(c)]));
                 }
             }
             m_targetDate->setDate(kk::dateFromDayNumber(last.checkedAt));
@@ -248,8 +247,7 @@ void TForm1::BitBtn9Click() {
             const kk::WaitCursor wait;
             comparison = kk::compareRounds(compared.rounds);
         }
-        showComparison(this, m_platform, comparison, kk::notCountedNote(compared.notCounted),
-                       kk::ChanceUnit::Row);
+        showComparison(this, m_platform, comparison, kk::notCountedNote(compared.notCounted), kk::ChanceUnit::Row);
     });
 }
 
@@ -287,8 +285,7 @@ void TForm1::BitBtn19Click() {
         const int threshold = *found;
 
         const std::vector<kk::TZiehung> draws = readDrawFile();
-        const kk::DrawAnalysisInput input{draws, chosen, kk::dayNumberFromDate(m_statisticsStart->date()),
-                                          threshold};
+        const kk::DrawAnalysisInput input{draws, chosen, kk::dayNumberFromDate(m_statisticsStart->date()), threshold};
         if (!beginAnalysis(button)) {
             return;
         }
@@ -299,8 +296,7 @@ void TForm1::BitBtn19Click() {
             result = kk::runDrawAnalysis(
                 input,
                 [this](double earlier) {
-                    return m_platform.askYesNo(message(kRowFound) + shortDate(earlier) +
-                                                   message(kRowFoundEnd),
+                    return m_platform.askYesNo(message(kRowFound) + shortDate(earlier) + message(kRowFoundEnd),
                                                message(kRowFoundTitle));
                 },
                 [this](int done, int total) {

@@ -176,8 +176,7 @@ void TForm1::runCalculation() {
         } else if (const QAbstractButton* control = m_calculationPage->switchControl(result.mostRejecting)) {
             rejecting = control->text().remove(QLatin1Char('&')).trimmed();
         }
-        const kk::CalculationStatus status =
-            kk::calculationStatus(result, messageTable(), captions, rejecting);
+        const kk::CalculationStatus status = kk::calculationStatus(result, messageTable(), captions, rejecting);
         if (status.panel1) {
             m_statusPanel1->setText(*status.panel1);
         }

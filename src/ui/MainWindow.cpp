@@ -221,9 +221,9 @@ void TForm1::buildStatusBar() {
     m_calculationProgress->setObjectName(QStringLiteral("CalculationProgress"));
     m_calculationProgress->setMaximumWidth(220);
     // Room for "Wochen: 1500 / 1500" or "12. Tipp: 50000 / 50000", however long the status text.
-    m_calculationProgress->setMinimumWidth(
-        m_calculationProgress->fontMetrics().horizontalAdvance(QStringLiteral("12. Tipp: 000000 / 000000")) +
-        16);
+    m_calculationProgress->setMinimumWidth(m_calculationProgress->fontMetrics().horizontalAdvance(
+                                               QStringLiteral("12. Tipp: 000000 / 000000")) +
+                                           16);
     m_calculationProgress->setAlignment(Qt::AlignCenter);
     m_calculationProgress->setVisible(false);
     bar->addPermanentWidget(m_calculationProgress);
@@ -363,8 +363,7 @@ QWidget* TForm1::buildDatabasePage() {
     layout->addLayout(statistics);
 
     // The two back-tests (AnalysisActions.cpp): while one runs, its button stops it.
-    const QString analysisHint =
-        QStringLiteral("Berechnung und Erfolg beginnend mit dem oben gewählten Datum");
+    const QString analysisHint = QStringLiteral("Berechnung und Erfolg beginnend mit dem oben gewählten Datum");
     auto* analyses = new QGridLayout;
     const auto addAnalysis = [&](int row, const char* labelName, const QString& label, const char* buttonName,
                                  const QString& caption) {
@@ -376,10 +375,8 @@ QWidget* TForm1::buildDatabasePage() {
         analyses->addWidget(text, row * 2, 0);
         analyses->addWidget(button, row * 2 + 1, 0);
     };
-    addAnalysis(0, "Label94",
-                QStringLiteral("Anhand der eingestellten Parameter werden Tipps berechnet und ausgewertet"),
-                "BitBtn9",
-                QStringLiteral("Historische Analyse der Parameter beginnenden mit oben gewähltem Datum"));
+    addAnalysis(0, "Label94", QStringLiteral("Anhand der eingestellten Parameter werden Tipps berechnet und ausgewertet"),
+                "BitBtn9", QStringLiteral("Historische Analyse der Parameter beginnenden mit oben gewähltem Datum"));
     addAnalysis(1, "Label95", QStringLiteral("War eine Ziehung schon ein 4er oder 5er?"), "BitBtn19",
                 QStringLiteral("Historische Analyse beginnend mit dem oben gewähltem Datum"));
     analyses->setColumnStretch(1, 1);
@@ -670,7 +667,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         if (watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
             // A dialog made after the language was loaded speaks it from its first showing.
-            if (widget->isWindow() && qobject_cast<QDialog*>(widget) != nullptr && widget != m_numberDialog) {
+            if (widget->isWindow() && qobject_cast<QDialog*>(widget) != nullptr &&
+                widget != m_numberDialog) {
                 translateNewDialog(widget);
             }
             if (m_fontScaler) {

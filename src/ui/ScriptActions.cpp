@@ -85,8 +85,7 @@ void TForm1::Scriptstart() {
         toolSetting(m_settings, "KronLottoZahl1"), toolSetting(m_settings, "KronLottoText1"),
         toolSetting(m_settings, "KronLottoZahl2"), m_secretStore->read(kPasswordKey).value_or(QString())};
 
-    const std::optional<QString> tool =
-        kk::toolProgram(toolSetting(m_settings, "Path"), kk::helperFolder(m_programDir));
+    const std::optional<QString> tool = kk::toolProgram(toolSetting(m_settings, "Path"), kk::helperFolder(m_programDir));
     if (!tool) {
         if (m_platform.askYesNo(kk::text(kk::msg::InstallNetRunnerQuestion),
                                 kk::text(kk::msg::InstallNetRunnerTitle))) {

@@ -22,8 +22,7 @@ bool sameRows(const std::vector<PlayedRow>& a, const std::vector<PlayedRow>& b) 
     });
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int tag,
-                  Qt::Alignment alignment) {
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int tag, Qt::Alignment alignment) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
@@ -61,22 +60,19 @@ QString rowsPerDrawText(double rows) {
 
 SheetOddsPanel::SheetOddsPanel(QWidget* parent) : QGroupBox(QStringLiteral("Chancen des Zettels"), parent) {
     setObjectName(QStringLiteral("ChancenGroup"));
-    setToolTip(
-        QStringLiteral("Genaue Chancen der Tipps auf dem Zettel, gezählt über alle möglichen Ziehungen"));
+    setToolTip(QStringLiteral("Genaue Chancen der Tipps auf dem Zettel, gezählt über alle möglichen Ziehungen"));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(0);
 
-    auto* classHeader =
-        makeLabel(this, QStringLiteral("ChancenKlasseLabel"), QStringLiteral("Treffer"), 0, Qt::AlignLeft);
-    auto* bestHeader = makeLabel(this, QStringLiteral("ChancenBesterLabel"), QStringLiteral("bester Tipp"), 0,
-                                 Qt::AlignRight);
-    bestHeader->setToolTip(
-        QStringLiteral("Chance, dass der beste Tipp des Zettels genau diese Klasse erreicht"));
-    auto* rowsHeader = makeLabel(this, QStringLiteral("ChancenTippsLabel"),
-                                 QStringLiteral("Tipps je Ziehung"), 0, Qt::AlignRight);
+    auto* classHeader = makeLabel(this, QStringLiteral("ChancenKlasseLabel"), QStringLiteral("Treffer"), 0, Qt::AlignLeft);
+    auto* bestHeader =
+        makeLabel(this, QStringLiteral("ChancenBesterLabel"), QStringLiteral("bester Tipp"), 0, Qt::AlignRight);
+    bestHeader->setToolTip(QStringLiteral("Chance, dass der beste Tipp des Zettels genau diese Klasse erreicht"));
+    auto* rowsHeader =
+        makeLabel(this, QStringLiteral("ChancenTippsLabel"), QStringLiteral("Tipps je Ziehung"), 0, Qt::AlignRight);
     rowsHeader->setToolTip(QStringLiteral("Erwartete Zahl der Tipps in dieser Klasse je Ziehung"));
     for (QLabel* header : {classHeader, bestHeader, rowsHeader}) {
         QFont font = header->font();
@@ -102,8 +98,7 @@ SheetOddsPanel::SheetOddsPanel(QWidget* parent) : QGroupBox(QStringLiteral("Chan
         grid->addWidget(labels.best, row, 1);
         grid->addWidget(labels.rows, row, 2);
     }
-    m_threePlus =
-        makeLabel(this, QStringLiteral("ChancenDreiPlus"), QString(), kTagProgramText, Qt::AlignLeft);
+    m_threePlus = makeLabel(this, QStringLiteral("ChancenDreiPlus"), QString(), kTagProgramText, Qt::AlignLeft);
     m_state = makeLabel(this, QStringLiteral("ChancenStand"), QString(), kTagProgramText, Qt::AlignLeft);
     m_state->setWordWrap(true);
     grid->addWidget(m_threePlus, 13, 0, 1, 3);
@@ -169,8 +164,7 @@ void SheetOddsPanel::setRows(const std::vector<PlayedRow>& rows) {
         // The panel joins this thread before it goes, so it is alive while the call is queued;
         // a queued call to a panel deleted meanwhile is dropped by Qt.
         QMetaObject::invokeMethod(
-            self.data(),
-            [self, generation, odds = std::move(odds)]() mutable {
+            self.data(), [self, generation, odds = std::move(odds)]() mutable {
                 if (self) {
                     self->finish(generation, std::move(odds));
                 }

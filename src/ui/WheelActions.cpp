@@ -54,8 +54,7 @@ bool TForm1::putSystemOnSheet(const std::vector<kk::WheelRow>& rows) {
         for (int box = 0; box < 5; ++box) {
             m_tipPage->box(row, box)->setText(QString::number(next->main[static_cast<std::size_t>(box)]));
         }
-        m_tipPage->box(row, kk::kBonusBox)
-            ->setText(next->bonus != 0 ? QString::number(next->bonus) : QString());
+        m_tipPage->box(row, kk::kBonusBox)->setText(next->bonus != 0 ? QString::number(next->bonus) : QString());
         ++next;
     }
     // The sheet check colours the new rows against the shown draw. The dialog calls this outside

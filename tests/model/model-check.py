@@ -13,6 +13,10 @@ say so (non-zero status and a message); one that succeeded must have left what t
 Where the outcome is open (a killed process, a busy database, a transfer at its deadline), every
 permitted outcome is accepted and the one observed is adopted.
 
+Besides, a copy of a database gets a record that is no draw: an update must refuse it without
+--keep-damaged and append only whole served days behind it with the flag; and an export into a
+named pipe nobody reads must be refused at once, the pipe left a pipe.
+
 On a failure the seed and the step are printed, then the sequence is shrunk (steps dropped while
 it still fails the same way) and printed as commands to replay.
 
@@ -32,6 +36,7 @@ import re
 import shlex
 import shutil
 import signal
+import stat
 import struct
 import subprocess
 import sys
@@ -81,12 +86,16 @@ class Failure(Exception):
 # the model's business.
 
 
+def read_db_bytes(data):
+    return [(struct.unpack_from("<d", data, i)[0], tuple(data[i + 8 : i + 16])) for i in range(0, len(data), RECORD)]
+
+
 def read_db(path):
     with open(path, "rb") as f:
         data = f.read()
     if len(data) % RECORD:
         raise Failure("torn", f"{path}: {len(data)} bytes is no whole number of {RECORD}-byte records")
-    return [(struct.unpack_from("<d", data, i)[0], tuple(data[i + 8 : i + 16])) for i in range(0, len(data), RECORD)]
+    return read_db_bytes(data)
 
 
 def encode(records):
@@ -482,6 +491,11 @@ class Run:
             if not os.path.islink(out):
                 os.symlink("export-target.csv", out)
                 self.commands.append("ln -s export-target.csv $W/export-link.csv")
+        elif target == "pipe":
+            out = self.path("export-pipe")
+            if not os.path.exists(out):
+                os.mkfifo(out)
+                self.commands.append("mkfifo $W/export-pipe")
         else:
             out = self.path("missing-folder/export.csv")
         code, out_text, err = self.run([self.cli, "export", "--db", db, "--out", out])
@@ -490,6 +504,11 @@ class Run:
             if code != 1:
                 raise Failure("status:export", f"an export onto the database ({out.replace(self.work, '$W')}) ended with {code}")
             self.failed_loudly("the export onto the database", code, err)
+        elif target == "pipe":
+            # Nobody reads the pipe: refused at once, and it stays a pipe.
+            self.failed_loudly("an export into a pipe nobody reads", code, err)
+            if not stat.S_ISFIFO(os.lstat(out).st_mode):
+                raise Failure("export:pipe", "an export replaced the named pipe with a file")
         elif target == "missing":
             self.failed_loudly("an export into a missing folder", code, err)
             if os.path.exists(os.path.dirname(out)):
@@ -594,6 +613,43 @@ class Run:
         self.commands.append(f"# rewrite $W/{self.file_of(name)} as: {show(model, 2)}")
         self.models[name] = model
 
+    def op_damaged(self, op):
+        """A copy of a database with a record that is no draw behind its last one (random bytes, a
+        half-written record of another program): the update appends nothing before the user has
+        said to keep it (--keep-damaged), and then only whole served days behind it."""
+        name = op["db"]
+        source = self.path(self.file_of(name))
+        damaged = self.path("damaged.dat")
+        with open(source, "rb") as f:
+            original = f.read()
+        garbage = struct.pack("<d", day_number(TODAY - datetime.timedelta(days=400))) + bytes([0, 77, 200, 7, 7, 0, 99, 1]) + bytes(16)
+        with open(damaged, "wb") as f:
+            f.write(original + garbage)
+        before = original + garbage
+        self.commands.append(f"cp $W/{self.file_of(name)} $W/damaged.dat  # plus one record that is no draw")
+        self.start_service([])
+        code, out, err = self.run([self.cli, "update", "--db", damaged, "--service", self.address], timeout=UPDATE_TIMEOUT)
+        self.plain_output("update", out, err)
+        self.failed_loudly("an update of a database with a damaged record", code, err)
+        if b"damaged" not in err:
+            raise Failure("damaged:message", f"the refusal does not name the damage: {err[:300]!r}")
+        with open(damaged, "rb") as f:
+            if f.read() != before:
+                raise Failure("damaged:written", "an update wrote into a database with a damaged record it was not told to keep")
+        code, out, err = self.run([self.cli, "update", "--db", damaged, "--service", self.address, "--keep-damaged"],
+                                  timeout=UPDATE_TIMEOUT)
+        self.plain_output("update", out, err)
+        if code:
+            raise Failure("status:damaged", f"an update told to keep the damaged record failed with {code}: {err[:300]!r}")
+        with open(damaged, "rb") as f:
+            after = f.read()
+        if not after.startswith(before) or (len(after) - len(before)) % RECORD:
+            raise Failure("damaged:kept", "an update behind a damaged record changed what was stored or left a torn record")
+        for date, numbers in read_db_bytes(after[len(before):]):
+            if numbers not in self.served.get(date_of(date), []):
+                raise Failure("damaged:appended", f"an update behind a damaged record appended {date_of(date)}:{list(numbers)}, no served draw")
+        os.remove(damaged)
+
     def op_rewind(self, op):
         """The user puts back an older copy: the last records go."""
         name, model = op["db"], self.models[op["db"]]
@@ -616,7 +672,7 @@ class Run:
 # ---- the operations of a seed ------------------------------------------------------------------
 
 KINDS = [("update", 22), ("enter", 12), ("delete", 8), ("import", 10), ("export", 8), ("beside", 8), ("kill", 8),
-         ("plant", 3), ("rewind", 10)]
+         ("plant", 3), ("rewind", 10), ("damaged", 2)]
 
 
 def draw_ops(seed, steps, slow, without):
@@ -647,7 +703,7 @@ def draw_ops(seed, steps, slow, without):
             variants = [v for v in ("slice", "duplicate", "garbage", "future") if "import-" + v not in without]
             op["variant"] = rng.choice(variants or ["slice"])
         elif kind == "export":
-            variants = [v for v in ("normal", "onto-db", "symlink", "missing") if "export-" + v not in without]
+            variants = [v for v in ("normal", "onto-db", "symlink", "missing", "pipe") if "export-" + v not in without]
             op["variant"] = rng.choice(variants or ["normal"])
         elif kind == "beside":
             op["a"], op["b"] = rng.choice(["update", "import", "delete"]), rng.choice(["update", "import", "delete"])

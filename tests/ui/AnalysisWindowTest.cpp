@@ -35,9 +35,7 @@ QStringList reportLines(const QString& path) {
 class AnalysisWindowTest : public WindowTest {
 protected:
     QString report() const { return window->state().Home + QStringLiteral("Test.rtf"); }
-    QAbstractButton* listSwitch() const {
-        return window->calculationPage()->switchControl(QStringLiteral("CheckBox20"));
-    }
+    QAbstractButton* listSwitch() const { return window->calculationPage()->switchControl(QStringLiteral("CheckBox20")); }
     void setStatisticsStart(const QDate& date) const {
         find<QDateEdit>(QStringLiteral("DateTimePicker2"))->setDate(date);
     }
@@ -157,9 +155,9 @@ TEST_F(AnalysisWindowTest, TheDrawAnalysisAsksAtEachRepeatAndWritesItsReport) {
     window->tipPage()->setRowLocked(5, true);
     setTargetDate(QDate(2017, 1, 4));
 
-    platform.queueYesNo(true);         // start
-    platform.queueInput(std::nullopt); // cancelled: the proposed 5 is kept
-    platform.queueYesNo(true);         // 11 January against 4 January: go on
+    platform.queueYesNo(true);            // start
+    platform.queueInput(std::nullopt);     // cancelled: the proposed 5 is kept
+    platform.queueYesNo(true);             // 11 January against 4 January: go on
     click(QStringLiteral("BitBtn19"));
     ASSERT_TRUE(platform.errors.isEmpty()) << platform.errors.join('\n').toStdString();
     ASSERT_EQ(platform.questions.size(), 2U);
@@ -167,11 +165,10 @@ TEST_F(AnalysisWindowTest, TheDrawAnalysisAsksAtEachRepeatAndWritesItsReport) {
     EXPECT_EQ(platform.questions[1].text,
               QStringLiteral("Ein Treffer am  %1 gefunden. Weiter?")
                   .arg(QLocale().toString(QDate(2017, 1, 4), QLocale::ShortFormat)));
-    EXPECT_EQ(
-        reportLines(report()),
-        (QStringList{"Treffer von Ziehungen in der Datenbank", "0    =>0", "1    =>0", "2    =>0", "3    =>2",
-                     "4    =>0", "5    =>1", " ", "Wie oft gab es bei der nächsten Ziehung ähnliche Zahlen",
-                     "0    =>1", "1    =>0", "2    =>0", "3    =>2", "4    =>0", "5    =>0"}));
+    EXPECT_EQ(reportLines(report()),
+              (QStringList{"Treffer von Ziehungen in der Datenbank", "0    =>0", "1    =>0", "2    =>0", "3    =>2",
+                           "4    =>0", "5    =>1", " ", "Wie oft gab es bei der nächsten Ziehung ähnliche Zahlen",
+                           "0    =>1", "1    =>0", "2    =>0", "3    =>2", "4    =>0", "5    =>0"}));
     // Row 1 holds the draw before the last with its multiplier; the last draw is shown.
     EXPECT_EQ(rowTexts(0), (QStringList{"1", "2", "3", "4", "5", "3", "7"}));
     EXPECT_EQ(targetDate(), QDate(2017, 1, 14));

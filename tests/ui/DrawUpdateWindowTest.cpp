@@ -231,12 +231,9 @@ TEST_F(DrawUpdateWindowTest, AStartWhileAnUpdateRunsIsIgnored) {
 
 TEST_F(DrawUpdateWindowTest, CommandsThatRewriteTheDatabaseWaitForTheUpdatesEnd) {
     // A service that takes the request and never answers keeps the update running.
-    QTcpServer silent;
-    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    std::vector<std::unique_ptr<QTcpSocket>> held;
-    QObject::connect(&silent, &QTcpServer::newConnection,
-                     [&] { held.emplace_back(silent.nextPendingConnection()); });
-    settings->setValue("ServiceAddress", QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()));
+    SilentService silent;
+    ASSERT_FALSE(silent.address().isEmpty());
+    settings->setValue("ServiceAddress", silent.address());
     QFile file(databasePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();

@@ -708,30 +708,14 @@ TEST_F(MainWindowTest, FixedSizesAndIconsScaleWithTheFonts) {
         std::function<QSize()> size;
     };
     const std::vector<Measure> measures = {
-        {"row button",
-         [this] {
-             return find<QWidget>(QStringLiteral("Tipp1Edit"))->size();
-         }},
-        {"side panel",
-         [this] {
-             return QSize(find<QWidget>(QStringLiteral("Panel2"))->width(), 1);
-         }},
-        {"icon of the style",
-         [&] {
-             return shownIcon("SpeedButton6");
-         }},
-        {"icon drawn by the program",
-         [&] {
-             return shownIcon("SpeedButton13");
-         }},
+        {"row button", [this] { return find<QWidget>(QStringLiteral("Tipp1Edit"))->size(); }},
+        {"side panel", [this] { return QSize(find<QWidget>(QStringLiteral("Panel2"))->width(), 1); }},
+        {"icon of the style", [&] { return shownIcon("SpeedButton6"); }},
+        {"icon drawn by the program", [&] { return shownIcon("SpeedButton13"); }},
         {"column icon",
-         [this] {
-             return label(QStringLiteral("Image1"))->pixmap().deviceIndependentSize().toSize();
-         }},
+         [this] { return label(QStringLiteral("Image1"))->pixmap().deviceIndependentSize().toSize(); }},
         {"check box",
-         [&] {
-             return indicator("ZufallZeigen", QStyle::PM_IndicatorWidth, QStyle::PM_IndicatorHeight);
-         }},
+         [&] { return indicator("ZufallZeigen", QStyle::PM_IndicatorWidth, QStyle::PM_IndicatorHeight); }},
         {"radio button",
          [&] {
              return indicator("RadioButton1", QStyle::PM_ExclusiveIndicatorWidth,

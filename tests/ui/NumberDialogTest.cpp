@@ -175,8 +175,8 @@ TEST_F(NumberDialogTest, TheRowEditorIsWideEnoughForItsTitle) {
     for (const int row : {1, 12}) {
         SCOPED_TRACE(row);
         whenDialogOpens([&] {
-            const QString shown =
-                dialog->windowTitle() + QStringLiteral(" — ") + QGuiApplication::applicationDisplayName();
+            const QString shown = dialog->windowTitle() + QStringLiteral(" — ") +
+                                  QGuiApplication::applicationDisplayName();
             EXPECT_GE(dialog->width(), title.horizontalAdvance(shown) + buttons);
             EXPECT_GE(dialog->minimumWidth(), title.horizontalAdvance(shown) + buttons);
             dialog->reject();

@@ -13,8 +13,6 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 
 #include <cstdlib>
@@ -183,12 +181,9 @@ TEST_F(ScriptHandOverTest, AMissingToolLeadsToTheInstallQuestion) {
 TEST_F(ScriptHandOverTest, TheQuestionForANewerScriptCanBeCancelled) {
     // A service that takes the request and never answers: the window shows that it waits, and
     // Abbrechen ends the wait at once; the hand-over goes on with the script as it is.
-    QTcpServer silent;
-    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    std::vector<std::unique_ptr<QTcpSocket>> held;
-    QObject::connect(&silent, &QTcpServer::newConnection,
-                     [&] { held.emplace_back(silent.nextPendingConnection()); });
-    settings->setValue("ServiceAddress", QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()));
+    SilentService silent;
+    ASSERT_FALSE(silent.address().isEmpty());
+    settings->setValue("ServiceAddress", silent.address());
     const QByteArray before = contents(script());
     setRow(0, {"5", "12", "33", "47", "69", "7"});
 

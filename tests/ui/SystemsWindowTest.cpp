@@ -163,13 +163,9 @@ TEST_F(SystemsWindowTest, AVerifiedSystemGoesIntoTheUnlockedRows) {
     EXPECT_EQ(firstUncoveredSet(numbers, 2, 2, result.rows), std::nullopt);
     EXPECT_EQ(result.rows.size(), 3u) << "three rows meet every pair of seven numbers";
     EXPECT_EQ(result.bound.kind, WheelBoundKind::Schoenheim);
-    EXPECT_TRUE(text(QStringLiteral("SystemStand"))
-                    .startsWith(QStringLiteral("3 Tipps, untere Schranke 3 (Schönheim)")))
+    EXPECT_TRUE(text(QStringLiteral("SystemStand")).startsWith(QStringLiteral("3 Tipps, untere Schranke 3 (Schönheim)")))
         << text(QStringLiteral("SystemStand")).toStdString();
-    EXPECT_EQ(dialog->findChild<QPlainTextEdit*>(QStringLiteral("SystemTipps"))
-                  ->toPlainText()
-                  .count(QLatin1Char('\n')),
-              2);
+    EXPECT_EQ(dialog->findChild<QPlainTextEdit*>(QStringLiteral("SystemTipps"))->toPlainText().count(QLatin1Char('\n')), 2);
 
     // Row 3 holds numbers: the window asks before it replaces them.
     platform.queueYesNo(true);
@@ -243,8 +239,8 @@ TEST_F(SystemsWindowTest, ASystemLargerThanTheSheetIsSavedAsTipFilesAndAList) {
     const std::size_t files = (result.rows.size() + kSheetRows - 1) / kSheetRows;
     std::vector<WheelRow> readBack;
     for (std::size_t f = 1; f <= files; ++f) {
-        const Sheet sheet = sheetFromTipFile(
-            readTipFile(folder.filePath(QStringLiteral("mine-%1.vlt").arg(f, 2, 10, QLatin1Char('0')))));
+        const Sheet sheet =
+            sheetFromTipFile(readTipFile(folder.filePath(QStringLiteral("mine-%1.vlt").arg(f, 2, 10, QLatin1Char('0')))));
         for (const PlayedRow& row : playedRows(sheet)) {
             readBack.push_back(WheelRow{row.main, row.bonus});
         }
@@ -292,8 +288,7 @@ TEST_F(SystemsWindowTest, StoppingKeepsTheBestVerifiedSystem) {
     start->click();
     EXPECT_EQ(start->text(), kk::text(msg::WheelStop));
     // Once a first system stands, the stop ends the search with it.
-    QTRY_VERIFY_WITH_TIMEOUT(text(QStringLiteral("SystemStand")).contains(QStringLiteral("bestes System")),
-                             60000);
+    QTRY_VERIFY_WITH_TIMEOUT(text(QStringLiteral("SystemStand")).contains(QStringLiteral("bestes System")), 60000);
     start->click();
     ASSERT_TRUE(finished.wait(30000));
     EXPECT_TRUE(dialog->result().stopped);

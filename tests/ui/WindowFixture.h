@@ -13,6 +13,8 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +24,26 @@
 #include <vector>
 
 namespace kk::test {
+
+/// A draw service on a free loopback port that takes every request and never answers: whatever
+/// waits for it keeps waiting until it gives up or is stopped.
+class SilentService {
+public:
+    SilentService() {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection,
+                         [this] { m_held.emplace_back(m_server.nextPendingConnection()); });
+    }
+    /// "http://127.0.0.1:PORT/"; empty when no port could be had.
+    QString address() const {
+        return m_server.isListening() ? QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort())
+                                      : QString();
+    }
+
+private:
+    QTcpServer m_server;
+    std::vector<std::unique_ptr<QTcpSocket>> m_held;
+};
 
 /// Three draws of January 2017, Saturday, Wednesday, Saturday.
 inline std::vector<TZiehung> januaryDraws() {
