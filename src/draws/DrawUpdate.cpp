@@ -132,7 +132,7 @@ DrawUpdate::DrawUpdate(UpdateOptions options, QObject* parent)
 
 DrawUpdate::~DrawUpdate() = default;
 
-void DrawUpdate::start() {
+void DrawUpdate::prepare() {
     const std::optional<QUrl> base = serviceBaseAddress(m_options.serviceAddress);
     if (!base) {
         throw UpdateStartError(
@@ -187,6 +187,13 @@ void DrawUpdate::start() {
     m_daysTotal = 0;
     for (QDate day = m_day; day <= m_options.today; day = nextDrawDay(day)) {
         ++m_daysTotal;
+    }
+    m_prepared = true;
+}
+
+void DrawUpdate::start() {
+    if (!m_prepared) {
+        prepare();
     }
     m_summary = UpdateSummary{};
     m_running = true;

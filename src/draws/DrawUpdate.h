@@ -116,12 +116,15 @@ public:
     explicit DrawUpdate(UpdateOptions options, QObject* parent = nullptr);
     ~DrawUpdate() override;
 
-    /// Takes the database's lock, opens the database (creating an empty one when none is there),
-    /// reads its last dated record and sends the first request. Throws UpdateStartError for an
-    /// unusable service address, DatabaseBusyError when another program is writing the database,
-    /// DamagedDatabaseError for a database with damaged records nobody has accepted and
-    /// DrawFileError for a database that cannot be read or opened for appending. When the first
-    /// day lies after today, finished() is emitted from the event loop without a request.
+    /// Takes the database's lock, opens the database (creating an empty one when none is there)
+    /// and reads its last dated record. Throws UpdateStartError for an unusable service address,
+    /// DatabaseBusyError when another program is writing the database, DamagedDatabaseError for a
+    /// database with damaged records nobody has accepted and DrawFileError for a database that
+    /// cannot be read or opened for appending. Touches no object of the event loop, so a window
+    /// may run it on another thread while it waits for the lock.
+    void prepare();
+    /// Runs prepare() unless it ran, then sends the first request. When the first day lies after
+    /// today, finished() is emitted from the event loop without a request.
     void start();
     /// Stops asking; an answer still on its way is dropped, records already appended stay.
     void stop();
@@ -164,6 +167,7 @@ private:
     std::optional<QDate> m_lastStored;
     QDate m_day;
     int m_daysTotal = 0;
+    bool m_prepared = false;
     bool m_running = false;
     UpdateSummary m_summary;
 };

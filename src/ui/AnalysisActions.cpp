@@ -15,8 +15,10 @@
 #include "base/MessageTable.h"
 #include "generate/Random.h"
 #include "platform/Platform.h"
+#include "ui/BackgroundWork.h"
 #include "ui/CalculationPage.h"
 #include "ui/ChanceDialog.h"
+#include "ui/StopCaption.h"
 #include "ui/TipPage.h"
 #include "ui/WaitCursor.h"
 
@@ -87,20 +89,6 @@ void showComparison(QWidget* window, kk::Platform& platform, const kk::ChanceCom
     dialog->show();
 }
 
-/// The caption a button had before it became the stop button, put back whatever happens.
-class StopCaption {
-public:
-    StopCaption(QAbstractButton* button, const QString& stop) : m_button(button), m_caption(button->text()) {
-        button->setText(stop);
-    }
-    ~StopCaption() { m_button->setText(m_caption); }
-    StopCaption(const StopCaption&) = delete;
-    StopCaption& operator=(const StopCaption&) = delete;
-
-private:
-    QAbstractButton* m_button;
-    QString m_caption;
-};
 
 } // namespace
 
@@ -214,7 +202,7 @@ void TForm1::BitBtn9Click() {
         kk::OptionAnalysis result;
         {
             const auto end = qScopeGuard([this] { endAnalysis(); });
-            const StopCaption stop(button, message(kk::msg::Stoppen));
+            const kk::StopCaption stop(button, [this] { return message(kk::msg::Stoppen); });
             result = kk::runOptionAnalysis(input, messageTable(), [this](int done, int total) {
                 return analysisProgress(done, total, kk::text(kk::msg::AnalysisUnitWeeks));
             });
@@ -245,7 +233,7 @@ void TForm1::BitBtn9Click() {
         kk::ChanceComparison comparison;
         {
             const kk::WaitCursor wait;
-            comparison = kk::compareRounds(compared.rounds);
+            comparison = kk::awaitBeside([&compared] { return kk::compareRounds(compared.rounds); });
         }
         showComparison(this, m_platform, comparison, kk::notCountedNote(compared.notCounted), kk::ChanceUnit::Row);
     });
@@ -292,7 +280,7 @@ void TForm1::BitBtn19Click() {
         kk::DrawAnalysis result;
         {
             const auto end = qScopeGuard([this] { endAnalysis(); });
-            const StopCaption stop(button, message(kk::msg::Stoppen));
+            const kk::StopCaption stop(button, [this] { return message(kk::msg::Stoppen); });
             result = kk::runDrawAnalysis(
                 input,
                 [this](double earlier) {
@@ -325,7 +313,7 @@ void TForm1::BitBtn19Click() {
         std::optional<kk::ChanceComparison> comparison;
         {
             const kk::WaitCursor wait;
-            comparison = kk::compareWithChance(draws, result);
+            comparison = kk::awaitBeside([&draws, &result] { return kk::compareWithChance(draws, result); });
         }
         if (comparison) {
             showComparison(this, m_platform, *comparison, {}, kk::ChanceUnit::Comparison);

@@ -7,6 +7,7 @@
 #include "draws/DrawEdit.h"
 #include "draws/DrawNavigation.h"
 #include "platform/Platform.h"
+#include "ui/BackgroundWork.h"
 #include "ui/DrawEntryDialog.h"
 #include "ui/WaitCursor.h"
 
@@ -63,7 +64,10 @@ void TForm1::BitBtn8Click() {
             TForm3 dialog(this, fontScale());
             dialog.setDraw(base, m_targetDate->date());
             if (dialog.exec() == QDialog::Accepted) {
-                kk::enterDraw(path, dialog.entry(), QDate::currentDate());
+                const kk::DrawEntry entry = dialog.entry();
+                const kk::WaitCursor wait;
+                // Another program may hold the database's lock for a while: the window waits beside it.
+                kk::awaitBeside([&path, &entry] { return kk::enterDraw(path, entry, QDate::currentDate()); });
             }
         }
         // A date the picker cannot hold leaves it where it is.
@@ -107,7 +111,7 @@ void TForm1::BitBtn4Click() {
             const kk::WaitCursor wait;
             // Only the draws the user agreed to: when another program changed that day meanwhile,
             // nothing is deleted and the error says so.
-            removed = kk::deleteDrawsOn(path, day, &draws);
+            removed = kk::awaitBeside([&path, day, &draws] { return kk::deleteDrawsOn(path, day, &draws); });
         }
         m_statusPanel2->setText(
             kk::text(kk::msg::DrawsDeleted)
@@ -134,7 +138,9 @@ void TForm1::ImportCsvClick() {
         kk::ImportSummary summary;
         {
             const kk::WaitCursor wait;
-            summary = kk::importDrawCsv(m_state.drawFilePath(), csvPath, QDate::currentDate());
+            summary = kk::awaitBeside([path = m_state.drawFilePath(), &csvPath] {
+                return kk::importDrawCsv(path, csvPath, QDate::currentDate());
+            });
         }
         m_reporter.message(kk::importSummaryText(summary));
         goToDate();
@@ -156,7 +162,8 @@ void TForm1::ExportCsvClick() {
         int written = 0;
         {
             const kk::WaitCursor wait;
-            written = kk::exportDrawCsv(m_state.drawFilePath(), csvPath);
+            written = kk::awaitBeside(
+                [path = m_state.drawFilePath(), &csvPath] { return kk::exportDrawCsv(path, csvPath); });
         }
         m_statusPanel2->setText(kk::text(kk::msg::DrawsExported).arg(written));
     });

@@ -9,6 +9,7 @@
 #include "draws/DrawNavigation.h"
 #include "draws/DrawUpdate.h"
 #include "platform/Platform.h"
+#include "ui/BackgroundWork.h"
 #include "ui/TipPage.h"
 
 #include <QAbstractButton>
@@ -45,7 +46,7 @@ void TForm1::decideAboutDamagedDatabase(const QString& damage) {
     if (m_platform.askYesNo(damage + QStringLiteral("\n\n") +
                                 kk::text(kk::msg::DamagedStartQuestion).arg(aside),
                             kk::text(kk::msg::DamagedStartTitle))) {
-        const QString moved = kk::putDatabaseAside(path, today);
+        const QString moved = kk::awaitBeside([&path, &today] { return kk::putDatabaseAside(path, today); });
         m_damageToldFor.clear();
         m_statusPanel2->setText(kk::text(kk::msg::DamagedMovedAside).arg(QFileInfo(moved).fileName()));
         return;
@@ -73,15 +74,18 @@ void TForm1::LottoRurarerClick() {
         options.today = m_platform.today();
         options.damagedAccepted = m_damagedAccepted;
         auto update = std::make_unique<kk::DrawUpdate>(options);
+        // Another program may hold the database's lock for a while: the window waits beside it.
+        const auto prepare = [](kk::DrawUpdate& starting) { kk::awaitBeside([&starting] { starting.prepare(); }); };
         try {
-            update->start();
+            prepare(*update);
         } catch (const kk::DamagedDatabaseError& damaged) {
             // Nothing goes behind damaged records before the user has seen what is wrong.
             decideAboutDamagedDatabase(QString::fromUtf8(damaged.what()));
             options.damagedAccepted = m_damagedAccepted;
             update = std::make_unique<kk::DrawUpdate>(options);
-            update->start();
+            prepare(*update);
         }
+        update->start();
 
         const std::optional<QDate> last = update->lastStoredDay();
         m_targetDate->setDate(last.value_or(m_targetDate->minimumDate()));

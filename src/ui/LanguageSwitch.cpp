@@ -16,6 +16,8 @@
 #include <QTextEdit>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace kk {
 
 void setTag(QObject* control, int tag) {
@@ -64,8 +66,26 @@ bool isNamed(const QObject* object) {
     return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
 }
 
+// The children of `object` in the order they were made. Showing a page of a stack (a tab page)
+// raises it, which moves it to the end of its parent's children; the stack keeps its pages in the
+// order they were added.
+QObjectList childrenInCreationOrder(QObject* object) {
+    QObjectList children = object->children();
+    if (auto* stack = qobject_cast<QStackedWidget*>(object)) {
+        std::stable_sort(children.begin(), children.end(), [stack](QObject* a, QObject* b) {
+            const auto place = [stack](QObject* child) {
+                auto* page = qobject_cast<QWidget*>(child);
+                const int index = page != nullptr ? stack->indexOf(page) : -1;
+                return index >= 0 ? index : stack->count();
+            };
+            return place(a) < place(b);
+        });
+    }
+    return children;
+}
+
 void collect(QObject* object, const QString& windowName, QList<TranslatableControl>& controls) {
-    for (QObject* child : object->children()) {
+    for (QObject* child : childrenInCreationOrder(object)) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (widget != nullptr && widget->isWindow()) {
             continue; // a window of its own, walked by itself

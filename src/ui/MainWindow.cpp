@@ -12,6 +12,7 @@
 #include "generate/Random.h"
 #include "platform/Platform.h"
 #include "submit/Cart.h"
+#include "ui/BackgroundWork.h"
 #include "ui/CalculationPage.h"
 #include "ui/ChartPage.h"
 #include "ui/ClickableWidgets.h"
@@ -50,6 +51,9 @@
 #include <utility>
 
 namespace {
+
+// How soon an activation that came while an action waited beside the window looks again.
+constexpr int kActivationRetryMs = 50;
 
 QFont boldPixelFont(int pixels) {
     QFont font(QStringLiteral("Arial"));
@@ -616,6 +620,12 @@ bool TForm1::event(QEvent* event) {
 void TForm1::FormActivate() {
     // Every box closes into a new activation; one that is already running finishes first.
     if (m_activating) {
+        return;
+    }
+    // An action waits for its work beside the window: the activation follows when it has ended,
+    // as it would have had the action not let the window repaint meanwhile.
+    if (kk::waitingBeside()) {
+        QTimer::singleShot(kActivationRetryMs, this, &TForm1::FormActivate);
         return;
     }
     // The search's boxes close into an activation too; going to date then would replace the draw

@@ -6,7 +6,6 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QTimer>
 
 #include <cmath>
@@ -125,9 +124,7 @@ void SheetOddsPanel::stopCount() {
     if (m_cancel) {
         m_cancel->store(true);
     }
-    if (m_worker.joinable()) {
-        m_worker.join();
-    }
+    m_count.wait();
     m_cancel.reset();
 }
 
@@ -150,35 +147,27 @@ void SheetOddsPanel::setRows(const std::vector<PlayedRow>& rows) {
     m_counting = true;
     m_busyNote->start();
     m_cancel = std::make_shared<std::atomic<bool>>(false);
-    QPointer<SheetOddsPanel> self(this);
-    m_worker = std::thread([self, rows, generation, cancel = m_cancel, counter = m_counter] {
-        std::optional<SheetOdds> odds;
-        try {
-            odds = counter ? counter(rows, cancel.get()) : sheetOdds(rows, cancel.get());
-        } catch (const std::exception&) {
-            // Out of memory at worst: the panel shows no figures rather than wrong ones, and says so.
-        }
-        if (cancel->load()) {
-            return;
-        }
-        // The panel joins this thread before it goes, so it is alive while the call is queued;
-        // a queued call to a panel deleted meanwhile is dropped by Qt.
-        QMetaObject::invokeMethod(
-            self.data(), [self, generation, odds = std::move(odds)]() mutable {
-                if (self) {
-                    self->finish(generation, std::move(odds));
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    m_count.start(
+        this,
+        [rows, cancel = m_cancel, counter = m_counter] {
+            std::optional<SheetOdds> odds;
+            try {
+                odds = counter ? counter(rows, cancel.get()) : sheetOdds(rows, cancel.get());
+            } catch (const std::exception&) {
+                // Out of memory at worst: the panel shows no figures rather than wrong ones, and says so.
+            }
+            return odds;
+        },
+        [this, generation, cancel = m_cancel](std::optional<SheetOdds> odds) {
+            if (!cancel->load()) {
+                finish(generation, std::move(odds));
+            }
+        });
 }
 
 void SheetOddsPanel::finish(int generation, std::optional<SheetOdds> odds) {
     if (generation != m_generation) {
         return;
-    }
-    if (m_worker.joinable()) {
-        m_worker.join();
     }
     m_cancel.reset();
     m_counting = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "odds/SheetOdds.h"
+#include "ui/BackgroundWork.h"
 
 #include <QGroupBox>
 
@@ -9,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 class QLabel;
@@ -19,7 +19,7 @@ namespace kk {
 
 /// The panel "Chancen des Zettels" beside the tip rows: for the rows as played, the exact chance
 /// that the best row reaches each class, the expected rows per draw in each class and the chance
-/// of three or more hits. The count runs on a thread of its own, so typing goes on while it runs;
+/// of three or more hits. The count runs beside the window's thread, so typing goes on while it runs;
 /// a new sheet cancels the count of the old one.
 class SheetOddsPanel : public QGroupBox {
     Q_OBJECT
@@ -74,7 +74,7 @@ private:
     int m_generation = 0;
     Counter m_counter;
     std::shared_ptr<std::atomic<bool>> m_cancel;
-    std::thread m_worker;
+    BackgroundTask m_count;
 };
 
 } // namespace kk

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -224,8 +223,7 @@ void WheelDialog::SystemBerechnenClick() {
     m_request = request;
     m_result = WheelResult{};
     m_searching = true;
-    m_startCaption = m_start->text();
-    m_start->setText(kk::text(msg::WheelStop));
+    m_stopCaption = std::make_unique<StopCaption>(m_start, [] { return kk::text(msg::WheelStop); });
     for (QWidget* field : std::initializer_list<QWidget*>{m_numbers, m_hits, m_drawn, m_bonus, m_seconds, m_seed}) {
         field->setEnabled(false);
     }
@@ -233,37 +231,27 @@ void WheelDialog::SystemBerechnenClick() {
     showResult();
 
     m_stop = std::make_shared<std::atomic<bool>>(false);
-    QPointer<WheelDialog> self(this);
-    m_worker = std::thread([self, request = *request, stop = m_stop] {
-        WheelResult result;
-        QString failure;
-        try {
-            result = searchWheel(
-                request,
-                [self](const WheelProgress& progress) {
-                    QMetaObject::invokeMethod(
-                        self.data(), [self, progress] {
-                            if (self) {
-                                self->showProgress(progress);
-                            }
-                        },
-                        Qt::QueuedConnection);
-                },
-                stop.get());
-        } catch (const std::exception& error) {
-            // Nothing unverified is shown: the dialog says the search failed and why.
-            result = WheelResult{};
-            failure = QString::fromUtf8(error.what());
-        }
-        // The dialog joins this thread before it goes, so it is alive while the call is queued.
-        QMetaObject::invokeMethod(
-            self.data(), [self, result = std::move(result), failure]() mutable {
-                if (self) {
-                    self->finishSearch(std::move(result), failure);
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    m_search.start(
+        this,
+        [this, request = *request, stop = m_stop] {
+            SearchOutcome outcome;
+            try {
+                outcome.result = searchWheel(
+                    request,
+                    [this](const WheelProgress& progress) {
+                        // Queued: the dialog waits for the search before it goes.
+                        QMetaObject::invokeMethod(this, [this, progress] { showProgress(progress); },
+                                                  Qt::QueuedConnection);
+                    },
+                    stop.get());
+            } catch (const std::exception& error) {
+                // Nothing unverified is shown: the dialog says the search failed and why.
+                outcome.result = WheelResult{};
+                outcome.failure = QString::fromUtf8(error.what());
+            }
+            return outcome;
+        },
+        [this](SearchOutcome outcome) { finishSearch(std::move(outcome.result), outcome.failure); });
 }
 
 void WheelDialog::showProgress(const WheelProgress& progress) {
@@ -284,13 +272,10 @@ void WheelDialog::showProgress(const WheelProgress& progress) {
 }
 
 void WheelDialog::finishSearch(WheelResult result, const QString& failure) {
-    if (m_worker.joinable()) {
-        m_worker.join();
-    }
     m_stop.reset();
     m_searching = false;
     m_result = std::move(result);
-    m_start->setText(m_startCaption);
+    m_stopCaption.reset();
     for (QWidget* field : std::initializer_list<QWidget*>{m_numbers, m_hits, m_drawn, m_bonus, m_seconds, m_seed}) {
         field->setEnabled(true);
     }
@@ -395,9 +380,7 @@ void WheelDialog::stopSearch() {
     if (m_stop) {
         m_stop->store(true);
     }
-    if (m_worker.joinable()) {
-        m_worker.join();
-    }
+    m_search.wait();
 }
 
 void WheelDialog::closeEvent(QCloseEvent* event) {
@@ -405,7 +388,7 @@ void WheelDialog::closeEvent(QCloseEvent* event) {
     stopSearch();
     if (m_searching) {
         m_searching = false;
-        m_start->setText(m_startCaption);
+        m_stopCaption.reset();
     }
     QDialog::closeEvent(event);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/BackgroundWork.h"
+#include "ui/StopCaption.h"
 #include "wheel/Wheel.h"
 
 #include <QDialog>
@@ -8,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 class QLabel;
@@ -25,7 +26,7 @@ class Platform;
 /// The dialog "Systeme": builds a system of rows from the player's numbers with a guarantee
 /// ("if m of the five drawn numbers are among mine, one row has t of them"), shows its size
 /// beside the lower bound, and puts it on the sheet or saves it as tip files and a printable
-/// list. The search runs on a thread of its own, shows its progress and can be stopped; only a
+/// list. The search runs beside the window's thread, shows its progress and can be stopped; only a
 /// verified system is ever shown.
 class WheelDialog : public QDialog {
     Q_OBJECT
@@ -69,6 +70,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    /// What a search hands back to the dialog.
+    struct SearchOutcome {
+        WheelResult result;
+        QString failure; ///< why it failed; empty when it did not
+    };
+
     void updateGuaranteeLine();
     void showProgress(const WheelProgress& progress);
     void finishSearch(WheelResult result, const QString& failure);
@@ -90,13 +97,13 @@ private:
     QPlainTextEdit* m_rows = nullptr;
     QPushButton* m_toSheet = nullptr;
     QPushButton* m_save = nullptr;
-    QString m_startCaption;
+    std::unique_ptr<StopCaption> m_stopCaption; ///< while a search runs
 
     std::optional<WheelRequest> m_request; ///< the request of the search running or last finished
     WheelResult m_result;
     bool m_searching = false;
     std::shared_ptr<std::atomic<bool>> m_stop;
-    std::thread m_worker;
+    BackgroundTask m_search;
 };
 
 } // namespace kk

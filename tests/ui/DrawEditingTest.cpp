@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "draws/DatabaseLock.h"
 #include "draws/DrawCsv.h"
 #include "draws/DrawFile.h"
 #include "ui/DrawEntryDialog.h"
@@ -408,6 +409,62 @@ TEST_F(DrawEditingTest, ExportWritesEveryDrawToTheChosenFile) {
     platform.queueSaveFileName(QString()); // cancelled
     click(QStringLiteral("ExportCsvButton"));
     EXPECT_TRUE(platform.errors.isEmpty());
+    EXPECT_TRUE(platform.allAnswersUsed());
+}
+
+
+// Another program holds the database's lock for a moment: the window waits for it beside its own
+// thread, so its timers run meanwhile (here the one that lets the other program finish), and the
+// change goes through instead of ending in "busy" after a frozen wait.
+TEST_F(DrawEditingTest, EveryWriterWaitsForTheLockBesideTheWindow) {
+    const QString csv = folder.filePath(QStringLiteral("new.csv"));
+    writeBytes(csv, "date,n1,n2,n3,n4,n5,bonus,multiplier\n2017-01-21,10,20,30,40,50,11,2\n");
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::function<void(const std::vector<TZiehung>&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"delete",
+         [&] {
+             showDrawOf(QDate(2017, 1, 11));
+             platform.queueYesNo(true);
+             click(QStringLiteral("BitBtn6"));
+         },
+         [](const std::vector<TZiehung>& stored) { EXPECT_EQ(stored.size(), 2u); }},
+        {"import",
+         [&] {
+             platform.queueOpenFileName(csv);
+             click(QStringLiteral("ImportCsvButton"));
+         },
+         [](const std::vector<TZiehung>& stored) { EXPECT_EQ(stored.size(), 4u); }},
+        {"entry",
+         [&] {
+             whenEntryDialogOpens([](TForm3& dialog) {
+                 dialog.findChild<QDateEdit*>(QStringLiteral("DateTimePicker1"))->setDate(QDate(2017, 1, 18));
+                 dialog.findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
+             });
+             click(QStringLiteral("BitBtn8"));
+         },
+         [](const std::vector<TZiehung>& stored) {
+             ASSERT_EQ(stored.size(), 4u);
+             EXPECT_EQ(dateFromDayNumber(stored[3].Datum), QDate(2017, 1, 18));
+         }},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeDatabase(databasePath(), januaryDraws());
+        platform.clearRecords();
+        auto other = std::make_unique<DatabaseLock>(databasePath());
+        // Only a window thread that runs its timers while it waits lets the other writer go.
+        QTimer::singleShot(300, window.get(), [&other] { other.reset(); });
+        c.act();
+        EXPECT_EQ(other, nullptr);
+        EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('\n').toStdString();
+        c.check(readAllDraws(databasePath()).draws);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
     EXPECT_TRUE(platform.allAnswersUsed());
 }
 

@@ -19,6 +19,8 @@
 #include <QGroupBox>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabWidget>
 
 #include <functional>
@@ -373,6 +375,86 @@ TEST_F(LanguageSwitchTest, HostileLanguageFilesChangeOnlyWhatTheyHold) {
     open();
     window->Englich1Click();
     EXPECT_NE(caption("Label80"), german);
+}
+
+// The shipped files reach every control, whatever the user looked at before: every page and
+// sub-tab visited (showing a page moves it to the end of its parent's children), the systems and
+// number dialogs open, and each switch made from the language before (de, en, ru, cn).
+TEST_F(LanguageSwitchTest, TheShippedFilesReachEveryControlAfterEveryPageWasVisited) {
+    for (const QString& name : QDir(QStringLiteral(KK_LANGUAGE_DIR)).entryList(QDir::Files)) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KK_LANGUAGE_DIR "/") + name, land(name)));
+    }
+    QStringList list;
+    ASSERT_TRUE(readTextLines(land(QStringLiteral("kronkugel.txt")), list));
+    settings->setValue("Sprache", 1);
+    open();
+    showActive();
+    click(QStringLiteral("SystemButton"));
+    // Each language's menu item.
+    const std::vector<std::pair<QString, QString>> switches = {{QStringLiteral("en"), QStringLiteral("Englich1")},
+                                                               {QStringLiteral("ru"), QStringLiteral("Russisch1")},
+                                                               {QStringLiteral("cn"), QStringLiteral("N2")},
+                                                               {QStringLiteral("de"), QStringLiteral("Deutsch1")}};
+    for (const auto& [code, item] : switches) {
+        SCOPED_TRACE(code.toStdString());
+        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                QCoreApplication::processEvents();
+            }
+        }
+        // Left on a sub-tab of the calculation page.
+        find<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        window->findChildren<QTabWidget*>().last()->setCurrentIndex(1);
+        find<QAction>(item)->trigger();
+
+        QStringList language;
+        ASSERT_TRUE(readTextLines(land(QStringLiteral("Kron_%1.txt").arg(code)), language));
+        int checked = 0;
+        for (QWidget* w : window->languageWindows()) {
+            for (const TranslatableControl& control : translatableControls(w)) {
+                for (qsizetype k = 0; k * 5 + 1 < list.size(); ++k) {
+                    if (list[k * 5].trimmed() != control.window || list[k * 5 + 1].trimmed() != control.name) {
+                        continue;
+                    }
+                    if (control.kind != ControlKind::EditBox) {
+                        EXPECT_EQ(captionOf(control), language.value(k * 2))
+                            << control.window.toStdString() << "/" << control.name.toStdString();
+                        ++checked;
+                    }
+                    break;
+                }
+            }
+        }
+        EXPECT_GT(checked, 150) << "the main window and the systems dialog";
+    }
+}
+
+// A switch while a systems search runs: the button keeps saying how to stop, in the new language,
+// and gets the new language's caption back when the search ends.
+TEST_F(LanguageSwitchTest, AStopButtonFollowsASwitchWhileItsSearchRuns) {
+    writeLanguage(QStringLiteral("en"));
+    open();
+    click(QStringLiteral("SystemButton"));
+    auto* dialog = window->findChild<WheelDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit*>(QStringLiteral("SystemZahlen"))
+        ->setText(QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20"));
+    dialog->findChild<QSpinBox*>(QStringLiteral("SystemGezogen"))->setValue(4);
+    dialog->findChild<QSpinBox*>(QStringLiteral("SystemTreffer"))->setValue(4);
+    dialog->findChild<QSpinBox*>(QStringLiteral("SystemZeit"))->setValue(600);
+    auto* start = dialog->findChild<QPushButton*>(QStringLiteral("SystemBerechnen"));
+    QSignalSpy finished(dialog, &WheelDialog::searchFinished);
+    start->click();
+    ASSERT_TRUE(dialog->isSearching());
+    EXPECT_EQ(start->text(), kk::text(msg::WheelStop));
+
+    window->Englich1Click();
+    EXPECT_EQ(start->text(), kk::text(msg::WheelStop));
+    EXPECT_TRUE(start->text().startsWith(QStringLiteral("en row"))) << start->text().toStdString();
+    start->click();
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_EQ(start->text(), QStringLiteral("en: &Berechnen"));
 }
 
 } // namespace
