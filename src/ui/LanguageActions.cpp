@@ -4,6 +4,7 @@
 
 #include "app/Folders.h"
 #include "base/MessageTable.h"
+#include "draws/DrawNavigation.h"
 #include "lang/LanguageFiles.h"
 #include "ui/LanguageSwitch.h"
 #include "ui/SheetOddsPanel.h"
@@ -176,7 +177,13 @@ void TForm1::DateiLaden1Click() {
             m_appliedLanguageFile = m_languageFileName;
             m_appliedReads = m_languageFiles.reads();
             walked = true;
-            // Texts the program writes itself follow the new table and number format.
+            // Texts the program writes itself follow the new table and number format: the shown
+            // draw's row sum (the file gave its label the bare caption), the chances panel and
+            // the systems dialog.
+            if (!m_state.sumLine.isEmpty()) {
+                m_state.sumLine = kk::sumLine(m_state.Zahl, message(kk::msg::Quersumme));
+                m_tipPage->sumLineLabel()->setText(m_state.sumLine);
+            }
             m_tipPage->oddsPanel()->refreshTexts();
             for (kk::WheelDialog* dialog : findChildren<kk::WheelDialog*>()) {
                 dialog->refreshTexts();

@@ -407,6 +407,10 @@ TEST_F(LanguageSwitchTest, TheShippedFilesReachEveryControlAfterEveryPageWasVisi
         find<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
         window->findChildren<QTabWidget*>().last()->setCurrentIndex(1);
         find<QAction>(item)->trigger();
+        if (const char* shots = std::getenv("KK_SCREENSHOTS")) {
+            find<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(0);
+            window->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/switched-to-%1.png").arg(code));
+        }
 
         QStringList language;
         ASSERT_TRUE(readTextLines(land(QStringLiteral("Kron_%1.txt").arg(code)), language));
@@ -455,6 +459,22 @@ TEST_F(LanguageSwitchTest, AStopButtonFollowsASwitchWhileItsSearchRuns) {
     start->click();
     ASSERT_TRUE(finished.wait(30000));
     EXPECT_EQ(start->text(), QStringLiteral("en: &Berechnen"));
+}
+
+// The row sum of the shown draw is the program's text: a switch writes it in the new language
+// rather than leaving the bare caption the file gives its label.
+TEST_F(LanguageSwitchTest, TheShownRowSumStaysThroughASwitch) {
+    writeLanguage(QStringLiteral("de"));
+    writeLanguage(QStringLiteral("en"));
+    writeDatabase(databasePath(), januaryDraws());
+    settings->setValue("Sprache", 1);
+    open();
+    showActive();
+    setTargetDate(QDate(2017, 1, 14));
+    click(QStringLiteral("SpeedButton5"));
+    EXPECT_EQ(text(QStringLiteral("Label13")), QStringLiteral("de row 43: 31"));
+    window->Englich1Click();
+    EXPECT_EQ(text(QStringLiteral("Label13")), QStringLiteral("en row 43: 31"));
 }
 
 } // namespace
