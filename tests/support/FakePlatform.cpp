@@ -58,6 +58,9 @@ void FakePlatform::showError(const QString& text) {
 bool FakePlatform::askYesNo(const QString& text, const QString& title) {
     questions.push_back({text, title});
     dialogOpen(QStringLiteral("question"), text);
+    if (m_yesNo.empty() && m_standing) {
+        return m_standing->yes;
+    }
     return takeAnswer(m_yesNo, false, "Yes/No question: " + title + ": " + text);
 }
 
@@ -70,6 +73,9 @@ std::optional<QString> FakePlatform::inputBox(const QString& title, const QStrin
                                               const QString& value) {
     inputs.push_back({title, prompt, value});
     dialogOpen(QStringLiteral("input"), prompt);
+    if (m_inputs.empty() && m_standing) {
+        return m_standing->input;
+    }
     if (m_inputs.empty()) {
         ADD_FAILURE() << "unanswered input box: " << title.toStdString() << ": " << prompt.toStdString();
         return std::nullopt;
@@ -87,12 +93,18 @@ std::optional<QString> FakePlatform::inputBox(const QString& title, const QStrin
 QString FakePlatform::openFileName(const FileDialogOptions& options) {
     openDialogs.push_back(options);
     dialogOpen(QStringLiteral("open"), options.title);
+    if (m_openNames.empty() && m_standing) {
+        return m_standing->openName;
+    }
     return takeAnswer(m_openNames, QString(), "open dialog: " + options.title);
 }
 
 QString FakePlatform::saveFileName(const FileDialogOptions& options) {
     saveDialogs.push_back(options);
     dialogOpen(QStringLiteral("save"), options.title);
+    if (m_saveNames.empty() && m_standing) {
+        return m_standing->saveName;
+    }
     return takeAnswer(m_saveNames, QString(), "save dialog: " + options.title);
 }
 

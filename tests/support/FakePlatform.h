@@ -54,6 +54,16 @@ public:
         m_dialogHook = std::move(hook);
     }
 
+    /// What every dialog without a queued answer gets, instead of failing the test: for a test
+    /// that drives every action of a window without knowing which dialogs each one opens.
+    struct StandingAnswers {
+        bool yes = true;
+        std::optional<QString> input; ///< no value: input boxes are cancelled
+        QString openName;             ///< empty: open dialogs are cancelled
+        QString saveName;             ///< empty: save dialogs are cancelled
+    };
+    void answerUnscripted(std::optional<StandingAnswers> answers) { m_standing = std::move(answers); }
+
     /// True when every queued answer has been used.
     bool allAnswersUsed() const;
     /// Forgets every recorded call (queued answers stay).
@@ -98,6 +108,7 @@ private:
     std::deque<QString> m_openNames;
     std::deque<QString> m_saveNames;
     bool m_openSucceeds = true;
+    std::optional<StandingAnswers> m_standing;
 };
 
 } // namespace kk::test
