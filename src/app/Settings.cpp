@@ -1,11 +1,16 @@
 #include "app/Settings.h"
 
 #include "base/DayNumber.h"
+#include "base/FileAccess.h"
+#include "base/MessageTable.h"
 
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <vector>
 
@@ -231,6 +236,22 @@ bool Settings::writeValues(const std::function<std::optional<QVariant>(const Set
     } catch (...) {
         return false;
     }
+}
+
+QString Settings::fileName() const {
+    return m_store->fileName();
+}
+
+QString Settings::writeProblem() const {
+    const QString path = fileName();
+    if (QString problem = folderWriteProblem(QFileInfo(path).path()); !problem.isEmpty()) {
+        return problem;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        return failureCause(&file, errno);
+    }
+    return kk::text(kk::msg::FileUnknownError);
 }
 
 CalcOptions Settings::calcOptions() const {

@@ -69,6 +69,10 @@ public:
     /// (nothing: leave the stored value as it is). A failure ends the writing quietly; what was
     /// written before it stays. Returns false after a failure.
     bool writeValues(const std::function<std::optional<QVariant>(const SettingSpec&)>& valueOf);
+    /// The settings file.
+    QString fileName() const;
+    /// Why the settings file cannot be written (after writeValues failed): the system's cause.
+    QString writeProblem() const;
 
     /// The calculation options as start-up restores them: the switches and spinners of groups B
     /// and C under the same rules (a value of the wrong kind ends its group, UpDown6 limited by

@@ -2,14 +2,17 @@
 
 #include "base/MessageTable.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -76,6 +79,32 @@ QString failureCause(const QIODevice* device, int error) {
         return own;
     }
     return errnoText(error);
+}
+
+QString folderWriteProblem(const QString& folder) {
+    const QString clean = QDir::cleanPath(folder);
+    QStringList missing;
+    for (QString at = clean; !QFileInfo::exists(at) && !QFileInfo(at).isSymLink();) {
+        missing.prepend(at);
+        const QString above = QFileInfo(at).path();
+        if (above == at) {
+            break;
+        }
+        at = above;
+    }
+    for (const QString& made : std::as_const(missing)) {
+        if (::mkdir(QFile::encodeName(made).constData(), 0777) != 0 && errno != EEXIST) {
+            return errnoText(errno);
+        }
+    }
+    QByteArray probe = QFile::encodeName(clean + QStringLiteral("/.kronkugel-probe-XXXXXX"));
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+        return errnoText(errno);
+    }
+    ::close(fd);
+    ::unlink(probe.constData());
+    return {};
 }
 
 QString openRegularFile(QFile& file) {

@@ -70,6 +70,11 @@ void writeFileAtomically(const QString& path, const QByteArray& contents);
 /// file back to its old length, so it never ends inside what was appended. Throws FileError.
 void appendToFile(const QString& path, const QByteArray& bytes, FileOps& ops);
 
+/// Why no file can be written in `folder`, which is made first when it is missing (with the
+/// folders above it): the system's cause, or an empty text when a file could be made and removed
+/// there. A real attempt, not a look at the permission bits, which tell root nothing.
+QString folderWriteProblem(const QString& folder);
+
 /// Why an operation on `device` failed: the device's own account, else the system's (`error` is
 /// errno as the operation left it, 0 for none).
 QString failureCause(const QIODevice* device, int error);

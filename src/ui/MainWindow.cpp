@@ -3,6 +3,7 @@
 #include "app/Folders.h"
 #include "app/Settings.h"
 #include "base/DayNumber.h"
+#include "base/FileAccess.h"
 #include "base/MessageTable.h"
 #include "base/Version.h"
 #include "base/WebAddress.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -488,6 +490,12 @@ kk::NavigationResult TForm1::goToDate() {
     const kk::NavigationResult result =
         kk::goToDate(m_state, kk::dayNumberFromDate(m_targetDate->date()), navigationContext());
     if (result.outcome == kk::NavigationOutcome::FileMissing) {
+        // A data folder nobody may write to: that is what the user needs to hear, not that the
+        // draws are missing and that no database can be made. It ends the action, as the failed
+        // making of the database would.
+        if (const QString problem = dataFolderProblem(); !problem.isEmpty()) {
+            throw kk::DrawFileError(problem.toStdString());
+        }
         m_reporter.message(kk::text(kk::msg::ReadDrawDataFirst));
         kk::createEmptyDrawFile(m_state.drawFilePath());
         return result;
@@ -596,9 +604,20 @@ void TForm1::showEvent(QShowEvent* event) {
     }
 }
 
+QString TForm1::dataFolderProblem() const {
+    const QString cause = kk::folderWriteProblem(m_state.Home);
+    return cause.isEmpty() ? QString()
+                           : kk::text(kk::msg::DataFolderNotWritable).arg(QDir::toNativeSeparators(m_state.Home), cause);
+}
+
 void TForm1::FormShow() {
     if (!m_startNote.isEmpty()) {
         m_platform.showError(std::exchange(m_startNote, QString()));
+    }
+    // A data folder nobody may write to is told by the activation's go to date; the update would
+    // only fail behind it.
+    if (!dataFolderProblem().isEmpty() && !QFileInfo::exists(m_state.drawFilePath())) {
+        return;
     }
     LottoRurarerClick();
     // The update runs on in the background and draws the chart again when it ends. A missing

@@ -242,6 +242,9 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    /// Why nothing can be written in the data folder (Home), as the user is told; empty when the
+    /// folder can be written.
+    QString dataFolderProblem() const;
     void FormActivate();
     void FormResize();
 

@@ -4,6 +4,8 @@
 
 #include "app/Settings.h"
 #include "base/DayNumber.h"
+#include "base/MessageTable.h"
+#include "platform/Platform.h"
 #include "ui/CalculationPage.h"
 #include "ui/MainWindow.h"
 #include "ui/TipPage.h"
@@ -11,6 +13,7 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,8 +98,8 @@ void TForm1::loadSettings() {
 
 void TForm1::storeSettings() {
     const bool normal = !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
-    // Failures end the writing quietly; the window closes all the same.
-    m_settings.writeValues([this, normal](const kk::SettingSpec& s) -> std::optional<QVariant> {
+    // A failure ends the writing; the window closes all the same, and says what was not kept.
+    const bool written = m_settings.writeValues([this, normal](const kk::SettingSpec& s) -> std::optional<QVariant> {
         if (QAbstractButton* button = m_calculationPage->switchControl(s.control)) {
             return button->isChecked();
         }
@@ -126,6 +129,10 @@ void TForm1::storeSettings() {
         }
         return std::nullopt;
     });
+    if (!written) {
+        m_platform.showError(kk::text(kk::msg::SettingsNotSaved)
+                                 .arg(QDir::toNativeSeparators(m_settings.fileName()), m_settings.writeProblem()));
+    }
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

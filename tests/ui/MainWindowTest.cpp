@@ -1,5 +1,7 @@
 #include "WindowFixture.h"
 
+#include "app/InstallLayout.h"
+
 #include "app/Folders.h"
 #include "base/MessageTable.h"
 #include "draws/DrawFile.h"
@@ -21,6 +23,8 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -745,6 +749,47 @@ TEST_F(MainWindowTest, FixedSizesAndIconsScaleWithTheFonts) {
     for (std::size_t i = 0; i < measures.size(); ++i) {
         EXPECT_EQ(measures[i].size(), before[i]) << measures[i].name;
     }
+}
+
+// A data folder the program cannot write (here: its place lies inside a file, which even root
+// cannot write through): one message at start names the folder and the cause, and nothing else
+// piles up behind it; the settings that cannot be saved at close are told too.
+TEST_F(MainWindowTest, AnUnwritableDataFolderIsToldOnceWithItsCause) {
+    // An installed copy: its resources in share/kronkugel beside bin/, its data in the user's
+    // data folder.
+    const QString programDir = folder.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(programDir));
+    const QString resources = QDir::cleanPath(programDir + QLatin1Char('/') + QString::fromUtf8(kInstalledResourceFolder));
+    ASSERT_TRUE(QDir().mkpath(resources));
+    writeBytes(resources + QStringLiteral("/yippee.wav"), "RIFF");
+    const QString blocker = folder.filePath(QStringLiteral("blocker"));
+    writeBytes(blocker, "a file where the data folders would be");
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(blocker));
+    const auto restore = qScopeGuard([&dataHome] {
+        dataHome.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", dataHome);
+    });
+    settings = std::make_unique<Settings>(blocker + QStringLiteral("/settings.ini"));
+    settings->setValue("ServiceAddress", QString());
+
+    window = std::make_unique<TForm1>(platform, *settings, programDir);
+    showActive();
+    QTest::qWait(50);
+    window->activateWindow(); // a box closed: the window is active again
+    QTest::qWait(50);
+    const QString data = QDir::toNativeSeparators(blocker + QStringLiteral("/") + QCoreApplication::applicationName() + QStringLiteral("/"));
+    ASSERT_EQ(platform.errors.size(), 1) << platform.errors.join('\n').toStdString();
+    EXPECT_EQ(platform.errors[0], kk::text(msg::DataFolderNotWritable).arg(data, QString::fromLocal8Bit(std::strerror(ENOTDIR))));
+    EXPECT_TRUE(platform.messages.empty()) << platform.messages[0].text.toStdString();
+
+    // Settings that cannot be saved at close are not lost without a word.
+    platform.clearRecords();
+    window->close();
+    ASSERT_EQ(platform.errors.size(), 1);
+    EXPECT_TRUE(platform.errors[0].startsWith(kk::text(msg::SettingsNotSaved)
+                                                  .arg(blocker + QStringLiteral("/settings.ini"),
+                                                       QString::fromLocal8Bit(std::strerror(ENOTDIR)))))
+        << platform.errors[0].toStdString();
 }
 
 } // namespace
