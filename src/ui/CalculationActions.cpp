@@ -181,6 +181,11 @@ void TForm1::runCalculation() {
             m_statusPanel1->setText(*status.panel1);
         }
         m_statusPanel2->setText(status.panel2);
+        // A run that ended without every row says why where the whole text can be read: the
+        // status bar cuts it at its width.
+        if (!result.stopped && (result.poolTooSmall || result.rowsFound < result.rowsWanted)) {
+            m_reporter.message(status.panel2);
+        }
     }
     m_calculationPage->setOptions(kk::restoredOptions(m_calculationPage->options(), saved));
     m_state.Berechnunglaeuft = false;

@@ -61,7 +61,7 @@ void TForm1::BitBtn8Click() {
         const double baseDate = base.Datum;
         m_state.aktDatum = baseDate;
         {
-            TForm3 dialog(this, fontScale());
+            TForm3 dialog(this);
             dialog.setDraw(base, m_targetDate->date());
             if (dialog.exec() == QDialog::Accepted) {
                 const kk::DrawEntry entry = dialog.entry();

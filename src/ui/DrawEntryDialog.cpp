@@ -42,14 +42,10 @@ constexpr std::size_t kMultiplier = 7;
 
 } // namespace
 
-TForm3::TForm3(QWidget* parent, double fontScale) : QDialog(parent) {
+TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Zahlen der Ziehung eingeben"));
-    QFont arial(QStringLiteral("Arial"));
-    if (arial.pointSizeF() > 0) {
-        arial.setPointSizeF(arial.pointSizeF() * fontScale);
-    }
-    setFont(arial);
+    setFont(QFont(QStringLiteral("Arial")));
 
     m_date = new QDateEdit(this);
     m_date->setObjectName(QStringLiteral("DateTimePicker1"));

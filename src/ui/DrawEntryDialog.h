@@ -20,7 +20,7 @@ class TForm3 : public QDialog {
     Q_OBJECT
 public:
     /// `fontScale` is the main window's font scale; the dialog's Arial follows it.
-    explicit TForm3(QWidget* parent = nullptr, double fontScale = 1.0);
+    explicit TForm3(QWidget* parent = nullptr);
 
     /// Fills the date and the spinners from `base`. A date that is no calendar date gives
     /// `fallbackDate` instead; a number outside a spinner's range is held to that range.

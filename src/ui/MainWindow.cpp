@@ -604,6 +604,21 @@ void TForm1::showEvent(QShowEvent* event) {
     }
 }
 
+void TForm1::scaleDialogFont(QDialog* dialog) const {
+    // The font the dialog was made with is its design font, kept on it at its first showing.
+    static constexpr const char* kDesignFont = "kkDesignFont";
+    if (!dialog->property(kDesignFont).isValid()) {
+        dialog->setProperty(kDesignFont, dialog->font());
+    }
+    QFont font = dialog->property(kDesignFont).value<QFont>();
+    if (font.pointSizeF() > 0) {
+        font.setPointSizeF(font.pointSizeF() * fontScale());
+    } else if (font.pixelSize() > 0) {
+        font.setPixelSize(qRound(font.pixelSize() * fontScale()));
+    }
+    dialog->setFont(font);
+}
+
 QString TForm1::dataFolderProblem() const {
     const QString cause = kk::folderWriteProblem(m_state.Home);
     return cause.isEmpty() ? QString()
@@ -690,6 +705,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             if (!hint.isEmpty()) {
                 m_statusPanel2->setText(hint);
             }
+        }
+        break;
+    case QEvent::Show:
+        // Every dialog of the window takes the window's font scale each time it is shown.
+        if (auto* dialog = qobject_cast<QDialog*>(watched);
+            dialog != nullptr && dialog->parentWidget() != nullptr && dialog->parentWidget()->window() == this) {
+            scaleDialogFont(dialog);
         }
         break;
     case QEvent::Polish:

@@ -18,6 +18,7 @@
 
 class QAbstractButton;
 class QDateEdit;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -245,6 +246,8 @@ private:
     /// Why nothing can be written in the data folder (Home), as the user is told; empty when the
     /// folder can be written.
     QString dataFolderProblem() const;
+    /// Gives `dialog` the window's font scale of its design font.
+    void scaleDialogFont(QDialog* dialog) const;
     void FormActivate();
     void FormResize();
 

@@ -39,13 +39,12 @@ kk::FileDialogOptions listFileOptions(kk::Platform& platform, const QString& tit
 
 } // namespace
 
-TForm6::TForm6(kk::Platform& platform, std::function<double()> fontScale, QWidget* parent)
-    : QDialog(parent), m_platform(platform), m_fontScale(std::move(fontScale)) {
+TForm6::TForm6(kk::Platform& platform, QWidget* parent) : QDialog(parent), m_platform(platform) {
     setObjectName(QStringLiteral("TForm6"));
     setWindowTitle(QStringLiteral("Welche Zahlen für die Berechnung"));
-    m_designFont = font();
-    m_designFont.setFamily(QStringLiteral("Arial"));
-    setFont(m_designFont);
+    QFont arial = font();
+    arial.setFamily(QStringLiteral("Arial"));
+    setFont(arial);
     Zufall = QStringLiteral("&Zufall");
     Stopp = QStringLiteral("Stop");
 
@@ -350,15 +349,4 @@ void TForm6::changeEvent(QEvent* event) {
         }
     }
     QDialog::changeEvent(event);
-}
-
-void TForm6::showEvent(QShowEvent* event) {
-    if (m_fontScale) {
-        QFont scaled = m_designFont;
-        if (scaled.pointSizeF() > 0) {
-            scaled.setPointSizeF(scaled.pointSizeF() * m_fontScale());
-        }
-        setFont(scaled);
-    }
-    QDialog::showEvent(event);
 }

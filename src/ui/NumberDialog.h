@@ -38,10 +38,8 @@ public:
     /// Positions of Tippreihe (1..26).
     static constexpr int kMaxPicks = 26;
 
-    /// `platform` answers the file dialogs and shows errors; `fontScale` gives the main window's
-    /// font scale, which the dialog takes each time it is shown.
-    explicit TForm6(kk::Platform& platform, std::function<double()> fontScale = {},
-                    QWidget* parent = nullptr);
+    /// `platform` answers the file dialogs and shows errors.
+    explicit TForm6(kk::Platform& platform, QWidget* parent = nullptr);
 
     // The random fill, as the window and the handlers share it.
     std::array<int, kMaxPicks + 1> Tippreihe{}; ///< [1..26]: the numbers picked, in picking order
@@ -106,7 +104,6 @@ public:
     void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -121,8 +118,6 @@ private:
     void paintNumber(int n);
 
     kk::Platform& m_platform;
-    std::function<double()> m_fontScale;
-    QFont m_designFont;
     QString m_listFolder;
     std::array<QCheckBox*, kk::kListNumbers> m_boxes{};
     std::array<QString, kk::kListNumbers> m_weights{};

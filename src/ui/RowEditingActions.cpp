@@ -68,8 +68,7 @@ QLineEdit* sheetBox(const kk::TipPage& page, int number) {
 void TForm1::connectRowEditing() {
     // Created after every page: a search by name from the window meets the pages' controls
     // (BitBtn1, CheckBox1, ...) before the dialog's controls of the same names.
-    m_numberDialog = new TForm6(
-        m_platform, [this] { return fontScale(); }, this);
+    m_numberDialog = new TForm6(m_platform, this);
     m_numberDialog->setListFolder(m_state.Home);
     const auto& names = kk::sheetRowNames();
     for (int r = 0; r < kk::kSheetRows; ++r) {

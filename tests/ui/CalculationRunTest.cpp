@@ -225,6 +225,9 @@ TEST_F(CalculationRunTest, TheRunLimitEmptiesTheRowsAndTheRelaxationsAreUndone) 
                     .match(panel2())
                     .hasMatch())
         << panel2().toStdString();
+    // The whole of it in a box too: the status bar cuts it at its width.
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, panel2());
     EXPECT_TRUE(box(0, 0)->text().isEmpty());
     // An empty row has no row sum.
     EXPECT_EQ(sumLabel(0)->text(), QString());

@@ -7,6 +7,11 @@
 #include "draws/DrawFile.h"
 #include "ui/ElidedLabel.h"
 #include "ui/TipPage.h"
+#include "stats/ChanceComparison.h"
+#include "ui/NumberDialog.h"
+#include "ui/DrawEntryDialog.h"
+#include "ui/ChanceDialog.h"
+#include "ui/WheelDialog.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -790,6 +795,42 @@ TEST_F(MainWindowTest, AnUnwritableDataFolderIsToldOnceWithItsCause) {
                                                   .arg(blocker + QStringLiteral("/settings.ini"),
                                                        QString::fromLocal8Bit(std::strerror(ENOTDIR)))))
         << platform.errors[0].toStdString();
+}
+
+// Every dialog of the window takes its font scale when it is shown, and the design size again
+// once the window is back at its design size: the systems dialog and the comparison with chance
+// as much as the entry and number dialogs.
+TEST_F(MainWindowTest, EveryDialogTakesTheWindowsFontScale) {
+    TForm1& w = open();
+    showActive();
+    const QSize design = w.size();
+    click(QStringLiteral("SystemButton"));
+    auto* systems = w.findChild<WheelDialog*>();
+    ASSERT_NE(systems, nullptr);
+    auto* chances = new ChanceDialog(ChanceComparison{}, QString(), ChanceUnit::Row, platform, &w);
+    auto* entry = new TForm3(&w);
+    const std::vector<QDialog*> dialogs = {systems, chances, entry, w.numberDialog()};
+    std::vector<double> designPoints;
+    for (QDialog* dialog : dialogs) {
+        dialog->hide();
+        designPoints.push_back(dialog->font().pointSizeF());
+    }
+    w.resize(design * 1.5);
+    settle();
+    const double scale = w.fontScale();
+    ASSERT_GT(scale, 1.4);
+    for (std::size_t i = 0; i < dialogs.size(); ++i) {
+        dialogs[i]->show();
+        EXPECT_DOUBLE_EQ(dialogs[i]->font().pointSizeF(), designPoints[i] * scale) << dialogs[i]->objectName().toStdString();
+        dialogs[i]->hide();
+    }
+    w.resize(design);
+    settle();
+    for (std::size_t i = 0; i < dialogs.size(); ++i) {
+        dialogs[i]->show();
+        EXPECT_DOUBLE_EQ(dialogs[i]->font().pointSizeF(), designPoints[i]) << dialogs[i]->objectName().toStdString();
+        dialogs[i]->hide();
+    }
 }
 
 } // namespace
