@@ -54,6 +54,16 @@ void TForm1::decideAboutDamagedDatabase(const QString& damage) {
     m_damagedAccepted = true;
 }
 
+void TForm1::showServiceNote(const QString& note) {
+    m_serviceNote = note;
+    m_statusPanel2->setText(note);
+}
+
+void TForm1::showInternetOptions() {
+    m_pages->setCurrentWidget(findChild<QWidget*>(QStringLiteral("TabSheet3")));
+    findChild<QLineEdit*>(QStringLiteral("ServiceAddressEdit"))->setFocus();
+}
+
 void TForm1::LottoRurarerClick() {
     // One update at a time; a start while one runs is ignored.
     if (m_update) {
@@ -61,7 +71,7 @@ void TForm1::LottoRurarerClick() {
     }
     const QString address = m_settings.serviceAddress().trimmed();
     if (address.isEmpty()) {
-        m_statusPanel2->setText(kk::text(kk::msg::NoDrawServiceSet));
+        showServiceNote(kk::text(kk::msg::NoDrawServiceSet));
         return;
     }
     m_guard.run([this, &address] {
@@ -150,7 +160,7 @@ void TForm1::updateEnded(const kk::UpdateSummary& summary) {
             Komplettcheck();
         });
         if (summary.end == kk::UpdateEnd::Unreachable) {
-            m_statusPanel2->setText(kk::text(kk::msg::DrawServiceUnreachable).arg(summary.detail));
+            showServiceNote(kk::text(kk::msg::DrawServiceUnreachable).arg(summary.detail));
         } else if (summary.end == kk::UpdateEnd::Completed) {
             // What the update did, rather than the status line of its last answer.
             m_statusPanel1->setText(summary.appended > 0

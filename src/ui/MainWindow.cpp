@@ -707,6 +707,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             }
         }
         break;
+    case QEvent::MouseButtonRelease:
+        // The note that no draw service answers leads to where one is set.
+        if (watched == m_statusPanel2 && !m_serviceNote.isEmpty() && m_statusPanel2->text() == m_serviceNote) {
+            showInternetOptions();
+        }
+        break;
     case QEvent::Show:
         // Every dialog of the window takes the window's font scale each time it is shown.
         if (auto* dialog = qobject_cast<QDialog*>(watched);

@@ -195,6 +195,10 @@ TEST_F(DrawUpdateWindowTest, AnUnreachableServiceEndsQuietlyWithANoteInTheStatus
                     .startsWith(QStringLiteral("Ziehungsdienst nicht erreichbar")));
     EXPECT_TRUE(updateControlsIdle());
     EXPECT_EQ(window->state().Datum1, dayNumberFromDate(QDate(2016, 12, 24))) << "go to date still ran";
+    // The note names the way out, and a click on it goes there.
+    EXPECT_TRUE(text(QStringLiteral("StatusBar1Panel2")).endsWith(QStringLiteral("(Internet-Optionen)")));
+    QTest::mouseClick(label(QStringLiteral("StatusBar1Panel2")), Qt::LeftButton);
+    EXPECT_EQ(find<QTabWidget>(QStringLiteral("PageControl1"))->currentWidget()->objectName(), QStringLiteral("TabSheet3"));
 }
 
 TEST_F(DrawUpdateWindowTest, TheStopButtonEndsTheUpdateAndKeepsWhatCame) {
