@@ -63,7 +63,7 @@ test: build
 
 bench: configure
 	cmake --build $(BUILD) -j$(JOBS) --target kk_bench kk_update_bench kk_stats_bench kk_conditions_bench \
-		kk_generate_bench kk_analysis_bench kk_chance_bench kk_search_bench kk_language_bench kk_odds_bench kk_wheel_bench
+		kk_generate_bench kk_analysis_bench kk_chance_bench kk_search_bench kk_language_bench kk_odds_bench kk_wheel_bench kk_window_bench
 	$(BUILD)/bin/kk_bench
 	$(BUILD)/bin/kk_update_bench
 	$(BUILD)/bin/kk_stats_bench
@@ -75,6 +75,7 @@ bench: configure
 	$(BUILD)/bin/kk_language_bench
 	$(BUILD)/bin/kk_odds_bench
 	$(BUILD)/bin/kk_wheel_bench
+	$(BUILD)/bin/kk_window_bench
 
 # The tests again under AddressSanitizer and UndefinedBehaviorSanitizer, in a folder of their own.
 ASAN_CONFIG = -DCMAKE_BUILD_TYPE=Debug -DKK_SANITIZE=ON -DKK_BUILD_BENCH=OFF -DKK_WERROR=ON
