@@ -12,8 +12,8 @@
 
 #include "analysis/HistoricalAnalysis.h"
 #include "app/Settings.h"
-#include "base/MessageTable.h"
 #include "base/DayNumber.h"
+#include "base/MessageTable.h"
 #include "draws/DatabaseLock.h"
 #include "draws/DrawEdit.h"
 #include "draws/SyntheticHistory.h"
@@ -140,12 +140,15 @@ void BM_LockWait(benchmark::State& state, bool reference) {
     report(state, gap);
 }
 BENCHMARK_CAPTURE(BM_LockWait, window, false)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LockWait, reference_on_window_thread, true)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LockWait, reference_on_window_thread, true)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DrawAnalysis(benchmark::State& state, bool reference) {
     Program program;
     Gap gap;
-    const kk::DrawAnalysisInput input{program.draws, program.draws.front().Datum, program.draws.front().Datum - 1, 6};
+    const kk::DrawAnalysisInput input{program.draws, program.draws.front().Datum,
+                                      program.draws.front().Datum - 1, 6};
     const kk::DrawAnalysis result = kk::runDrawAnalysis(input, [](double) { return true; });
     for (auto _ : state) {
         program.pick(program.draws.front().Datum);

@@ -89,7 +89,6 @@ void showComparison(QWidget* window, kk::Platform& platform, const kk::ChanceCom
     dialog->show();
 }
 
-
 } // namespace
 
 void TForm1::connectAnalyses() {

@@ -85,12 +85,13 @@ public:
     /// Starts `work` (after the previous work has ended); `work` must not throw.
     template <typename Work, typename Done> void start(QObject* owner, Work work, Done done) {
         wait();
-        m_future = QtConcurrent::run(&backgroundPool(), [owner, work = std::move(work), done = std::move(done)] {
-            auto result = work();
-            QMetaObject::invokeMethod(
-                owner, [done, result = std::move(result)]() mutable { done(std::move(result)); },
-                Qt::QueuedConnection);
-        });
+        m_future =
+            QtConcurrent::run(&backgroundPool(), [owner, work = std::move(work), done = std::move(done)] {
+                auto result = work();
+                QMetaObject::invokeMethod(
+                    owner, [done, result = std::move(result)]() mutable { done(std::move(result)); },
+                    Qt::QueuedConnection);
+            });
     }
 
     /// Waits until the work has ended (its result may still be queued).

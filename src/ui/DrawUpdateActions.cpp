@@ -85,7 +85,9 @@ void TForm1::LottoRurarerClick() {
         options.damagedAccepted = m_damagedAccepted;
         auto update = std::make_unique<kk::DrawUpdate>(options);
         // Another program may hold the database's lock for a while: the window waits beside it.
-        const auto prepare = [](kk::DrawUpdate& starting) { kk::awaitBeside([&starting] { starting.prepare(); }); };
+        const auto prepare = [](kk::DrawUpdate& starting) {
+            kk::awaitBeside([&starting] { starting.prepare(); });
+        };
         try {
             prepare(*update);
         } catch (const kk::DamagedDatabaseError& damaged) {

@@ -137,9 +137,9 @@ QList<QWidget*> TForm1::languageWindows() const {
     }
     // Dialogs opened later (the entry dialog, the comparison, the script dialog) while they are open.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget != m_numberDialog && qobject_cast<QDialog*>(widget) != nullptr && widget->isVisible() &&
-            widget->parentWidget() != nullptr && widget->parentWidget()->window() == this) {
-            windows.append(widget);
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog != nullptr && dialog != m_numberDialog && dialog->isVisible() && belongsHere(dialog)) {
+            windows.append(dialog);
         }
     }
     return windows;

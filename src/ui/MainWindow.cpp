@@ -604,6 +604,10 @@ void TForm1::showEvent(QShowEvent* event) {
     }
 }
 
+bool TForm1::belongsHere(const QDialog* dialog) const {
+    return dialog->parentWidget() != nullptr && dialog->parentWidget()->window() == this;
+}
+
 void TForm1::scaleDialogFont(QDialog* dialog) const {
     // The font the dialog was made with is its design font, kept on it at its first showing.
     static constexpr const char* kDesignFont = "kkDesignFont";
@@ -621,8 +625,9 @@ void TForm1::scaleDialogFont(QDialog* dialog) const {
 
 QString TForm1::dataFolderProblem() const {
     const QString cause = kk::folderWriteProblem(m_state.Home);
-    return cause.isEmpty() ? QString()
-                           : kk::text(kk::msg::DataFolderNotWritable).arg(QDir::toNativeSeparators(m_state.Home), cause);
+    return cause.isEmpty()
+               ? QString()
+               : kk::text(kk::msg::DataFolderNotWritable).arg(QDir::toNativeSeparators(m_state.Home), cause);
 }
 
 void TForm1::FormShow() {
@@ -709,14 +714,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::MouseButtonRelease:
         // The note that no draw service answers leads to where one is set.
-        if (watched == m_statusPanel2 && !m_serviceNote.isEmpty() && m_statusPanel2->text() == m_serviceNote) {
+        if (watched == m_statusPanel2 && !m_serviceNote.isEmpty() &&
+            m_statusPanel2->text() == m_serviceNote) {
             showInternetOptions();
         }
         break;
     case QEvent::Show:
         // Every dialog of the window takes the window's font scale each time it is shown.
-        if (auto* dialog = qobject_cast<QDialog*>(watched);
-            dialog != nullptr && dialog->parentWidget() != nullptr && dialog->parentWidget()->window() == this) {
+        if (auto* dialog = qobject_cast<QDialog*>(watched); dialog != nullptr && belongsHere(dialog)) {
             scaleDialogFont(dialog);
         }
         break;

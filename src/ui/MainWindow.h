@@ -246,6 +246,8 @@ private:
     /// Why nothing can be written in the data folder (Home), as the user is told; empty when the
     /// folder can be written.
     QString dataFolderProblem() const;
+    /// Whether `dialog` is one of this window's.
+    bool belongsHere(const QDialog* dialog) const;
     /// Gives `dialog` the window's font scale of its design font.
     void scaleDialogFont(QDialog* dialog) const;
     /// Shows in the status bar that no draw service answers; a click on it opens the Internet
@@ -382,7 +384,7 @@ private:
     TForm6* m_numberDialog = nullptr;
     QPlainTextEdit* m_messages = nullptr;
     QLabel* m_drawLine = nullptr;
-    QString m_serviceNote; ///< the status note that no draw service answers, which a click leads on from
+    QString m_serviceNote;      ///< the status note that no draw service answers, which a click leads on from
     QString m_databaseDrawLine; ///< what m_drawLine shows; the top bar takes it over when an update ends
     QDateEdit* m_targetDate = nullptr;
     QDateEdit* m_statisticsStart = nullptr;

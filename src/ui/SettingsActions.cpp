@@ -99,39 +99,41 @@ void TForm1::loadSettings() {
 void TForm1::storeSettings() {
     const bool normal = !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
     // A failure ends the writing; the window closes all the same, and says what was not kept.
-    const bool written = m_settings.writeValues([this, normal](const kk::SettingSpec& s) -> std::optional<QVariant> {
-        if (QAbstractButton* button = m_calculationPage->switchControl(s.control)) {
-            return button->isChecked();
-        }
-        if (QSpinBox* spinner = m_calculationPage->spinner(s.control)) {
-            return spinner->value();
-        }
-        if (s.control == QLatin1String("height") || s.control == QLatin1String("width")) {
-            if (!normal) {
-                return std::nullopt;
+    const bool written =
+        m_settings.writeValues([this, normal](const kk::SettingSpec& s) -> std::optional<QVariant> {
+            if (QAbstractButton* button = m_calculationPage->switchControl(s.control)) {
+                return button->isChecked();
             }
-            return s.control == QLatin1String("height") ? height() : width();
-        }
-        if (s.control == QLatin1String("sprache")) {
-            return m_state.sprache;
-        }
-        if (s.control == QLatin1String("ProxyHostEdit")) {
-            return m_proxyHost->text();
-        }
-        if (s.control == QLatin1String("ProxyPortEdit")) {
-            return m_proxyPort->text();
-        }
-        if (s.control == QLatin1String("DateTimePicker2")) {
-            return kk::dayNumberFromDate(m_statisticsStart->date());
-        }
-        if (auto* box = m_tipPage->findChild<QLineEdit*>(s.control)) {
-            return box->text();
-        }
-        return std::nullopt;
-    });
+            if (QSpinBox* spinner = m_calculationPage->spinner(s.control)) {
+                return spinner->value();
+            }
+            if (s.control == QLatin1String("height") || s.control == QLatin1String("width")) {
+                if (!normal) {
+                    return std::nullopt;
+                }
+                return s.control == QLatin1String("height") ? height() : width();
+            }
+            if (s.control == QLatin1String("sprache")) {
+                return m_state.sprache;
+            }
+            if (s.control == QLatin1String("ProxyHostEdit")) {
+                return m_proxyHost->text();
+            }
+            if (s.control == QLatin1String("ProxyPortEdit")) {
+                return m_proxyPort->text();
+            }
+            if (s.control == QLatin1String("DateTimePicker2")) {
+                return kk::dayNumberFromDate(m_statisticsStart->date());
+            }
+            if (auto* box = m_tipPage->findChild<QLineEdit*>(s.control)) {
+                return box->text();
+            }
+            return std::nullopt;
+        });
     if (!written) {
-        m_platform.showError(kk::text(kk::msg::SettingsNotSaved)
-                                 .arg(QDir::toNativeSeparators(m_settings.fileName()), m_settings.writeProblem()));
+        m_platform.showError(
+            kk::text(kk::msg::SettingsNotSaved)
+                .arg(QDir::toNativeSeparators(m_settings.fileName()), m_settings.writeProblem()));
     }
 }
 

@@ -224,7 +224,8 @@ void WheelDialog::SystemBerechnenClick() {
     m_result = WheelResult{};
     m_searching = true;
     m_stopCaption = std::make_unique<StopCaption>(m_start, [] { return kk::text(msg::WheelStop); });
-    for (QWidget* field : std::initializer_list<QWidget*>{m_numbers, m_hits, m_drawn, m_bonus, m_seconds, m_seed}) {
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{m_numbers, m_hits, m_drawn, m_bonus, m_seconds, m_seed}) {
         field->setEnabled(false);
     }
     m_progress->setValue(0);
@@ -240,8 +241,8 @@ void WheelDialog::SystemBerechnenClick() {
                     request,
                     [this](const WheelProgress& progress) {
                         // Queued: the dialog waits for the search before it goes.
-                        QMetaObject::invokeMethod(this, [this, progress] { showProgress(progress); },
-                                                  Qt::QueuedConnection);
+                        QMetaObject::invokeMethod(
+                            this, [this, progress] { showProgress(progress); }, Qt::QueuedConnection);
                     },
                     stop.get());
             } catch (const std::exception& error) {
@@ -276,7 +277,8 @@ void WheelDialog::finishSearch(WheelResult result, const QString& failure) {
     m_searching = false;
     m_result = std::move(result);
     m_stopCaption.reset();
-    for (QWidget* field : std::initializer_list<QWidget*>{m_numbers, m_hits, m_drawn, m_bonus, m_seconds, m_seed}) {
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{m_numbers, m_hits, m_drawn, m_bonus, m_seconds, m_seed}) {
         field->setEnabled(true);
     }
     m_progress->setValue(m_progress->maximum());

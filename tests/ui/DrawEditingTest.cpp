@@ -412,7 +412,6 @@ TEST_F(DrawEditingTest, ExportWritesEveryDrawToTheChosenFile) {
     EXPECT_TRUE(platform.allAnswersUsed());
 }
 
-
 // Another program holds the database's lock for a moment: the window waits for it beside its own
 // thread, so its timers run meanwhile (here the one that lets the other program finish), and the
 // change goes through instead of ending in "busy" after a frozen wait.
@@ -431,13 +430,17 @@ TEST_F(DrawEditingTest, EveryWriterWaitsForTheLockBesideTheWindow) {
              platform.queueYesNo(true);
              click(QStringLiteral("BitBtn6"));
          },
-         [](const std::vector<TZiehung>& stored) { EXPECT_EQ(stored.size(), 2u); }},
+         [](const std::vector<TZiehung>& stored) {
+             EXPECT_EQ(stored.size(), 2u);
+         }},
         {"import",
          [&] {
              platform.queueOpenFileName(csv);
              click(QStringLiteral("ImportCsvButton"));
          },
-         [](const std::vector<TZiehung>& stored) { EXPECT_EQ(stored.size(), 4u); }},
+         [](const std::vector<TZiehung>& stored) {
+             EXPECT_EQ(stored.size(), 4u);
+         }},
         {"entry",
          [&] {
              whenEntryDialogOpens([](TForm3& dialog) {

@@ -198,7 +198,8 @@ TEST_F(DrawUpdateWindowTest, AnUnreachableServiceEndsQuietlyWithANoteInTheStatus
     // The note names the way out, and a click on it goes there.
     EXPECT_TRUE(text(QStringLiteral("StatusBar1Panel2")).endsWith(QStringLiteral("(Internet-Optionen)")));
     QTest::mouseClick(label(QStringLiteral("StatusBar1Panel2")), Qt::LeftButton);
-    EXPECT_EQ(find<QTabWidget>(QStringLiteral("PageControl1"))->currentWidget()->objectName(), QStringLiteral("TabSheet3"));
+    EXPECT_EQ(find<QTabWidget>(QStringLiteral("PageControl1"))->currentWidget()->objectName(),
+              QStringLiteral("TabSheet3"));
 }
 
 TEST_F(DrawUpdateWindowTest, TheStopButtonEndsTheUpdateAndKeepsWhatCame) {

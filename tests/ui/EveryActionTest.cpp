@@ -122,9 +122,17 @@ TEST_F(EveryActionTest, NoActionTerminatesAndEachTellsOneClearErrorAtMost) {
         std::function<void()> prepare;
     };
     const std::vector<Case> cases = {
-        {"missing", [] {}},
-        {"a folder", [this] { QDir().mkpath(databasePath()); }},
-        {"garbage", [this] { writeBytes(databasePath(), randomRecords(150, 1999)); }},
+        {"missing",
+         [] {
+         }},
+        {"a folder",
+         [this] {
+             QDir().mkpath(databasePath());
+         }},
+        {"garbage",
+         [this] {
+             writeBytes(databasePath(), randomRecords(150, 1999));
+         }},
         {"locked by another writer",
          [this, &otherWriter] {
              writeDatabase(databasePath(), januaryDraws());
@@ -137,8 +145,8 @@ TEST_F(EveryActionTest, NoActionTerminatesAndEachTellsOneClearErrorAtMost) {
         otherWriter.reset();
         clearDatabase();
         c.prepare();
-        platform.answerUnscripted(
-            FakePlatform::StandingAnswers{true, QStringLiteral("1"), csv, folder.filePath(QStringLiteral("out.txt"))});
+        platform.answerUnscripted(FakePlatform::StandingAnswers{true, QStringLiteral("1"), csv,
+                                                                folder.filePath(QStringLiteral("out.txt"))});
         open();
         showActive();
         driven = 0;
@@ -149,7 +157,8 @@ TEST_F(EveryActionTest, NoActionTerminatesAndEachTellsOneClearErrorAtMost) {
         auto* systems = window->findChild<WheelDialog*>();
         ASSERT_NE(systems, nullptr);
         systems->show();
-        systems->findChild<QLineEdit*>(QStringLiteral("SystemZahlen"))->setText(QStringLiteral("1 2 3 4 5 6 7"));
+        systems->findChild<QLineEdit*>(QStringLiteral("SystemZahlen"))
+            ->setText(QStringLiteral("1 2 3 4 5 6 7"));
         systems->findChild<QSpinBox*>(QStringLiteral("SystemGezogen"))->setValue(3);
         systems->findChild<QSpinBox*>(QStringLiteral("SystemTreffer"))->setValue(3);
         systems->findChild<QSpinBox*>(QStringLiteral("SystemZeit"))->setValue(1);
@@ -157,9 +166,8 @@ TEST_F(EveryActionTest, NoActionTerminatesAndEachTellsOneClearErrorAtMost) {
         systems->findChild<QAbstractButton*>(QStringLiteral("SystemBerechnen"))->click();
         ASSERT_TRUE(found.wait(30000));
         for (const char* name : {"SystemAufZettel", "SystemSpeichern"}) {
-            drive(QString::fromLatin1(name), [systems, name] {
-                systems->findChild<QAbstractButton*>(QLatin1String(name))->click();
-            });
+            drive(QString::fromLatin1(name),
+                  [systems, name] { systems->findChild<QAbstractButton*>(QLatin1String(name))->click(); });
         }
         // Dialogs the actions left open (a comparison with chance, the systems dialog) and their
         // own buttons.

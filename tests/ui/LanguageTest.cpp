@@ -391,10 +391,11 @@ TEST_F(LanguageSwitchTest, TheShippedFilesReachEveryControlAfterEveryPageWasVisi
     showActive();
     click(QStringLiteral("SystemButton"));
     // Each language's menu item.
-    const std::vector<std::pair<QString, QString>> switches = {{QStringLiteral("en"), QStringLiteral("Englich1")},
-                                                               {QStringLiteral("ru"), QStringLiteral("Russisch1")},
-                                                               {QStringLiteral("cn"), QStringLiteral("N2")},
-                                                               {QStringLiteral("de"), QStringLiteral("Deutsch1")}};
+    const std::vector<std::pair<QString, QString>> switches = {
+        {QStringLiteral("en"), QStringLiteral("Englich1")},
+        {QStringLiteral("ru"), QStringLiteral("Russisch1")},
+        {QStringLiteral("cn"), QStringLiteral("N2")},
+        {QStringLiteral("de"), QStringLiteral("Deutsch1")}};
     for (const auto& [code, item] : switches) {
         SCOPED_TRACE(code.toStdString());
         for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
@@ -409,7 +410,8 @@ TEST_F(LanguageSwitchTest, TheShippedFilesReachEveryControlAfterEveryPageWasVisi
         find<QAction>(item)->trigger();
         if (const char* shots = std::getenv("KK_SCREENSHOTS")) {
             find<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(0);
-            window->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/switched-to-%1.png").arg(code));
+            window->grab().save(QString::fromLocal8Bit(shots) +
+                                QStringLiteral("/switched-to-%1.png").arg(code));
         }
 
         QStringList language;
@@ -418,7 +420,8 @@ TEST_F(LanguageSwitchTest, TheShippedFilesReachEveryControlAfterEveryPageWasVisi
         for (QWidget* w : window->languageWindows()) {
             for (const TranslatableControl& control : translatableControls(w)) {
                 for (qsizetype k = 0; k * 5 + 1 < list.size(); ++k) {
-                    if (list[k * 5].trimmed() != control.window || list[k * 5 + 1].trimmed() != control.name) {
+                    if (list[k * 5].trimmed() != control.window ||
+                        list[k * 5 + 1].trimmed() != control.name) {
                         continue;
                     }
                     if (control.kind != ControlKind::EditBox) {

@@ -6,11 +6,8 @@
 #include "base/MessageTable.h"
 #include "draws/DrawFile.h"
 #include "ui/ElidedLabel.h"
-#include "ui/TipPage.h"
-#include "stats/ChanceComparison.h"
 #include "ui/NumberDialog.h"
-#include "ui/DrawEntryDialog.h"
-#include "ui/ChanceDialog.h"
+#include "ui/TipPage.h"
 #include "ui/WheelDialog.h"
 
 #include <QCheckBox>
@@ -764,16 +761,16 @@ TEST_F(MainWindowTest, AnUnwritableDataFolderIsToldOnceWithItsCause) {
     // data folder.
     const QString programDir = folder.filePath(QStringLiteral("bin"));
     ASSERT_TRUE(QDir().mkpath(programDir));
-    const QString resources = QDir::cleanPath(programDir + QLatin1Char('/') + QString::fromUtf8(kInstalledResourceFolder));
+    const QString resources =
+        QDir::cleanPath(programDir + QLatin1Char('/') + QString::fromUtf8(kInstalledResourceFolder));
     ASSERT_TRUE(QDir().mkpath(resources));
     writeBytes(resources + QStringLiteral("/yippee.wav"), "RIFF");
     const QString blocker = folder.filePath(QStringLiteral("blocker"));
     writeBytes(blocker, "a file where the data folders would be");
     const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(blocker));
-    const auto restore = qScopeGuard([&dataHome] {
-        dataHome.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", dataHome);
-    });
+    const auto restore = qScopeGuard(
+        [&dataHome] { dataHome.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", dataHome); });
     settings = std::make_unique<Settings>(blocker + QStringLiteral("/settings.ini"));
     settings->setValue("ServiceAddress", QString());
 
@@ -782,18 +779,20 @@ TEST_F(MainWindowTest, AnUnwritableDataFolderIsToldOnceWithItsCause) {
     QTest::qWait(50);
     window->activateWindow(); // a box closed: the window is active again
     QTest::qWait(50);
-    const QString data = QDir::toNativeSeparators(blocker + QStringLiteral("/") + QCoreApplication::applicationName() + QStringLiteral("/"));
+    const QString data = QDir::toNativeSeparators(blocker + QStringLiteral("/") +
+                                                  QCoreApplication::applicationName() + QStringLiteral("/"));
     ASSERT_EQ(platform.errors.size(), 1) << platform.errors.join('\n').toStdString();
-    EXPECT_EQ(platform.errors[0], kk::text(msg::DataFolderNotWritable).arg(data, QString::fromLocal8Bit(std::strerror(ENOTDIR))));
+    EXPECT_EQ(platform.errors[0],
+              kk::text(msg::DataFolderNotWritable).arg(data, QString::fromLocal8Bit(std::strerror(ENOTDIR))));
     EXPECT_TRUE(platform.messages.empty()) << platform.messages[0].text.toStdString();
 
     // Settings that cannot be saved at close are not lost without a word.
     platform.clearRecords();
     window->close();
     ASSERT_EQ(platform.errors.size(), 1);
-    EXPECT_TRUE(platform.errors[0].startsWith(kk::text(msg::SettingsNotSaved)
-                                                  .arg(blocker + QStringLiteral("/settings.ini"),
-                                                       QString::fromLocal8Bit(std::strerror(ENOTDIR)))))
+    EXPECT_TRUE(platform.errors[0].startsWith(
+        kk::text(msg::SettingsNotSaved)
+            .arg(blocker + QStringLiteral("/settings.ini"), QString::fromLocal8Bit(std::strerror(ENOTDIR)))))
         << platform.errors[0].toStdString();
 }
 
@@ -821,14 +820,16 @@ TEST_F(MainWindowTest, EveryDialogTakesTheWindowsFontScale) {
     ASSERT_GT(scale, 1.4);
     for (std::size_t i = 0; i < dialogs.size(); ++i) {
         dialogs[i]->show();
-        EXPECT_DOUBLE_EQ(dialogs[i]->font().pointSizeF(), designPoints[i] * scale) << dialogs[i]->objectName().toStdString();
+        EXPECT_DOUBLE_EQ(dialogs[i]->font().pointSizeF(), designPoints[i] * scale)
+            << dialogs[i]->objectName().toStdString();
         dialogs[i]->hide();
     }
     w.resize(design);
     settle();
     for (std::size_t i = 0; i < dialogs.size(); ++i) {
         dialogs[i]->show();
-        EXPECT_DOUBLE_EQ(dialogs[i]->font().pointSizeF(), designPoints[i]) << dialogs[i]->objectName().toStdString();
+        EXPECT_DOUBLE_EQ(dialogs[i]->font().pointSizeF(), designPoints[i])
+            << dialogs[i]->objectName().toStdString();
         dialogs[i]->hide();
     }
 }
