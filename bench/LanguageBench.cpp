@@ -3,6 +3,7 @@
 // activation without them; and a real switch of language, which walks every window.
 #include "DrawFixtures.h"
 #include "FakePlatform.h"
+#include "WindowBenchMain.h"
 
 #include "app/Settings.h"
 #include "draws/SyntheticHistory.h"
@@ -94,10 +95,5 @@ BENCHMARK(BM_LanguageSwitch)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kk::bench::runWindowBenchmarks(argc, argv);
 }

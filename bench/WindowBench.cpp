@@ -9,6 +9,7 @@
 // window once did it.
 #include "DrawFixtures.h"
 #include "FakePlatform.h"
+#include "WindowBenchMain.h"
 
 #include "analysis/HistoricalAnalysis.h"
 #include "app/Settings.h"
@@ -201,10 +202,5 @@ BENCHMARK_CAPTURE(BM_OptionAnalysis, reference_comparison_on_window_thread, true
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kk::bench::runWindowBenchmarks(argc, argv);
 }
