@@ -92,7 +92,8 @@ void backtestCommand(const CommandContext& context) {
     const QStringList messages = defaultMessageTable();
     const OptionAnalysis result = runOptionAnalysis(input, messages);
     const int weeks = static_cast<int>(result.weeks.size());
-    const QStringList report = optionReport(result.sums, weeks, input.options.UpDown8, messages);
+    // The report in the language of every other line the command prints.
+    const QStringList report = optionReport(result.sums, weeks, input.options.UpDown8, currentMessageTable());
     const ComparedWeeks compared = comparedWeeks(result);
     const ChanceComparison comparison = compareRounds(compared.rounds);
     if (context.json) {
@@ -122,7 +123,7 @@ void backtestCommand(const CommandContext& context) {
     if (const QString note = notCountedNote(compared.notCounted); !note.isEmpty()) {
         context.out << note << '\n';
     }
-    context.out << chanceReport(comparison, ChanceUnit::Row);
+    context.out << chanceReport(comparison, ChanceUnit::Row) << '\n';
 }
 
 void repeatsCommand(const CommandContext& context) {
@@ -137,7 +138,8 @@ void repeatsCommand(const CommandContext& context) {
 
     // Every place the window would ask "Weiter?" is listed, and the analysis goes on.
     const DrawAnalysis result = runDrawAnalysis(input, [](double) { return true; });
-    const QStringList report = drawReport(result, defaultMessageTable());
+    // The report in the language of every other line the command prints.
+    const QStringList report = drawReport(result, currentMessageTable());
     const std::optional<ChanceComparison> comparison = compareWithChance(draws, result);
     if (context.json) {
         QJsonArray earlier;
@@ -165,7 +167,7 @@ void repeatsCommand(const CommandContext& context) {
     }
     printLines(context, report);
     if (comparison) {
-        context.out << '\n' << chanceReport(*comparison, ChanceUnit::Comparison);
+        context.out << '\n' << chanceReport(*comparison, ChanceUnit::Comparison) << '\n';
     }
     for (const DrawAnalysis::Found& place : result.found) {
         context.out << "found: " << dateFromDayNumber(place.draw).toString(Qt::ISODate) << " against "

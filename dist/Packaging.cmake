@@ -6,17 +6,24 @@ set(CPACK_PACKAGE_NAME kronkugel)
 set(CPACK_PACKAGE_VENDOR Velmar)
 set(CPACK_PACKAGE_CONTACT "Velmar <kronkugel@velmar.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Tip generator for the Kronkugel lottery")
+# Lines of at most 80 characters, as Debian's policy wants the extended description.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Kronkugel keeps a local database of past draws of the Kronkugel lottery (five numbers of\n\
-1 to 69 and a bonus ball of 1 to 26), shows their statistics as bar charts and computes up to\n\
-twelve tip rows under many statistical conditions. It checks rows against past draws,\n\
-back-tests its options, builds systems with a verified guarantee, prints and saves rows and\n\
-hands them to online sellers, in nine languages. kronkugel-cli runs every feature from the\n\
-command line; kronkugel-service is a local stand-in for the maker's draw service.")
+    "Kronkugel keeps a local database of past draws of the Kronkugel lottery\n\
+(five numbers of 1 to 69 and a bonus ball of 1 to 26), shows their statistics\n\
+as bar charts and computes up to twelve tip rows under many statistical\n\
+conditions. It checks rows against past draws, back-tests its options, builds\n\
+systems with a verified guarantee, prints and saves rows and hands them to\n\
+online sellers, in nine languages. kronkugel-cli runs every feature from the\n\
+command line; kronkugel-service is a local stand-in for the maker's draw\n\
+service.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# The first Debian revision of the upstream version: a package of its own, not a native one, so
+# its change log is changelog.Debian.gz.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+# The section of the desktop entry's category (Utility).
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kronkugel.velmar.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded as plugins, so no binary names them: the platform plugins a window needs to show

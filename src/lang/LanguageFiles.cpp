@@ -115,9 +115,10 @@ const QStringList* TextFileCache::lines(const QString& path) {
 
 namespace {
 
-// The placeholders of a text, sorted: "%2 of %1" and "%1 von %2" hold the same ones.
+// The placeholders of a text, sorted: "%2 of %1" and "%1 von %2" hold the same ones. Besides the
+// program's %1, %2 … they are Qt's own of a progress bar: %v (value), %m (maximum), %p (percent).
 QStringList placeholders(const QString& text) {
-    static const QRegularExpression marker(QStringLiteral("%(\\d+)"));
+    static const QRegularExpression marker(QStringLiteral("%(\\d+|[mpv](?!\\w))"));
     QStringList found;
     auto matches = marker.globalMatch(text);
     while (matches.hasNext()) {

@@ -103,8 +103,9 @@ struct LanguageProblem {
 /// Checks a folder of language files for translators: the list file exists and has whole entries;
 /// when `expectedEntries` is given (window and control name per entry, from the program's own
 /// list), the list names exactly those; every language file has two lines per entry and every
-/// message file `messageRows` lines; a message row keeps the placeholders (%1, %2 ...) of the
-/// corresponding row of `referenceMessages`; no file holds bytes that decode to U+FFFD.
+/// message file `messageRows` lines; a message row keeps the placeholders (%1, %2 ..., and Qt's
+/// %v, %m, %p of a progress bar) of the corresponding row of `referenceMessages`; no file holds
+/// bytes that decode to U+FFFD.
 std::vector<LanguageProblem> checkLanguageFolder(const QString& folder, int messageRows,
                                                  const QStringList& referenceMessages,
                                                  const std::optional<QStringList>& expectedList);

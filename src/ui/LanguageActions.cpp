@@ -165,6 +165,11 @@ void TForm1::DateiLaden1Click() {
                 }
             }
             kk::applyLanguage(languageWindows(), *list, *language);
+            // The desktop puts the program's name after every window's title: the main window's
+            // title in this language, which then stands alone on the main window.
+            if (!windowTitle().isEmpty()) {
+                QGuiApplication::setApplicationDisplayName(windowTitle());
+            }
             fitMinimumSizeToLanguage();
             const QString code = codeOfLanguageFile(m_languageFileName);
             useQtTranslations(code);

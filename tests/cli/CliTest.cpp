@@ -1190,9 +1190,10 @@ TEST_F(GenerateCliTest, BacktestRunsTheOptionAnalysisOfTheWindow) {
     EXPECT_EQ(result[QStringLiteral("weeks")].toInt(), static_cast<int>(expected.weeks.size()));
     EXPECT_EQ(result[QStringLiteral("rows")].toInt(), 4);
     EXPECT_EQ(result[QStringLiteral("seed")].toInteger(), expected.finalSeed);
+    // The report speaks the command line's language, as its other lines do.
     EXPECT_EQ(result[QStringLiteral("report")].toArray(),
               QJsonArray::fromStringList(kk::optionReport(
-                  expected.sums, static_cast<int>(expected.weeks.size()), 4, kk::defaultMessageTable())));
+                  expected.sums, static_cast<int>(expected.weeks.size()), 4, kk::currentMessageTable())));
     const QJsonArray sums = result[QStringLiteral("sums")].toArray();
     ASSERT_EQ(sums.size(), 6);
     EXPECT_EQ(sums[3].toArray()[0].toInteger(), expected.sums[3][0]);
@@ -1237,8 +1238,12 @@ TEST_F(CliTest, RepeatsListsEveryPlaceTheWindowWouldAskAbout) {
               (QJsonArray{QJsonObject{{"draw", "2017-01-07"}, {"earlier", "2017-01-04"}, {"hits", 3}},
                           QJsonObject{{"draw", "2017-01-11"}, {"earlier", "2017-01-04"}, {"hits", 5}},
                           QJsonObject{{"draw", "2017-01-11"}, {"earlier", "2017-01-07"}, {"hits", 3}}}));
+    // In the command line's language, as its other lines are.
     EXPECT_EQ(result[QStringLiteral("report")].toArray().first().toString(),
-              QStringLiteral("Treffer von Ziehungen in der Datenbank"));
+              QStringLiteral("Hits of draws in the database"));
+    // The plain output ends its last line.
+    EXPECT_TRUE(cli({"repeats", "--db", db, "--date", "2017-01-11", "--from", "2017-01-01", "--threshold", "6"})
+                    .out.endsWith(QLatin1Char('\n')));
     QJsonArray observed;
     for (const QJsonValue& c : result[QStringLiteral("comparison")][QStringLiteral("classes")].toArray()) {
         observed.append(c[QStringLiteral("observed")]);
@@ -1283,6 +1288,16 @@ TEST_F(CliTest, LanguageCheckNamesTheFileAndLineATranslatorMustMend) {
     writeFile(QStringLiteral("land/Kron_it.txt.meld"),
               (messages.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 
+    // Qt's own placeholders count as much as the program's: a progress text without its %v.
+    QStringList spanish;
+    ASSERT_TRUE(kk::readTextLines(copy + QStringLiteral("/Kron_es.txt.meld"), spanish));
+    int progressRow = 0;
+    while (!spanish[progressRow].contains(QStringLiteral("%v"))) {
+        ++progressRow;
+    }
+    spanish[progressRow].replace(QStringLiteral("%v"), QStringLiteral("v"));
+    writeFile(QStringLiteral("land/Kron_es.txt.meld"), (spanish.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+
     const CliResult broken = cli({QStringLiteral("language-check"), QStringLiteral("--dir"), copy});
     EXPECT_EQ(broken.status, 1);
     EXPECT_TRUE(broken.out.contains(QStringLiteral("Kron_fr.txt:%1: has %1 lines").arg(french.size())))
@@ -1290,7 +1305,12 @@ TEST_F(CliTest, LanguageCheckNamesTheFileAndLineATranslatorMustMend) {
     EXPECT_TRUE(broken.out.contains(
         QStringLiteral("Kron_it.txt.meld:%1: row %2 has the placeholders").arg(row + 1).arg(row)))
         << broken.out.toStdString();
-    EXPECT_TRUE(broken.out.endsWith(QStringLiteral("2 problem(s)\n"))) << broken.out.toStdString();
+    EXPECT_TRUE(broken.out.contains(QStringLiteral("Kron_es.txt.meld:%1: row %2 has the placeholders ")
+                                        .arg(progressRow + 1)
+                                        .arg(progressRow) +
+                                    QStringLiteral("\"%1 %m\" where the program fills \"%1 %m %v\"")))
+        << broken.out.toStdString();
+    EXPECT_TRUE(broken.out.endsWith(QStringLiteral("3 problem(s)\n"))) << broken.out.toStdString();
 
     EXPECT_EQ(
         cli({QStringLiteral("language-check"), QStringLiteral("--dir"), path(QStringLiteral("none"))}).status,

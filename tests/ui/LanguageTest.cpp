@@ -163,6 +163,8 @@ TEST_F(LanguageSwitchTest, AFirstStartSpeaksEnglishInEveryKindOfControl) {
     EXPECT_EQ(caption("RadioGroup1"), QStringLiteral("en: Kronkugel Option"));
     EXPECT_EQ(tabText(0), QStringLiteral("en: Tipp-Übersicht"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("en: Velmars Kronkugel"));
+    // The name the desktop puts after each window's title follows the language too.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("en: Velmars Kronkugel"));
     // The number dialog, made at start, too.
     EXPECT_EQ(window->numberDialog()->windowTitle(), QStringLiteral("en: Welche Zahlen für die Berechnung"));
     EXPECT_EQ(window->numberDialog()->findChild<QAbstractButton*>(QStringLiteral("BitBtn3"))->text(),
