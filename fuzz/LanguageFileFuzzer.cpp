@@ -46,5 +46,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
+    // The same lines as captions and as a scope file: a shortcut letter is one that follows an
+    // '&' in its caption, and scopes overlap both ways or not at all.
+    for (qsizetype i = 0; i < lines.size() && i < 400; ++i) {
+        if (const auto letter = kk::shortcutLetter(lines[i])) {
+            bool marked = false;
+            for (qsizetype c = 0; c + 1 < lines[i].size(); ++c) {
+                marked = marked || (lines[i][c] == QLatin1Char('&') && lines[i][c + 1].toLower() == *letter);
+            }
+            if (!marked) {
+                std::abort();
+            }
+        }
+        if (i > 0 && kk::scopesOverlap(lines[i - 1], lines[i]) != kk::scopesOverlap(lines[i], lines[i - 1])) {
+            std::abort();
+        }
+    }
     return 0;
 }

@@ -41,6 +41,34 @@ QString listFilePath(const QString& languageFolder) {
     return languageFolder + QStringLiteral("kronkugel.txt");
 }
 
+QString scopeFilePath(const QString& languageFolder) {
+    return languageFolder + QStringLiteral("kronkugel.scopes");
+}
+
+std::optional<QChar> shortcutLetter(const QString& caption) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&')) {
+            continue;
+        }
+        if (caption[i + 1] == QLatin1Char('&')) {
+            ++i; // "&&" shows one '&'
+            continue;
+        }
+        return caption[i + 1].toLower();
+    }
+    return std::nullopt;
+}
+
+bool scopesOverlap(const QString& a, const QString& b) {
+    if (a == QLatin1String("-") || b == QLatin1String("-") || a.isEmpty() || b.isEmpty()) {
+        return false;
+    }
+    const auto within = [](const QString& inner, const QString& outer) {
+        return inner == outer || inner.startsWith(outer + QLatin1Char('/'));
+    };
+    return within(a, b) || within(b, a);
+}
+
 QString languageFilePath(const QString& languageFolder, const QString& code) {
     return languageFolder + QStringLiteral("Kron_") + code + QStringLiteral(".txt");
 }
@@ -132,6 +160,54 @@ QString name(const QString& path) {
     return QFileInfo(path).fileName();
 }
 
+// Captions of one language file that share a shortcut letter where they are shown together.
+void checkShortcuts(const QString& path, const QStringList& list, const QStringList& scopes,
+                    const QStringList& lines, std::vector<LanguageProblem>& problems) {
+    const qsizetype entries = std::min(scopes.size(), list.size() / kListLinesPerEntry);
+    struct Shortcut {
+        qsizetype entry;
+        QChar letter;
+    };
+    std::vector<Shortcut> shortcuts;
+    for (qsizetype k = 0; k < entries; ++k) {
+        if (const auto letter = shortcutLetter(lines.value(k * kLanguageLinesPerEntry))) {
+            shortcuts.push_back({k, *letter});
+        }
+    }
+    const auto control = [&list](qsizetype entry) {
+        return list[entry * kListLinesPerEntry].trimmed() + QLatin1Char('.') +
+               list[entry * kListLinesPerEntry + 1].trimmed();
+    };
+    // The language menu keeps its caption in every language.
+    const QString languageMenu = QString::fromUtf8(kLanguageMenuCaption);
+    const QString languageMenuScope = QString::fromUtf8(kLanguageMenuScope);
+    for (const Shortcut& b : shortcuts) {
+        if (b.letter == shortcutLetter(languageMenu) && scopesOverlap(scopes[b.entry].trimmed(), languageMenuScope)) {
+            problems.push_back({name(path), static_cast<int>(b.entry * kLanguageLinesPerEntry + 1),
+                                QStringLiteral("the shortcut &%1 of \"%2\" (%3) is also that of the language menu "
+                                               "\"%4\", shown at the same time")
+                                    .arg(QString(b.letter).toUpper(), lines[b.entry * kLanguageLinesPerEntry],
+                                         control(b.entry), languageMenu)});
+        }
+    }
+    for (std::size_t j = 0; j < shortcuts.size(); ++j) {
+        for (std::size_t i = 0; i < j; ++i) {
+            const Shortcut& a = shortcuts[i];
+            const Shortcut& b = shortcuts[j];
+            if (a.letter != b.letter || !scopesOverlap(scopes[a.entry].trimmed(), scopes[b.entry].trimmed())) {
+                continue;
+            }
+            problems.push_back({name(path), static_cast<int>(b.entry * kLanguageLinesPerEntry + 1),
+                                QStringLiteral("the shortcut &%1 of \"%2\" (%3) is also that of \"%4\" (%5), "
+                                               "shown at the same time")
+                                    .arg(QString(b.letter).toUpper(), lines[b.entry * kLanguageLinesPerEntry],
+                                         control(b.entry), lines[a.entry * kLanguageLinesPerEntry],
+                                         control(a.entry))});
+            break;
+        }
+    }
+}
+
 void checkDecoding(const QString& path, const QStringList& lines, std::vector<LanguageProblem>& problems) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines[i].contains(QChar::ReplacementCharacter)) {
@@ -187,6 +263,17 @@ std::vector<LanguageProblem> checkLanguageFolder(const QString& folder, int mess
             }
         }
     }
+    const QString scopePath = scopeFilePath(base);
+    QStringList scopes;
+    if (!readTextLines(scopePath, scopes, &why)) {
+        problems.push_back({name(scopePath), 0, QStringLiteral("the shortcut scope file %1").arg(why)});
+        scopes.clear();
+    } else if (scopes.size() != entries) {
+        problems.push_back({name(scopePath), static_cast<int>(scopes.size()),
+                            QStringLiteral("has %1 lines; the list's %2 entries need one each")
+                                .arg(scopes.size())
+                                .arg(entries)});
+    }
     for (const Language& language : languages()) {
         const QString code = QString::fromLatin1(language.code);
         const QString path = languageFilePath(base, code);
@@ -195,6 +282,7 @@ std::vector<LanguageProblem> checkLanguageFolder(const QString& folder, int mess
             problems.push_back({name(path), 0, QStringLiteral("the language file %1").arg(why)});
         } else {
             checkDecoding(path, lines, problems);
+            checkShortcuts(path, list, scopes, lines, problems);
             if (lines.size() != qsizetype(entries) * kLanguageLinesPerEntry) {
                 problems.push_back({name(path), static_cast<int>(lines.size()),
                                     QStringLiteral("has %1 lines; the list's %2 entries need %3")

@@ -32,6 +32,10 @@ std::optional<Language> languageByCode(const QString& code);
 QString languageFolder(const QString& resourceFolder);
 /// land/kronkugel.txt: five lines per translatable control.
 QString listFilePath(const QString& languageFolder);
+/// land/kronkugel.scopes: one line per list entry, where the control's shortcut letter is live:
+/// its window and the tab pages it lies on ("Form1/TabSheet6/TabSheet9"), "-" for a control that
+/// is never shown. Two controls whose scopes are equal or one within the other are shown together.
+QString scopeFilePath(const QString& languageFolder);
 /// land/Kron_<code>.txt: two lines per control, in list order.
 QString languageFilePath(const QString& languageFolder, const QString& code);
 /// The message file of a language file: its name + ".meld".
@@ -93,6 +97,17 @@ private:
     int m_reads = 0;
 };
 
+/// The caption of the language menu, the same in every language, and the scope of its shortcut.
+inline constexpr char kLanguageMenuCaption[] = "Sprache/&Language";
+inline constexpr char kLanguageMenuScope[] = "Form1";
+
+/// The shortcut letter of a caption, lower case: the character after its first single '&' ("&&"
+/// is a plain '&'); none when it has no shortcut.
+std::optional<QChar> shortcutLetter(const QString& caption);
+
+/// Whether controls of these two shortcut scopes are shown together.
+bool scopesOverlap(const QString& a, const QString& b);
+
 /// One finding of the language check.
 struct LanguageProblem {
     QString file;   ///< file name within the folder
@@ -105,7 +120,8 @@ struct LanguageProblem {
 /// list), the list names exactly those; every language file has two lines per entry and every
 /// message file `messageRows` lines; a message row keeps the placeholders (%1, %2 ..., and Qt's
 /// %v, %m, %p of a progress bar) of the corresponding row of `referenceMessages`; no file holds
-/// bytes that decode to U+FFFD.
+/// bytes that decode to U+FFFD; within one scope (the scope file), no two captions of a language
+/// file share a shortcut letter.
 std::vector<LanguageProblem> checkLanguageFolder(const QString& folder, int messageRows,
                                                  const QStringList& referenceMessages,
                                                  const std::optional<QStringList>& expectedList);

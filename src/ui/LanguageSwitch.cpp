@@ -10,6 +10,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -266,6 +268,70 @@ QStringList designLanguageFileOf(const QList<QWidget*>& windows) {
     QStringList lines;
     for (const TranslatableControl& control : translatedControls(windows)) {
         lines << captionOf(control) << hintOf(control);
+    }
+    return lines;
+}
+
+namespace {
+
+// The window and the tab pages `widget` lies on, outermost first: "Form1/TabSheet6/TabSheet9".
+QString scopeOfWidget(const QWidget* widget, const QString& windowName) {
+    QStringList pages;
+    for (const QWidget* at = widget; at != nullptr && !at->isWindow(); at = at->parentWidget()) {
+        if (tabWidgetOf(at) != nullptr) {
+            pages.prepend(at->objectName());
+        }
+    }
+    pages.prepend(windowName);
+    return pages.join(QLatin1Char('/'));
+}
+
+QString scopeOf(const TranslatableControl& control) {
+    const QString window = control.window.isEmpty() ? control.name : control.window;
+    switch (control.kind) {
+    case ControlKind::Window:
+        return window;
+    case ControlKind::MenuItem: {
+        auto* action = static_cast<QAction*>(control.control);
+        if (!action->isVisible()) {
+            return QStringLiteral("-");
+        }
+        // An item of the menu bar is live in the whole window, one of a drop-down menu only while
+        // that menu is open, one of a tool bar where the tool bar is.
+        const QObjectList holders = action->associatedObjects();
+        for (QObject* holder : holders) {
+            if (qobject_cast<QMenuBar*>(holder) != nullptr) {
+                return window;
+            }
+        }
+        for (QObject* holder : holders) {
+            if (auto* menu = qobject_cast<QMenu*>(holder); menu != nullptr && !menu->objectName().isEmpty()) {
+                return window + QStringLiteral("/menu:") + menu->objectName();
+            }
+            if (auto* widget = qobject_cast<QWidget*>(holder); widget != nullptr && qobject_cast<QMenu*>(holder) == nullptr) {
+                return scopeOfWidget(widget, window);
+            }
+        }
+        return window;
+    }
+    case ControlKind::TabPage: {
+        // A page's caption is on the tab bar of its tab widget.
+        auto* page = static_cast<QWidget*>(control.control);
+        return scopeOfWidget(tabWidgetOf(page), window);
+    }
+    case ControlKind::Text:
+    case ControlKind::EditBox:
+        return scopeOfWidget(static_cast<QWidget*>(control.control), window);
+    }
+    return window;
+}
+
+} // namespace
+
+QStringList scopeFileOf(const QList<QWidget*>& windows) {
+    QStringList lines;
+    for (const TranslatableControl& control : translatedControls(windows)) {
+        lines << scopeOf(control);
     }
     return lines;
 }

@@ -60,5 +60,8 @@ int applyLanguage(const QList<QWidget*>& windows, const QStringList& listLines, 
 /// their design texts (two lines per control): the files the translators start from.
 QStringList listFileOf(const QList<QWidget*>& windows);
 QStringList designLanguageFileOf(const QList<QWidget*>& windows);
+/// The shortcut scope of every entry of listFileOf(windows), one line each (scopeFilePath): where
+/// the control's shortcut letter is live.
+QStringList scopeFileOf(const QList<QWidget*>& windows);
 
 } // namespace kk

@@ -11,6 +11,7 @@
 #include "draws/DrawFile.h"
 #include "draws/DrawUpdate.h"
 #include "generate/Random.h"
+#include "lang/LanguageFiles.h"
 #include "platform/Platform.h"
 #include "submit/Cart.h"
 #include "ui/BackgroundWork.h"
@@ -189,7 +190,7 @@ void TForm1::buildMenu() {
     QAction* calculate = addItem(QStringLiteral("Berechnen1"), QStringLiteral("&Berechnen"),
                                  QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(calculate, &QAction::triggered, this, &TForm1::Label28Click);
-    auto* languages = new QMenu(QStringLiteral("Sprache/&Language"), bar);
+    auto* languages = new QMenu(QString::fromUtf8(kk::kLanguageMenuCaption), bar);
     languages->setObjectName(QStringLiteral("SpracheLanguage1Menu"));
     languages->menuAction()->setObjectName(QStringLiteral("SpracheLanguage1"));
     buildLanguageMenu(languages);

@@ -133,9 +133,9 @@ WheelDialog::WheelDialog(Platform& platform, SheetAccess sheet, QWidget* parent)
     m_rows->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_rows->setMinimumHeight(160);
 
-    m_toSheet = button(this, QStringLiteral("SystemAufZettel"), QStringLiteral("Auf den &Zettel"),
+    m_toSheet = button(this, QStringLiteral("SystemAufZettel"), QStringLiteral("&Auf den Zettel"),
                        QStringLiteral("Schreibt die Tipps in die nicht gesperrten Reihen des Zettels"));
-    m_save = button(this, QStringLiteral("SystemSpeichern"), QStringLiteral("&Speichern …"),
+    m_save = button(this, QStringLiteral("SystemSpeichern"), QStringLiteral("S&peichern …"),
                     QStringLiteral("Speichert die Tipps als Tippdateien zu je zwölf Reihen und als druckbare Liste"));
     auto* close = button(this, QStringLiteral("SystemSchliessen"), QStringLiteral("S&chließen"), QString());
     auto* buttons = new QHBoxLayout;

@@ -1298,6 +1298,14 @@ TEST_F(CliTest, LanguageCheckNamesTheFileAndLineATranslatorMustMend) {
     spanish[progressRow].replace(QStringLiteral("%v"), QStringLiteral("v"));
     writeFile(QStringLiteral("land/Kron_es.txt.meld"), (spanish.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 
+    // Two captions shown together with one shortcut letter: Alt+C would calculate, never close.
+    QStringList english;
+    ASSERT_TRUE(kk::readTextLines(copy + QStringLiteral("/Kron_en.txt"), english));
+    const qsizetype close = english.indexOf(QStringLiteral("Cl&ose"));
+    ASSERT_GE(close, 0);
+    english[close] = QStringLiteral("&Close");
+    writeFile(QStringLiteral("land/Kron_en.txt"), (english.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+
     const CliResult broken = cli({QStringLiteral("language-check"), QStringLiteral("--dir"), copy});
     EXPECT_EQ(broken.status, 1);
     EXPECT_TRUE(broken.out.contains(QStringLiteral("Kron_fr.txt:%1: has %1 lines").arg(french.size())))
@@ -1310,7 +1318,12 @@ TEST_F(CliTest, LanguageCheckNamesTheFileAndLineATranslatorMustMend) {
                                         .arg(progressRow) +
                                     QStringLiteral("\"%1 %m\" where the program fills \"%1 %m %v\"")))
         << broken.out.toStdString();
-    EXPECT_TRUE(broken.out.endsWith(QStringLiteral("3 problem(s)\n"))) << broken.out.toStdString();
+    EXPECT_TRUE(broken.out.contains(QStringLiteral("Kron_en.txt:%1: the shortcut &C of \"&Close\" (Form1.Schlieen1) is "
+                                                   "also that of \"&Calculate\" (Form1.Berechnen1), shown at the same "
+                                                   "time")
+                                        .arg(close + 1)))
+        << broken.out.toStdString();
+    EXPECT_TRUE(broken.out.endsWith(QStringLiteral("4 problem(s)\n"))) << broken.out.toStdString();
 
     EXPECT_EQ(
         cli({QStringLiteral("language-check"), QStringLiteral("--dir"), path(QStringLiteral("none"))}).status,

@@ -83,7 +83,12 @@ TEST_F(LanguageTest, TheFilesNameEveryTranslatableControl) {
         const QString folderPath = QString::fromLocal8Bit(target) + QLatin1Char('/');
         writeLines(listFilePath(folderPath), list);
         writeLines(languageFilePath(folderPath, QStringLiteral("de")), designLanguageFileOf(windows));
+        writeLines(scopeFilePath(folderPath), scopeFileOf(windows));
     }
+    // Where each control's shortcut is live, as the windows are built.
+    QStringList scopes;
+    ASSERT_TRUE(readTextLines(scopeFilePath(QStringLiteral(KK_LANGUAGE_DIR "/")), scopes));
+    EXPECT_EQ(scopes, scopeFileOf(windows)) << "land/kronkugel.scopes is not the windows' own";
     // A control with a text but no name cannot be in the list: it would stay German.
     for (QWidget* w : windows) {
         for (QWidget* child : w->findChildren<QWidget*>()) {
