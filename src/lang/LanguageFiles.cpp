@@ -18,7 +18,7 @@ const std::array<Language, 9>& languages() {
         {3, "fr", "Franz1", "français", 1, "fr_FR"},
         {5, "it", "Italenisch1", "italiano", 1, "it_IT"},
         {6, "ru", "Russisch1", "русский", 1, "ru_RU"},
-        {8, "cn", "N2", "中国的", 0, "zh_CN"},
+        {8, "cn", "N2", "中文", 0, "zh_CN"},
         {9, "in", "Hindi", "हिंदी", 0, "hi_IN"},
     }};
     return table;

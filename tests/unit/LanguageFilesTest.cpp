@@ -182,6 +182,8 @@ TEST_F(LanguageFolderTest, TheCacheReadsAFileAgainOnlyWhenItChanged) {
 TEST_F(LanguageFolderTest, TheCheckNamesWhatATranslatorGotWrong) {
     const QStringList list = listOf({QStringLiteral("A"), QStringLiteral("B")});
     write(QStringLiteral("kronkugel.txt"), list.join(QLatin1Char('\n')).toUtf8() + "\n");
+    // B lies on a page of the window A is in: both are shown together.
+    write(QStringLiteral("kronkugel.scopes"), "W\nW/Page\n");
     const int rows = 63;
     QStringList reference(rows, QString());
     reference[62] = QStringLiteral("%1 von %2");
@@ -199,15 +201,43 @@ TEST_F(LanguageFolderTest, TheCheckNamesWhatATranslatorGotWrong) {
     write(QStringLiteral("Kron_it.txt.meld"), messages.join(QLatin1Char('\n')).toUtf8() + "\n");
     write(QStringLiteral("Kron_ru.txt"), QByteArray("\xFF\xFE\x41\x00\x0A\x00\x42", 7)); // odd UTF-16
     QFile::remove(path("Kron_cn.txt.meld"));
+    write(QStringLiteral("Kron_es.txt"), "&a\n\n&Ab\n\n");                   // one shortcut twice
+    write(QStringLiteral("Kron_pt.txt"), "&a\n\n&&a &b\n\n");                // "&&" is no shortcut
     const auto problems = kk::checkLanguageFolder(dir.path(), rows, reference,
                                                   listOf({QStringLiteral("A"), QStringLiteral("C")}));
     QStringList found;
     for (const auto& problem : problems) {
         found << problem.file + QLatin1Char(':') + QString::number(problem.line);
     }
-    EXPECT_EQ(found, (QStringList{"kronkugel.txt:6", "Kron_fr.txt:3", "Kron_it.txt.meld:63", "Kron_ru.txt:2",
-                                  "Kron_ru.txt:2", "Kron_cn.txt.meld:0"}))
+    EXPECT_EQ(found, (QStringList{"kronkugel.txt:6", "Kron_es.txt:3", "Kron_fr.txt:3", "Kron_it.txt.meld:63",
+                                  "Kron_ru.txt:2", "Kron_ru.txt:2", "Kron_cn.txt.meld:0"}))
         << found.join(QLatin1Char(' ')).toStdString();
+
+    // Controls never shown together, or never shown at all, may share a letter.
+    write(QStringLiteral("kronkugel.scopes"), "W/Page1\nW/Page2\n");
+    QStringList apart;
+    for (const auto& problem : kk::checkLanguageFolder(dir.path(), rows, reference, std::nullopt)) {
+        apart << problem.file;
+    }
+    EXPECT_FALSE(apart.contains(QStringLiteral("Kron_es.txt"))) << apart.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST(Shortcuts, TheLetterAfterTheFirstSingleAmpersandInLowerCase) {
+    const std::vector<std::pair<QString, std::optional<QChar>>> cases = {
+        {QStringLiteral("&Calculate"), QChar(u'c')},  {QStringLiteral("Cl&ose"), QChar(u'o')},
+        {QStringLiteral("Tom && Jerry"), std::nullopt}, {QStringLiteral("A && &B"), QChar(u'b')},
+        {QStringLiteral("ends in &"), std::nullopt},    {QStringLiteral("С&истемы"), QChar(u'и')},
+        {QStringLiteral("(&Z)"), QChar(u'z')},
+    };
+    for (const auto& [caption, letter] : cases) {
+        EXPECT_EQ(kk::shortcutLetter(caption), letter) << caption.toStdString();
+    }
+    EXPECT_TRUE(kk::scopesOverlap(QStringLiteral("Form1"), QStringLiteral("Form1/TabSheet6/TabSheet9")));
+    EXPECT_TRUE(kk::scopesOverlap(QStringLiteral("Form1/TabSheet6"), QStringLiteral("Form1/TabSheet6")));
+    EXPECT_FALSE(kk::scopesOverlap(QStringLiteral("Form1/TabSheet6"), QStringLiteral("Form1/TabSheet60")));
+    EXPECT_FALSE(kk::scopesOverlap(QStringLiteral("Form1/TabSheet1"), QStringLiteral("Form1/TabSheet6")));
+    EXPECT_FALSE(kk::scopesOverlap(QStringLiteral("-"), QStringLiteral("-")));
+    EXPECT_FALSE(kk::scopesOverlap(QStringLiteral("Form1"), QStringLiteral("SystemForm")));
 }
 
 } // namespace
