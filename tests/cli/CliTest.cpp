@@ -283,7 +283,7 @@ TEST_F(CliTest, ARowThatRepeatsANumberHitsOnceAndIsNeitherPrintedNorHandedOver) 
         const CliResult refused = cli(arguments);
         EXPECT_EQ(refused.status, 1);
         EXPECT_TRUE(refused.out.isEmpty()) << refused.out.toStdString();
-        EXPECT_TRUE(refused.err.contains(QStringLiteral("Tip 1 holds the number 37 more than once")))
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("Line 1 holds the number 37 more than once")))
             << refused.err.toStdString();
     }
 }
@@ -823,7 +823,7 @@ TEST_F(CliTest, PrintWritesWhatTippTxtWouldHold) {
     const CliResult refused = cli({"print", "--tips", incomplete, "--db", db, "--date", "2017-01-06"});
     EXPECT_EQ(refused.status, 2);
     EXPECT_TRUE(refused.out.isEmpty());
-    EXPECT_TRUE(refused.err.contains(QStringLiteral("Tip 2 cannot be printed"))) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("Line 2 cannot be printed"))) << refused.err.toStdString();
 }
 
 // ---- generate ------------------------------------------------------------------------------
