@@ -165,9 +165,9 @@ void TForm1::updateEnded(const kk::UpdateSummary& summary) {
             showServiceNote(kk::text(kk::msg::DrawServiceUnreachable).arg(summary.detail));
         } else if (summary.end == kk::UpdateEnd::Completed) {
             // What the update did, rather than the status line of its last answer.
-            m_statusPanel1->setText(summary.appended > 0
-                                        ? kk::text(kk::msg::UpdateLoadedDraws).arg(summary.appended)
-                                        : kk::text(kk::msg::UpdateDatabaseCurrent));
+            m_statusPanel1->setText(summary.appended > 1    ? kk::text(kk::msg::UpdateLoadedDraws).arg(summary.appended)
+                                    : summary.appended == 1 ? kk::text(kk::msg::UpdateLoadedOneDraw)
+                                                            : kk::text(kk::msg::UpdateDatabaseCurrent));
         }
         break;
     }

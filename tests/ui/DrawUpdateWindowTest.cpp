@@ -145,6 +145,15 @@ TEST_F(DrawUpdateWindowTest, FirstShowingBringsTheMissingDrawsAndShowsTheLatest)
     ASSERT_TRUE(waitForEnds(2));
     EXPECT_EQ(ends[1].appended, 0);
     EXPECT_EQ(text(QStringLiteral("StatusBar1Panel1")), QStringLiteral("Die Datenbank ist aktuell"));
+
+    // One draw missing: one draw, not "1 Ziehungen".
+    std::vector<TZiehung> allButLast = history();
+    allButLast.pop_back();
+    writeDatabase(databasePath(), allButLast);
+    click(QStringLiteral("BitBtn1"));
+    ASSERT_TRUE(waitForEnds(3));
+    EXPECT_EQ(ends[2].appended, 1);
+    EXPECT_EQ(text(QStringLiteral("StatusBar1Panel1")), QStringLiteral("1 Ziehung geladen"));
 }
 
 TEST_F(DrawUpdateWindowTest, ANonConformingAnswerIsShownAndNothingAfterItIsAsked) {
