@@ -182,27 +182,30 @@ void checkShortcuts(const QString& path, const QStringList& list, const QStringL
     const QString languageMenu = QString::fromUtf8(kLanguageMenuCaption);
     const QString languageMenuScope = QString::fromUtf8(kLanguageMenuScope);
     for (const Shortcut& b : shortcuts) {
-        if (b.letter == shortcutLetter(languageMenu) && scopesOverlap(scopes[b.entry].trimmed(), languageMenuScope)) {
-            problems.push_back({name(path), static_cast<int>(b.entry * kLanguageLinesPerEntry + 1),
-                                QStringLiteral("the shortcut &%1 of \"%2\" (%3) is also that of the language menu "
-                                               "\"%4\", shown at the same time")
-                                    .arg(QString(b.letter).toUpper(), lines[b.entry * kLanguageLinesPerEntry],
-                                         control(b.entry), languageMenu)});
+        if (b.letter == shortcutLetter(languageMenu) &&
+            scopesOverlap(scopes[b.entry].trimmed(), languageMenuScope)) {
+            problems.push_back(
+                {name(path), static_cast<int>(b.entry * kLanguageLinesPerEntry + 1),
+                 QStringLiteral("the shortcut &%1 of \"%2\" (%3) is also that of the language menu "
+                                "\"%4\", shown at the same time")
+                     .arg(QString(b.letter).toUpper(), lines[b.entry * kLanguageLinesPerEntry],
+                          control(b.entry), languageMenu)});
         }
     }
     for (std::size_t j = 0; j < shortcuts.size(); ++j) {
         for (std::size_t i = 0; i < j; ++i) {
             const Shortcut& a = shortcuts[i];
             const Shortcut& b = shortcuts[j];
-            if (a.letter != b.letter || !scopesOverlap(scopes[a.entry].trimmed(), scopes[b.entry].trimmed())) {
+            if (a.letter != b.letter ||
+                !scopesOverlap(scopes[a.entry].trimmed(), scopes[b.entry].trimmed())) {
                 continue;
             }
-            problems.push_back({name(path), static_cast<int>(b.entry * kLanguageLinesPerEntry + 1),
-                                QStringLiteral("the shortcut &%1 of \"%2\" (%3) is also that of \"%4\" (%5), "
-                                               "shown at the same time")
-                                    .arg(QString(b.letter).toUpper(), lines[b.entry * kLanguageLinesPerEntry],
-                                         control(b.entry), lines[a.entry * kLanguageLinesPerEntry],
-                                         control(a.entry))});
+            problems.push_back(
+                {name(path), static_cast<int>(b.entry * kLanguageLinesPerEntry + 1),
+                 QStringLiteral("the shortcut &%1 of \"%2\" (%3) is also that of \"%4\" (%5), "
+                                "shown at the same time")
+                     .arg(QString(b.letter).toUpper(), lines[b.entry * kLanguageLinesPerEntry],
+                          control(b.entry), lines[a.entry * kLanguageLinesPerEntry], control(a.entry))});
             break;
         }
     }

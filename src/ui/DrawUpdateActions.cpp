@@ -165,9 +165,13 @@ void TForm1::updateEnded(const kk::UpdateSummary& summary) {
             showServiceNote(kk::text(kk::msg::DrawServiceUnreachable).arg(summary.detail));
         } else if (summary.end == kk::UpdateEnd::Completed) {
             // What the update did, rather than the status line of its last answer.
-            m_statusPanel1->setText(summary.appended > 1    ? kk::text(kk::msg::UpdateLoadedDraws).arg(summary.appended)
-                                    : summary.appended == 1 ? kk::text(kk::msg::UpdateLoadedOneDraw)
-                                                            : kk::text(kk::msg::UpdateDatabaseCurrent));
+            QString done = kk::text(kk::msg::UpdateDatabaseCurrent);
+            if (summary.appended == 1) {
+                done = kk::text(kk::msg::UpdateLoadedOneDraw);
+            } else if (summary.appended > 1) {
+                done = kk::text(kk::msg::UpdateLoadedDraws).arg(summary.appended);
+            }
+            m_statusPanel1->setText(done);
         }
         break;
     }

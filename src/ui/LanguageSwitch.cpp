@@ -308,7 +308,8 @@ QString scopeOf(const TranslatableControl& control) {
             if (auto* menu = qobject_cast<QMenu*>(holder); menu != nullptr && !menu->objectName().isEmpty()) {
                 return window + QStringLiteral("/menu:") + menu->objectName();
             }
-            if (auto* widget = qobject_cast<QWidget*>(holder); widget != nullptr && qobject_cast<QMenu*>(holder) == nullptr) {
+            if (auto* widget = qobject_cast<QWidget*>(holder);
+                widget != nullptr && qobject_cast<QMenu*>(holder) == nullptr) {
                 return scopeOfWidget(widget, window);
             }
         }

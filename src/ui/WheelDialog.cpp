@@ -135,8 +135,9 @@ WheelDialog::WheelDialog(Platform& platform, SheetAccess sheet, QWidget* parent)
 
     m_toSheet = button(this, QStringLiteral("SystemAufZettel"), QStringLiteral("&Auf den Zettel"),
                        QStringLiteral("Schreibt die Tipps in die nicht gesperrten Reihen des Zettels"));
-    m_save = button(this, QStringLiteral("SystemSpeichern"), QStringLiteral("S&peichern …"),
-                    QStringLiteral("Speichert die Tipps als Tippdateien zu je zwölf Reihen und als druckbare Liste"));
+    m_save = button(
+        this, QStringLiteral("SystemSpeichern"), QStringLiteral("S&peichern …"),
+        QStringLiteral("Speichert die Tipps als Tippdateien zu je zwölf Reihen und als druckbare Liste"));
     auto* close = button(this, QStringLiteral("SystemSchliessen"), QStringLiteral("S&chließen"), QString());
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_toSheet);

@@ -823,7 +823,8 @@ TEST_F(CliTest, PrintWritesWhatTippTxtWouldHold) {
     const CliResult refused = cli({"print", "--tips", incomplete, "--db", db, "--date", "2017-01-06"});
     EXPECT_EQ(refused.status, 2);
     EXPECT_TRUE(refused.out.isEmpty());
-    EXPECT_TRUE(refused.err.contains(QStringLiteral("Line 2 cannot be printed"))) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("Line 2 cannot be printed")))
+        << refused.err.toStdString();
 }
 
 // ---- generate ------------------------------------------------------------------------------
@@ -1242,8 +1243,9 @@ TEST_F(CliTest, RepeatsListsEveryPlaceTheWindowWouldAskAbout) {
     EXPECT_EQ(result[QStringLiteral("report")].toArray().first().toString(),
               QStringLiteral("Hits of draws in the database"));
     // The plain output ends its last line.
-    EXPECT_TRUE(cli({"repeats", "--db", db, "--date", "2017-01-11", "--from", "2017-01-01", "--threshold", "6"})
-                    .out.endsWith(QLatin1Char('\n')));
+    EXPECT_TRUE(
+        cli({"repeats", "--db", db, "--date", "2017-01-11", "--from", "2017-01-01", "--threshold", "6"})
+            .out.endsWith(QLatin1Char('\n')));
     QJsonArray observed;
     for (const QJsonValue& c : result[QStringLiteral("comparison")][QStringLiteral("classes")].toArray()) {
         observed.append(c[QStringLiteral("observed")]);
@@ -1296,7 +1298,8 @@ TEST_F(CliTest, LanguageCheckNamesTheFileAndLineATranslatorMustMend) {
         ++progressRow;
     }
     spanish[progressRow].replace(QStringLiteral("%v"), QStringLiteral("v"));
-    writeFile(QStringLiteral("land/Kron_es.txt.meld"), (spanish.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    writeFile(QStringLiteral("land/Kron_es.txt.meld"),
+              (spanish.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 
     // Two captions shown together with one shortcut letter: Alt+C would calculate, never close.
     QStringList english;
@@ -1304,7 +1307,8 @@ TEST_F(CliTest, LanguageCheckNamesTheFileAndLineATranslatorMustMend) {
     const qsizetype close = english.indexOf(QStringLiteral("Cl&ose"));
     ASSERT_GE(close, 0);
     english[close] = QStringLiteral("&Close");
-    writeFile(QStringLiteral("land/Kron_en.txt"), (english.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    writeFile(QStringLiteral("land/Kron_en.txt"),
+              (english.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 
     const CliResult broken = cli({QStringLiteral("language-check"), QStringLiteral("--dir"), copy});
     EXPECT_EQ(broken.status, 1);
@@ -1318,10 +1322,11 @@ TEST_F(CliTest, LanguageCheckNamesTheFileAndLineATranslatorMustMend) {
                                         .arg(progressRow) +
                                     QStringLiteral("\"%1 %m\" where the program fills \"%1 %m %v\"")))
         << broken.out.toStdString();
-    EXPECT_TRUE(broken.out.contains(QStringLiteral("Kron_en.txt:%1: the shortcut &C of \"&Close\" (Form1.Schlieen1) is "
-                                                   "also that of \"&Calculate\" (Form1.Berechnen1), shown at the same "
-                                                   "time")
-                                        .arg(close + 1)))
+    EXPECT_TRUE(broken.out.contains(
+        QStringLiteral("Kron_en.txt:%1: the shortcut &C of \"&Close\" (Form1.Schlieen1) is "
+                       "also that of \"&Calculate\" (Form1.Berechnen1), shown at the same "
+                       "time")
+            .arg(close + 1)))
         << broken.out.toStdString();
     EXPECT_TRUE(broken.out.endsWith(QStringLiteral("4 problem(s)\n"))) << broken.out.toStdString();
 

@@ -140,7 +140,8 @@ TEST(WheelCliTest, RefusesBadRequestsNamingTheProblem) {
         {{"--numbers", "1,2,3,4,5,5", "--guarantee", "2/2"}, "The number 5 is chosen twice"},
         {{"--numbers", "1,2,x,4,5,6", "--guarantee", "2/2"}, "'--numbers' needs whole numbers"},
         {{"--numbers", "1,2,,4,5,6", "--guarantee", "2/2"}, "6 to 30 different numbers, not 5"},
-        {six + QStringList{"--guarantee", "2/2", "--bonus", "27"}, "The Kronkugel 27 is not between 1 and 26"},
+        {six + QStringList{"--guarantee", "2/2", "--bonus", "27"},
+         "The Kronkugel 27 is not between 1 and 26"},
         {six + QStringList{"--guarantee", "2/2", "--bonus", "3,3"}, "The Kronkugel 3 is listed twice"},
         {six + QStringList{"--guarantee", "2/2", "--seconds", "0"}, "between 0.1 and 3600 seconds"},
         {six + QStringList{"--guarantee", "2/2", "--seconds", "4000"}, "between 0.1 and 3600 seconds"},
@@ -194,7 +195,8 @@ TEST(WheelCliTest, WritesTipFilesTheReaderTakesBackWithEveryRowOnce) {
     EXPECT_EQ(files.last().toString(), QDir(dir.path()).filePath(QStringLiteral("system.txt")));
     QFile list(files.last().toString());
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(list.readAll().contains("Guarantee: 3 hits in one line if 3 of the drawn numbers are among them"));
+    EXPECT_TRUE(
+        list.readAll().contains("Guarantee: 3 hits in one line if 3 of the drawn numbers are among them"));
 }
 
 TEST(WheelCliTest, AFolderThatCannotBeWrittenEndsWithStatusOne) {

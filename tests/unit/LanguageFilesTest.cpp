@@ -201,8 +201,8 @@ TEST_F(LanguageFolderTest, TheCheckNamesWhatATranslatorGotWrong) {
     write(QStringLiteral("Kron_it.txt.meld"), messages.join(QLatin1Char('\n')).toUtf8() + "\n");
     write(QStringLiteral("Kron_ru.txt"), QByteArray("\xFF\xFE\x41\x00\x0A\x00\x42", 7)); // odd UTF-16
     QFile::remove(path("Kron_cn.txt.meld"));
-    write(QStringLiteral("Kron_es.txt"), "&a\n\n&Ab\n\n");                   // one shortcut twice
-    write(QStringLiteral("Kron_pt.txt"), "&a\n\n&&a &b\n\n");                // "&&" is no shortcut
+    write(QStringLiteral("Kron_es.txt"), "&a\n\n&Ab\n\n");    // one shortcut twice
+    write(QStringLiteral("Kron_pt.txt"), "&a\n\n&&a &b\n\n"); // "&&" is no shortcut
     const auto problems = kk::checkLanguageFolder(dir.path(), rows, reference,
                                                   listOf({QStringLiteral("A"), QStringLiteral("C")}));
     QStringList found;
@@ -224,7 +224,7 @@ TEST_F(LanguageFolderTest, TheCheckNamesWhatATranslatorGotWrong) {
 
 TEST(Shortcuts, TheLetterAfterTheFirstSingleAmpersandInLowerCase) {
     const std::vector<std::pair<QString, std::optional<QChar>>> cases = {
-        {QStringLiteral("&Calculate"), QChar(u'c')},  {QStringLiteral("Cl&ose"), QChar(u'o')},
+        {QStringLiteral("&Calculate"), QChar(u'c')},    {QStringLiteral("Cl&ose"), QChar(u'o')},
         {QStringLiteral("Tom && Jerry"), std::nullopt}, {QStringLiteral("A && &B"), QChar(u'b')},
         {QStringLiteral("ends in &"), std::nullopt},    {QStringLiteral("С&истемы"), QChar(u'и')},
         {QStringLiteral("(&Z)"), QChar(u'z')},
