@@ -1275,40 +1275,39 @@ TEST_F(CliTest, LanguageCheckNamesTheFileAndLineATranslatorMustMend) {
     for (const QString& name : shipped.entryList(QDir::Files)) {
         ASSERT_TRUE(QFile::copy(shipped.filePath(name), copy + QLatin1Char('/') + name));
     }
-    QStringList french;
-    ASSERT_TRUE(kk::readTextLines(copy + QStringLiteral("/Kron_fr.txt"), french));
-    french.removeLast();
-    writeFile(QStringLiteral("land/Kron_fr.txt"),
-              (french.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    QStringList messages;
-    ASSERT_TRUE(kk::readTextLines(copy + QStringLiteral("/Kron_it.txt.meld"), messages));
+    // Reads a file of the copy, lets `edit` change its lines and writes them back.
+    const auto rewrite = [this, &copy](const QString& name, const std::function<void(QStringList&)>& edit) {
+        QStringList lines;
+        EXPECT_TRUE(kk::readTextLines(copy + QLatin1Char('/') + name, lines)) << name.toStdString();
+        edit(lines);
+        writeFile(QStringLiteral("land/") + name, (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        return lines;
+    };
+    // The first row that holds `text`.
+    const auto rowWith = [](const QStringList& lines, const QString& text) {
+        return static_cast<int>(std::find_if(lines.begin(), lines.end(),
+                                             [&text](const QString& line) { return line.contains(text); }) -
+                                lines.begin());
+    };
+    const QStringList french = rewrite(QStringLiteral("Kron_fr.txt"), [](QStringList& lines) { lines.removeLast(); });
     int row = 0;
-    while (!messages[row].contains(QStringLiteral("%1"))) {
-        ++row;
-    }
-    messages[row].replace(QStringLiteral("%1"), QStringLiteral("%3"));
-    writeFile(QStringLiteral("land/Kron_it.txt.meld"),
-              (messages.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-
+    rewrite(QStringLiteral("Kron_it.txt.meld"), [&](QStringList& lines) {
+        row = rowWith(lines, QStringLiteral("%1"));
+        lines[row].replace(QStringLiteral("%1"), QStringLiteral("%3"));
+    });
     // Qt's own placeholders count as much as the program's: a progress text without its %v.
-    QStringList spanish;
-    ASSERT_TRUE(kk::readTextLines(copy + QStringLiteral("/Kron_es.txt.meld"), spanish));
     int progressRow = 0;
-    while (!spanish[progressRow].contains(QStringLiteral("%v"))) {
-        ++progressRow;
-    }
-    spanish[progressRow].replace(QStringLiteral("%v"), QStringLiteral("v"));
-    writeFile(QStringLiteral("land/Kron_es.txt.meld"),
-              (spanish.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-
+    rewrite(QStringLiteral("Kron_es.txt.meld"), [&](QStringList& lines) {
+        progressRow = rowWith(lines, QStringLiteral("%v"));
+        lines[progressRow].replace(QStringLiteral("%v"), QStringLiteral("v"));
+    });
     // Two captions shown together with one shortcut letter: Alt+C would calculate, never close.
-    QStringList english;
-    ASSERT_TRUE(kk::readTextLines(copy + QStringLiteral("/Kron_en.txt"), english));
-    const qsizetype close = english.indexOf(QStringLiteral("Cl&ose"));
-    ASSERT_GE(close, 0);
-    english[close] = QStringLiteral("&Close");
-    writeFile(QStringLiteral("land/Kron_en.txt"),
-              (english.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    qsizetype close = -1;
+    rewrite(QStringLiteral("Kron_en.txt"), [&](QStringList& lines) {
+        close = lines.indexOf(QStringLiteral("Cl&ose"));
+        ASSERT_GE(close, 0);
+        lines[close] = QStringLiteral("&Close");
+    });
 
     const CliResult broken = cli({QStringLiteral("language-check"), QStringLiteral("--dir"), copy});
     EXPECT_EQ(broken.status, 1);
