@@ -1280,7 +1280,8 @@ TEST_F(CliTest, LanguageCheckNamesTheFileAndLineATranslatorMustMend) {
         QStringList lines;
         EXPECT_TRUE(kk::readTextLines(copy + QLatin1Char('/') + name, lines)) << name.toStdString();
         edit(lines);
-        writeFile(QStringLiteral("land/") + name, (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        writeFile(QStringLiteral("land/") + name,
+                  (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
         return lines;
     };
     // The first row that holds `text`.
@@ -1289,7 +1290,8 @@ TEST_F(CliTest, LanguageCheckNamesTheFileAndLineATranslatorMustMend) {
                                              [&text](const QString& line) { return line.contains(text); }) -
                                 lines.begin());
     };
-    const QStringList french = rewrite(QStringLiteral("Kron_fr.txt"), [](QStringList& lines) { lines.removeLast(); });
+    const QStringList french =
+        rewrite(QStringLiteral("Kron_fr.txt"), [](QStringList& lines) { lines.removeLast(); });
     int row = 0;
     rewrite(QStringLiteral("Kron_it.txt.meld"), [&](QStringList& lines) {
         row = rowWith(lines, QStringLiteral("%1"));
