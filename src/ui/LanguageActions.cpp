@@ -7,10 +7,10 @@
 #include "draws/DrawNavigation.h"
 #include "lang/LanguageFiles.h"
 #include "ui/LanguageSwitch.h"
-#include "ui/NumberDialog.h"
 #include "ui/SheetOddsPanel.h"
-#include "ui/TipPage.h"
 #include "ui/WheelDialog.h"
+#include "ui/NumberDialog.h"
+#include "ui/TipPage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -98,33 +98,15 @@ void TForm1::buildLanguageMenu(QMenu* menu) {
     menu->addAction(load);
 }
 
-void TForm1::Deutsch1Click() {
-    chooseLanguage(1);
-}
-void TForm1::Englich1Click() {
-    chooseLanguage(2);
-}
-void TForm1::Spanisch1Click() {
-    chooseLanguage(4);
-}
-void TForm1::Portogiesisch1Click() {
-    chooseLanguage(7);
-}
-void TForm1::Franz1Click() {
-    chooseLanguage(3);
-}
-void TForm1::Italenisch1Click() {
-    chooseLanguage(5);
-}
-void TForm1::Russisch1Click() {
-    chooseLanguage(6);
-}
-void TForm1::N2Click() {
-    chooseLanguage(8);
-}
-void TForm1::HindiClick() {
-    chooseLanguage(9);
-}
+void TForm1::Deutsch1Click() { chooseLanguage(1); }
+void TForm1::Englich1Click() { chooseLanguage(2); }
+void TForm1::Spanisch1Click() { chooseLanguage(4); }
+void TForm1::Portogiesisch1Click() { chooseLanguage(7); }
+void TForm1::Franz1Click() { chooseLanguage(3); }
+void TForm1::Italenisch1Click() { chooseLanguage(5); }
+void TForm1::Russisch1Click() { chooseLanguage(6); }
+void TForm1::N2Click() { chooseLanguage(8); }
+void TForm1::HindiClick() { chooseLanguage(9); }
 
 void TForm1::chooseLanguage(int number) {
     const auto language = kk::languageByNumber(number);

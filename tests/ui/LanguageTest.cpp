@@ -54,10 +54,8 @@ protected:
         // Owned by the window, as the program's own dialogs are.
         if (!entry) {
             entry = new TForm3(&w);
-            script = new TVKSForm(
-                platform, folder.path(), [](const QString&) {}, &w);
-            chances =
-                new ChanceDialog(sampleComparison(), QStringLiteral("note"), ChanceUnit::Row, platform, &w);
+            script = new TVKSForm(platform, folder.path(), [](const QString&) {}, &w);
+            chances = new ChanceDialog(sampleComparison(), QStringLiteral("note"), ChanceUnit::Row, platform, &w);
             systems = new WheelDialog(platform, {}, &w);
         }
         windows << entry.data() << script.data() << chances.data() << systems.data();
@@ -102,11 +100,10 @@ TEST_F(LanguageTest, TheFilesNameEveryTranslatableControl) {
             }
         }
     }
-    const auto problems =
-        checkLanguageFolder(QStringLiteral(KK_LANGUAGE_DIR), kMessageRows, defaultMessageTable(), list);
+    const auto problems = checkLanguageFolder(QStringLiteral(KK_LANGUAGE_DIR), kMessageRows,
+                                              defaultMessageTable(), list);
     for (const LanguageProblem& problem : problems) {
-        ADD_FAILURE() << problem.file.toStdString() << ":" << problem.line << ": "
-                      << problem.text.toStdString();
+        ADD_FAILURE() << problem.file.toStdString() << ":" << problem.line << ": " << problem.text.toStdString();
     }
 }
 
@@ -127,8 +124,7 @@ protected:
 
     /// Writes the list of every window and the files of language `code`; `edit` may change the
     /// language file's lines before they are written.
-    void writeLanguage(const QString& code,
-                       const std::function<void(QStringList&, QStringList&)>& edit = {}) {
+    void writeLanguage(const QString& code, const std::function<void(QStringList&, QStringList&)>& edit = {}) {
         const QList<QWidget*> windows = everyWindow();
         QStringList list = listFileOf(windows);
         QStringList language;
@@ -152,9 +148,7 @@ protected:
         EXPECT_NE(object, nullptr) << name;
         return object != nullptr ? captionText(object) : QString();
     }
-    QString tabText(int index) const {
-        return find<QTabWidget>(QStringLiteral("PageControl1"))->tabText(index);
-    }
+    QString tabText(int index) const { return find<QTabWidget>(QStringLiteral("PageControl1"))->tabText(index); }
 };
 
 TEST_F(LanguageSwitchTest, AFirstStartSpeaksEnglishInEveryKindOfControl) {
@@ -165,9 +159,9 @@ TEST_F(LanguageSwitchTest, AFirstStartSpeaksEnglishInEveryKindOfControl) {
     showActive(); // the activation applies the stored language: 2 on a first start
 
     EXPECT_EQ(window->state().sprache, 2);
-    EXPECT_EQ(caption("Aktualisieren1"), QStringLiteral("en: &Ziehungsdaten laden"));    // menu item
-    EXPECT_EQ(caption("Label80"), QStringLiteral("en: Allgemeine Berechnungsoptionen")); // label
-    EXPECT_EQ(caption("ImportCsvButton"), QStringLiteral("en: CSV importieren"));        // button
+    EXPECT_EQ(caption("Aktualisieren1"), QStringLiteral("en: &Ziehungsdaten laden"));        // menu item
+    EXPECT_EQ(caption("Label80"), QStringLiteral("en: Allgemeine Berechnungsoptionen"));     // label
+    EXPECT_EQ(caption("ImportCsvButton"), QStringLiteral("en: CSV importieren"));            // button
     EXPECT_EQ(find<QWidget>(QStringLiteral("ImportCsvButton"))->toolTip(),
               QStringLiteral("en: Ziehungen aus einer CSV-Datei in die Datenbank übernehmen")); // its hint
     EXPECT_EQ(caption("CheckBox15"), QStringLiteral("en: für den Tipp nur bevorzugte Zahlen verwenden!"));
@@ -282,11 +276,10 @@ TEST_F(LanguageSwitchTest, AShortFileLeavesTheTextsItLacksAndAnEmptyLineEmpties)
     open();
     window->Englich1Click();
     ASSERT_GT(label80, 0);
-    EXPECT_EQ(caption("Label80"), QString()); // present and empty
-    EXPECT_EQ(caption("CheckBox15"),
-              QStringLiteral("für den Tipp nur bevorzugte Zahlen verwenden!")); // past the end
+    EXPECT_EQ(caption("Label80"), QString());                    // present and empty
+    EXPECT_EQ(caption("CheckBox15"), QStringLiteral("für den Tipp nur bevorzugte Zahlen verwenden!")); // past the end
     EXPECT_EQ(window->message(0), QStringLiteral("en row 0"));
-    EXPECT_EQ(window->message(43), QStringLiteral("Quersumme")); // the short message file keeps it
+    EXPECT_EQ(window->message(43), QStringLiteral("Quersumme"));  // the short message file keeps it
 }
 
 TEST_F(LanguageSwitchTest, AnEntryOutOfOrderIsFoundOnlyWithinTenPlaces) {
@@ -373,16 +366,9 @@ TEST_F(LanguageSwitchTest, HostileLanguageFilesChangeOnlyWhatTheyHold) {
     };
     const Case cases[] = {
         {"empty file", bytes(QByteArray()), german, QStringLiteral("en row 43")},
-        {"100,000 lines", bytes(manyLines), QStringLiteral("line %1").arg(label80 * 2),
-         QStringLiteral("en row 43")},
-        {"odd byte after a UTF-16 mark", bytes(QByteArray("\xFF\xFE\x41", 3)), german,
-         QStringLiteral("en row 43")},
-        {"a folder",
-         [&file] {
-             QFile::remove(file);
-             QDir().mkpath(file);
-         },
-         german, QStringLiteral("Quersumme")},
+        {"100,000 lines", bytes(manyLines), QStringLiteral("line %1").arg(label80 * 2), QStringLiteral("en row 43")},
+        {"odd byte after a UTF-16 mark", bytes(QByteArray("\xFF\xFE\x41", 3)), german, QStringLiteral("en row 43")},
+        {"a folder", [&file] { QFile::remove(file); QDir().mkpath(file); }, german, QStringLiteral("Quersumme")},
     };
     for (const Case& c : cases) {
         c.write();
@@ -463,13 +449,12 @@ TEST_F(LanguageSwitchTest, TheShippedFilesReachEveryControlAfterEveryPageWasVisi
         }
         EXPECT_GT(checked, 150) << "the main window and the systems dialog";
         // The window is wide enough for every text of the new language, the program's own ones
-        // (the chances panel) included: no row label loses its number.
+        // (the chances panel) included: no line label loses its number.
         find<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(0);
         QCoreApplication::processEvents();
         EXPECT_GE(window->minimumWidth(), window->minimumSizeHint().width());
         for (int r = 0; r < kSheetRows; ++r) {
-            EXPECT_GE(rowLabel(r)->width(), rowLabel(r)->sizeHint().width())
-                << rowLabel(r)->text().toStdString();
+            EXPECT_GE(rowLabel(r)->width(), rowLabel(r)->sizeHint().width()) << rowLabel(r)->text().toStdString();
         }
     }
 }
