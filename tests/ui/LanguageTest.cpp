@@ -454,7 +454,8 @@ TEST_F(LanguageSwitchTest, TheShippedFilesReachEveryControlAfterEveryPageWasVisi
         QCoreApplication::processEvents();
         EXPECT_GE(window->minimumWidth(), window->minimumSizeHint().width());
         for (int r = 0; r < kSheetRows; ++r) {
-            EXPECT_GE(rowLabel(r)->width(), rowLabel(r)->sizeHint().width()) << rowLabel(r)->text().toStdString();
+            EXPECT_GE(rowLabel(r)->width(), rowLabel(r)->sizeHint().width())
+                << rowLabel(r)->text().toStdString();
         }
     }
 }
