@@ -458,12 +458,12 @@ TEST_F(ChartPageTest, TheChartDrawsEveryBarInItsColourWithTheStatisticsAxis) {
         EXPECT_FALSE(chart()->legend()->isVisible());
         EXPECT_TRUE(chart()->title().isEmpty());
     }
-    // The primes up to 47 red, every other number green.
+    // Every prime up to 69 red, every other number green.
     window->SpeedButton2Click();
-    for (const int number : {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47}) {
+    for (const int number : {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61, 67}) {
         EXPECT_EQ(shownBars()[static_cast<std::size_t>(number - 1)].colour, kRed) << number;
     }
-    for (const int number : {1, 4, 9, 49, 53, 59, 61, 67, 69}) {
+    for (const int number : {1, 4, 9, 49, 51, 57, 63, 65, 69}) {
         EXPECT_EQ(shownBars()[static_cast<std::size_t>(number - 1)].colour, kGreen) << number;
     }
 }
