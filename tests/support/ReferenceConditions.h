@@ -121,7 +121,8 @@ inline std::optional<RowCondition> referenceFirstFailed(std::span<const TZiehung
         return RowCondition::NoRecentXer;
     }
     if (o.CheckBox22) {
-        static constexpr int kPrimes[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61, 67};
+        static constexpr int kPrimes[] = {2,  3,  5,  7,  11, 13, 17, 19, 23, 29,
+                                          31, 37, 41, 43, 47, 53, 59, 61, 67};
         const int six[] = {z[0], z[1], z[2], z[3], z[4], c.bonus};
         int primes = 0;
         for (const int value : six) {
