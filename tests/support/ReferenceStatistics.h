@@ -41,7 +41,7 @@ inline Bar bar(int x, int y, BarColour colour) {
 }
 
 inline BarColour primeColour(int n) {
-    static const int primes[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47};
+    static const int primes[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61, 67};
     return std::find(std::begin(primes), std::end(primes), n) != std::end(primes) ? BarColour::Red
                                                                                   : BarColour::Green;
 }

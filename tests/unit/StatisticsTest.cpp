@@ -187,7 +187,9 @@ TEST(Statistics, FrequencyBarsColoursAxisAndTitle) {
     EXPECT_EQ(yAt(series, 69), 1);
     EXPECT_EQ(series.left, (kk::AxisRange{false, 0, 2}));
     for (const Bar& bar : series.bars) {
-        const bool prime = QList<int>{2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47}.contains(bar.x);
+        const bool prime =
+            QList<int>{2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61, 67}.contains(
+                bar.x);
         EXPECT_EQ(bar.colour, prime ? BarColour::Red : BarColour::Green) << bar.x;
     }
     // Sums 131 and 28: average 79.5, rounded to the even 80.
