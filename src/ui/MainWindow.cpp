@@ -637,7 +637,7 @@ void TForm1::FormShow() {
     }
     // A data folder nobody may write to is told by the activation's go to date; the update would
     // only fail behind it.
-    if (!dataFolderProblem().isEmpty() && !QFileInfo::exists(m_state.drawFilePath())) {
+    if (!QFileInfo::exists(m_state.drawFilePath()) && !dataFolderProblem().isEmpty()) {
         return;
     }
     LottoRurarerClick();
@@ -665,7 +665,13 @@ void TForm1::FormActivate() {
     // An action waits for its work beside the window: the activation follows when it has ended,
     // as it would have had the action not let the window repaint meanwhile.
     if (kk::waitingBeside()) {
-        QTimer::singleShot(kActivationRetryMs, this, &TForm1::FormActivate);
+        // One look again however many activations came meanwhile.
+        if (!std::exchange(m_activationDue, true)) {
+            QTimer::singleShot(kActivationRetryMs, this, [this] {
+                m_activationDue = false;
+                FormActivate();
+            });
+        }
         return;
     }
     // The search's boxes close into an activation too; going to date then would replace the draw

@@ -384,6 +384,7 @@ private:
     TForm6* m_numberDialog = nullptr;
     QPlainTextEdit* m_messages = nullptr;
     QLabel* m_drawLine = nullptr;
+    bool m_activationDue = false; ///< an activation waits for an action that waits beside the window
     QString m_serviceNote;      ///< the status note that no draw service answers, which a click leads on from
     QString m_databaseDrawLine; ///< what m_drawLine shows; the top bar takes it over when an update ends
     QDateEdit* m_targetDate = nullptr;

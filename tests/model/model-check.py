@@ -30,6 +30,7 @@ Exit status: 0 when every seed passed, 1 on a failure, 2 on bad arguments.
 """
 
 import datetime
+import errno
 import os
 import random
 import re
@@ -643,12 +644,56 @@ class Run:
             raise Failure("status:damaged", f"an update told to keep the damaged record failed with {code}: {err[:300]!r}")
         with open(damaged, "rb") as f:
             after = f.read()
-        if not after.startswith(before) or (len(after) - len(before)) % RECORD:
-            raise Failure("damaged:kept", "an update behind a damaged record changed what was stored or left a torn record")
-        for date, numbers in read_db_bytes(after[len(before):]):
+        if len(after) % RECORD:
+            raise Failure("damaged:kept", "an update behind a damaged record left a torn record")
+        # Every record that was there stays, byte for byte and in its order; the served days come
+        # behind the last one, or in date order before a draw dated later (a planted future date).
+        old = [before[i:i + RECORD] for i in range(0, len(before), RECORD)]
+        kept = 0
+        for i in range(0, len(after), RECORD):
+            record = after[i:i + RECORD]
+            if kept < len(old) and record == old[kept]:
+                kept += 1
+                continue
+            (date, numbers), = read_db_bytes(record)
             if numbers not in self.served.get(date_of(date), []):
-                raise Failure("damaged:appended", f"an update behind a damaged record appended {date_of(date)}:{list(numbers)}, no served draw")
+                raise Failure("damaged:appended", f"an update behind a damaged record stored {date_of(date)}:{list(numbers)}, no served draw")
+        if kept != len(old):
+            raise Failure("damaged:kept", "an update behind a damaged record changed or lost what was stored")
         os.remove(damaged)
+
+    def op_unwritable(self, op):
+        """A database whose folder cannot be written: here its place lies inside a regular file,
+        which even root cannot write through. Every writer fails with a message that names the
+        cause, creates nothing and leaves the other databases as they are."""
+        blocker = self.path("blocker")
+        if not os.path.exists(blocker):
+            with open(blocker, "wb") as f:
+                f.write(b"a file where the data folder would be\n")
+            self.commands.append("echo x > $W/blocker")
+        db = os.path.join(blocker, "Kronkugel.dat")
+        what = op["what"]
+        if what == "update":
+            self.start_service([])
+            argv = [self.cli, "update", "--db", db, "--service", self.address]
+        elif what == "enter":
+            argv = [self.cli, "enter", "--db", db, "--date", (TODAY - datetime.timedelta(days=3)).isoformat(),
+                    "--numbers", "1,2,3,4,5", "--bonus", "6", "--multiplier", "0"]
+        elif what == "import":
+            csv = self.path("unwritable.csv")
+            with open(csv, "w") as f:
+                f.write("date,n1,n2,n3,n4,n5,bonus,multiplier\n2016-12-31,1,2,3,4,5,6,0\n")
+            argv = [self.cli, "import", "--db", db, "--csv", csv]
+        else:
+            argv = [self.cli, "delete", "--db", db, "--date", TODAY.isoformat()]
+        code, out, err = self.run(argv, timeout=UPDATE_TIMEOUT)
+        self.plain_output(what, out, err)
+        self.failed_loudly(f"{what} of a database in a folder that cannot be written", code, err)
+        cause = os.strerror(errno.ENOTDIR).encode()
+        if cause not in err and b"blocker" not in err:
+            raise Failure("unwritable:message", f"{what} did not say what is wrong with the folder: {err[:300]!r}")
+        if not os.path.isfile(blocker) or os.path.getsize(blocker) == 0:
+            raise Failure("unwritable:blocker", f"{what} changed the file that stands where the folder would be")
 
     def op_rewind(self, op):
         """The user puts back an older copy: the last records go."""
@@ -672,7 +717,7 @@ class Run:
 # ---- the operations of a seed ------------------------------------------------------------------
 
 KINDS = [("update", 22), ("enter", 12), ("delete", 8), ("import", 10), ("export", 8), ("beside", 8), ("kill", 8),
-         ("plant", 3), ("rewind", 10), ("damaged", 2)]
+         ("plant", 3), ("rewind", 10), ("damaged", 2), ("unwritable", 2)]
 
 
 def draw_ops(seed, steps, slow, without):
@@ -711,6 +756,8 @@ def draw_ops(seed, steps, slow, without):
         elif kind == "kill":
             op["what"] = rng.choice(["update", "import"])
             op["delay"] = rng.random() * 0.4
+        elif kind == "unwritable":
+            op["what"] = rng.choice(["update", "enter", "import", "delete"])
         elif kind == "plant":
             variants = [v for v in ("fraction", "future") if "plant-" + v not in without]
             op["variant"] = rng.choice(variants or ["fraction"])
