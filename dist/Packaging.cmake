@@ -27,8 +27,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kronkugel.velmar.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded as plugins, so no binary names them: the platform plugins a window needs to show
-# (libqt6gui6 only recommends them).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# (libqt6gui6 only recommends them) and Qt SQL's SQLite driver for the ticket archive.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite")
 # Fonts for every language of the interface, and Qt's own texts in those languages.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "fonts-dejavu-core, fonts-wqy-microhei, fonts-lohit-deva, qt6-translations-l10n")

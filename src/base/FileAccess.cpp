@@ -81,6 +81,15 @@ QString failureCause(const QIODevice* device, int error) {
     return errnoText(error);
 }
 
+QString asideName(const QString& target, const QDate& today) {
+    const QString base = target + QStringLiteral(".damaged-") + today.toString(QStringLiteral("yyyyMMdd"));
+    QString aside = base;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n) {
+        aside = base + QLatin1Char('-') + QString::number(n);
+    }
+    return aside;
+}
+
 QString folderWriteProblem(const QString& folder) {
     const QString clean = QDir::cleanPath(folder);
     QStringList missing;

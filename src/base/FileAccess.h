@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 
 #include <memory>
@@ -74,6 +75,10 @@ void appendToFile(const QString& path, const QByteArray& bytes, FileOps& ops);
 /// folders above it): the system's cause, or an empty text when a file could be made and removed
 /// there. A real attempt, not a look at the permission bits, which tell root nothing.
 QString folderWriteProblem(const QString& folder);
+
+/// Where a damaged file `target` goes aside: NAME.damaged-YYYYMMDD of `today`, with -2, -3, ...
+/// when that name is taken (by a file or a link). The one naming of every file put aside.
+QString asideName(const QString& target, const QDate& today);
 
 /// Why an operation on `device` failed: the device's own account, else the system's (`error` is
 /// errno as the operation left it, 0 for none).

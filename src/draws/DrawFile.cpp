@@ -157,11 +157,7 @@ QString damagedRecordsText(const QString& path, const DamagedRecords& damaged) {
 QString putDatabaseAside(const QString& path, const QDate& today) {
     const DatabaseLock lock(path);
     const QString target = writeTarget(path);
-    const QString base = target + QStringLiteral(".damaged-") + today.toString(QStringLiteral("yyyyMMdd"));
-    QString aside = base;
-    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n) {
-        aside = base + QLatin1Char('-') + QString::number(n);
-    }
+    const QString aside = asideName(target, today);
     if (std::rename(QFile::encodeName(target).constData(), QFile::encodeName(aside).constData()) != 0) {
         const QString cause = QString::fromLocal8Bit(std::strerror(errno));
         throw DrawFileError(kk::text(kk::msg::FileAppendFailed)

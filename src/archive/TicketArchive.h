@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace kk {
+
+// ---- The ticket archive: every played sheet, kept in SQLite ---------------------------------
+//
+// One file beside the draw database (Kronkugel.tickets), read and written through Qt SQL's SQLite
+// driver. Every write is one transaction; the schema carries its version in PRAGMA user_version
+// and is brought up to date when the file is opened. A file that is no SQLite database or fails
+// PRAGMA integrity_check is put aside (NAME.damaged-YYYYMMDD) and a new archive is begun, never
+// silently emptied. A deleted ticket is only marked so, and can be restored.
+
+/// Money in whole cents: amounts are exact.
+using Cents = std::int64_t;
+
+/// Where a ticket's rows came from.
+enum class TicketSource { Calculation, System, Typed, TipFile };
+
+/// One row as played: five main numbers, the bonus ball and the multiplier option.
+struct TicketRow {
+    std::array<int, 5> main{};
+    int bonus = 0;
+    bool multiplier = false;
+    bool operator==(const TicketRow&) const = default;
+};
+
+/// A played sheet: its rows, the draw days it plays (`draws` consecutive draw days from the one
+/// of `firstDraw`, a day number), the stake paid, where it came from and a note.
+struct Ticket {
+    std::int64_t id = 0; ///< 0 until stored
+    std::vector<TicketRow> rows;
+    double firstDraw = 0;
+    int draws = 1;
+    Cents stake = 0;
+    TicketSource source = TicketSource::Typed;
+    QString origin; ///< the calculation's seed and options, the system's guarantee, the file's name
+    QString note;
+    bool deleted = false;
+    bool operator==(const Ticket&) const = default;
+};
+
+/// The archive cannot be opened or written; the text says which file and why.
+class ArchiveError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// How opening went: whether a damaged file was put aside first, where, and what was wrong.
+struct ArchiveOpening {
+    bool putAside = false;
+    QString asidePath;
+    QString damage;
+};
+
+class TicketArchive {
+public:
+    /// The schema this program writes.
+    static constexpr int kSchemaVersion = 1;
+
+    /// Opens the archive at `path`, making it when it is not there, and brings its schema up to
+    /// date. A damaged file is put aside first (see opening()). Throws ArchiveError when the
+    /// archive cannot be opened or made, or is of a newer schema than this program knows.
+    explicit TicketArchive(const QString& path);
+    ~TicketArchive();
+    TicketArchive(const TicketArchive&) = delete;
+    TicketArchive& operator=(const TicketArchive&) = delete;
+
+    const ArchiveOpening& opening() const { return m_opening; }
+    int schemaVersion() const;
+
+    /// Stores a new ticket in one transaction and returns its id. Throws ArchiveError.
+    std::int64_t add(const Ticket& ticket);
+    /// Every ticket by id; deleted ones only with `withDeleted`.
+    std::vector<Ticket> tickets(bool withDeleted = false) const;
+    std::optional<Ticket> ticket(std::int64_t id) const;
+    /// Marks a ticket deleted, or restores it. False when there is no such ticket.
+    bool setDeleted(std::int64_t id, bool deleted);
+
+private:
+    QString m_path;
+    QString m_connection;
+    ArchiveOpening m_opening;
+};
+
+/// "calculation", "system", "typed", "tip-file": the source as the command line and the file
+/// name it.
+QString ticketSourceName(TicketSource source);
+std::optional<TicketSource> ticketSourceFromName(const QString& name);
+
+} // namespace kk

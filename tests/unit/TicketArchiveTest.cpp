@@ -1,0 +1,149 @@
+// The archive of played tickets: a round trip, deletion and its undoing, the schema version, a
+// damaged file put aside, a newer schema refused, and two programs writing at once.
+#include "archive/TicketArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+namespace {
+
+using kk::Ticket;
+using kk::TicketArchive;
+using kk::TicketRow;
+using kk::TicketSource;
+
+Ticket sampleTicket(int salt) {
+    Ticket ticket;
+    ticket.rows = {TicketRow{{1, 2, 3, 4, 5 + salt}, 7, false}, TicketRow{{10, 20, 30, 40, 50}, 26, true}};
+    ticket.firstDraw = 46000 + salt;
+    ticket.draws = 2;
+    ticket.stake = 1234 + salt; // 12,34 plus the salt, in cents
+    ticket.source = TicketSource::System;
+    ticket.origin = QStringLiteral("3 if 4, seed %1").arg(salt);
+    ticket.note = QStringLiteral("Notiz „%1“ – ünïcödé").arg(salt);
+    return ticket;
+}
+
+class TicketArchiveTest : public testing::Test {
+protected:
+    QTemporaryDir folder;
+    QString path = folder.filePath(QStringLiteral("Kronkugel.tickets"));
+};
+
+TEST_F(TicketArchiveTest, KeepsEveryTicketAsStoredAcrossOpenings) {
+    std::vector<Ticket> stored;
+    {
+        TicketArchive archive(path);
+        EXPECT_FALSE(archive.opening().putAside);
+        EXPECT_EQ(archive.schemaVersion(), TicketArchive::kSchemaVersion);
+        for (int salt = 0; salt < 3; ++salt) {
+            Ticket ticket = sampleTicket(salt);
+            ticket.id = archive.add(ticket);
+            stored.push_back(ticket);
+        }
+    }
+    TicketArchive again(path);
+    EXPECT_EQ(again.tickets(), stored);
+    ASSERT_TRUE(again.ticket(stored[1].id).has_value());
+    EXPECT_EQ(*again.ticket(stored[1].id), stored[1]);
+    EXPECT_FALSE(again.ticket(999).has_value());
+}
+
+TEST_F(TicketArchiveTest, ADeletedTicketIsOnlyMarkedAndComesBack) {
+    TicketArchive archive(path);
+    const std::int64_t first = archive.add(sampleTicket(1));
+    const std::int64_t second = archive.add(sampleTicket(2));
+    ASSERT_TRUE(archive.setDeleted(first, true));
+    ASSERT_EQ(archive.tickets().size(), 1U);
+    EXPECT_EQ(archive.tickets().front().id, second);
+    ASSERT_EQ(archive.tickets(true).size(), 2U);
+    EXPECT_TRUE(archive.tickets(true).front().deleted);
+    EXPECT_EQ(archive.tickets(true).front().rows.size(), 2U);
+    ASSERT_TRUE(archive.setDeleted(first, false));
+    EXPECT_EQ(archive.tickets().size(), 2U);
+    EXPECT_FALSE(archive.setDeleted(4711, true));
+}
+
+// A file that is no archive, or one SQLite finds broken, goes aside with its bytes; a new archive
+// begins and says so.
+TEST_F(TicketArchiveTest, ADamagedFileIsPutAsideNeverEmptied) {
+    const QByteArray garbage(4096, '\x5a');
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+    {
+        TicketArchive archive(path);
+        ASSERT_TRUE(archive.opening().putAside);
+        EXPECT_FALSE(archive.opening().damage.isEmpty());
+        QFile aside(archive.opening().asidePath);
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), garbage);
+        EXPECT_TRUE(archive.tickets().empty());
+        archive.add(sampleTicket(0));
+    }
+    TicketArchive again(path);
+    EXPECT_FALSE(again.opening().putAside);
+    EXPECT_EQ(again.tickets().size(), 1U);
+}
+
+TEST_F(TicketArchiveTest, AnArchiveOfANewerSchemaIsRefusedAndLeftAlone) {
+    {
+        TicketArchive archive(path);
+        archive.add(sampleTicket(0));
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = 99"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("newer"));
+    try {
+        TicketArchive archive(path);
+        FAIL() << "a newer archive was opened";
+    } catch (const kk::ArchiveError& error) {
+        EXPECT_NE(QString::fromUtf8(error.what()).indexOf(QStringLiteral("99")), -1) << error.what();
+    }
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+}
+
+// Two writers at once (two connections, as two programs would have): every ticket of both is
+// there afterwards, none twice.
+TEST_F(TicketArchiveTest, TwoWritersAtOnceLoseNothing) {
+    { TicketArchive create(path); }
+    constexpr int kEach = 40;
+    const auto writer = [this](int offset) {
+        TicketArchive archive(path);
+        for (int i = 0; i < kEach; ++i) {
+            archive.add(sampleTicket(offset + i));
+        }
+    };
+    std::thread one(writer, 0);
+    std::thread two(writer, 1000);
+    one.join();
+    two.join();
+    TicketArchive archive(path);
+    const std::vector<Ticket> all = archive.tickets();
+    ASSERT_EQ(all.size(), 2U * kEach);
+    std::set<QString> origins;
+    for (const Ticket& ticket : all) {
+        origins.insert(ticket.origin);
+        EXPECT_EQ(ticket.rows.size(), 2U);
+    }
+    EXPECT_EQ(origins.size(), 2U * kEach);
+}
+
+} // namespace
