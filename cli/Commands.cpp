@@ -6,6 +6,7 @@
 #include "GenerateCommands.h"
 #include "LanguageCommand.h"
 #include "OddsCommand.h"
+#include "TicketsCommand.h"
 #include "ScriptCommand.h"
 #include "SearchCommand.h"
 #include "StatsCommand.h"
@@ -482,6 +483,7 @@ const std::vector<Command>& commands() {
            QStringLiteral("tip file: line k is row k, n1,n2,n3,n4,n5,kk,extra"), true}},
          checkCommand},
         oddsCommandInfo(),
+        ticketsCommandInfo(),
         searchCommandInfo(),
         {QStringLiteral("print"),
          QStringLiteral(

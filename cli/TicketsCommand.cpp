@@ -1,0 +1,196 @@
+#include "TicketsCommand.h"
+
+#include "TipsFile.h"
+#include "archive/TicketArchive.h"
+#include "base/DayNumber.h"
+#include "odds/SheetOdds.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace kk::cli {
+
+namespace {
+
+/// An amount as typed: whole units with up to two decimals after a point or comma ("12", "12.5",
+/// "12,50"), exactly in cents.
+Cents parseAmount(const QString& option, const QString& text) {
+    static const QRegularExpression amount(QStringLiteral("^(\\d{1,9})(?:[.,](\\d{1,2}))?$"));
+    const QRegularExpressionMatch match = amount.match(text);
+    if (!match.hasMatch()) {
+        usageError(QStringLiteral("'--%1' needs an amount like 12.50, not '%2'").arg(option, text));
+    }
+    const QString cents = match.captured(2).leftJustified(2, QLatin1Char('0'));
+    return match.captured(1).toLongLong() * 100 + cents.toLongLong();
+}
+
+QString amountText(Cents cents) {
+    return QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
+}
+
+QJsonObject ticketJson(const Ticket& ticket) {
+    QJsonArray rows;
+    for (const TicketRow& row : ticket.rows) {
+        rows.append(QJsonObject{{QStringLiteral("numbers"),
+                                 QJsonArray{row.main[0], row.main[1], row.main[2], row.main[3], row.main[4]}},
+                                {QStringLiteral("bonus"), row.bonus},
+                                {QStringLiteral("multiplier"), row.multiplier}});
+    }
+    return QJsonObject{
+        {QStringLiteral("id"), static_cast<qint64>(ticket.id)},
+        {QStringLiteral("first_draw"), dateFromDayNumber(ticket.firstDraw).toString(Qt::ISODate)},
+        {QStringLiteral("draws"), ticket.draws},
+        {QStringLiteral("stake_cents"), static_cast<qint64>(ticket.stake)},
+        {QStringLiteral("source"), ticketSourceName(ticket.source)},
+        {QStringLiteral("origin"), ticket.origin},
+        {QStringLiteral("note"), ticket.note},
+        {QStringLiteral("deleted"), ticket.deleted},
+        {QStringLiteral("rows"), rows},
+    };
+}
+
+std::unique_ptr<TicketArchive> openArchive(const CommandContext& context) {
+    try {
+        auto archive = std::make_unique<TicketArchive>(context.options.value(QStringLiteral("archive")));
+        if (archive->opening().putAside) {
+            context.err << "the archive was damaged (" << archive->opening().damage << ") and is kept as "
+                        << archive->opening().asidePath << "; a new archive was begun\n";
+        }
+        return archive;
+    } catch (const ArchiveError& error) {
+        dataError(QString::fromStdString(error.what()));
+    }
+}
+
+void add(const CommandContext& context) {
+    const QString tips = context.options.value(QStringLiteral("tips"));
+    if (tips.isEmpty()) {
+        usageError(QStringLiteral("'tickets add' needs '--tips FILE'"));
+    }
+    Ticket ticket;
+    for (const PlayedRow& played : playedRows(readTipsFile(tips))) {
+        ticket.rows.push_back(TicketRow{played.main, played.bonus, false});
+    }
+    if (ticket.rows.empty()) {
+        dataError(QStringLiteral("the tip file \"%1\" has no complete row (five numbers 1..69)").arg(tips));
+    }
+    const QDate first = context.options.isSet(QStringLiteral("first"))
+                            ? parseDate(QStringLiteral("first"), context.options.value(QStringLiteral("first")))
+                            : nextDrawDay(QDate::currentDate());
+    ticket.firstDraw = dayNumberFromDate(first);
+    if (context.options.isSet(QStringLiteral("days"))) {
+        bool ok = false;
+        ticket.draws = context.options.value(QStringLiteral("days")).toInt(&ok);
+        if (!ok || ticket.draws < 1 || ticket.draws > 104) {
+            usageError(QStringLiteral("'--days' needs a whole number from 1 to 104, not '%1'")
+                           .arg(context.options.value(QStringLiteral("days"))));
+        }
+    }
+    if (context.options.isSet(QStringLiteral("stake"))) {
+        ticket.stake = parseAmount(QStringLiteral("stake"), context.options.value(QStringLiteral("stake")));
+    }
+    ticket.source = TicketSource::TipFile;
+    ticket.origin = tips;
+    ticket.note = context.options.value(QStringLiteral("note"));
+    const std::unique_ptr<TicketArchive> archive = openArchive(context);
+    try {
+        ticket.id = archive->add(ticket);
+    } catch (const ArchiveError& error) {
+        dataError(QString::fromStdString(error.what()));
+    }
+    if (context.json) {
+        printJson(context, ticketJson(ticket));
+        return;
+    }
+    context.out << "ticket " << ticket.id << ": " << ticket.rows.size() << " rows for " << ticket.draws
+                << (ticket.draws == 1 ? " draw" : " draws") << " from " << first.toString(Qt::ISODate) << ", stake "
+                << amountText(ticket.stake) << '\n';
+}
+
+void list(const CommandContext& context) {
+    const std::unique_ptr<TicketArchive> archive = openArchive(context);
+    std::vector<Ticket> all;
+    try {
+        all = archive->tickets(context.options.isSet(QStringLiteral("deleted")));
+    } catch (const ArchiveError& error) {
+        dataError(QString::fromStdString(error.what()));
+    }
+    if (context.json) {
+        QJsonArray tickets;
+        for (const Ticket& ticket : all) {
+            tickets.append(ticketJson(ticket));
+        }
+        printJson(context, tickets);
+        return;
+    }
+    for (const Ticket& ticket : all) {
+        context.out << ticket.id << '\t' << dateFromDayNumber(ticket.firstDraw).toString(Qt::ISODate) << '\t'
+                    << ticket.draws << '\t' << ticket.rows.size() << " rows\t" << amountText(ticket.stake) << '\t'
+                    << ticketSourceName(ticket.source) << (ticket.deleted ? "\tdeleted" : "") << '\t' << ticket.note
+                    << '\n';
+    }
+}
+
+void markDeleted(const CommandContext& context, bool deleted) {
+    bool ok = false;
+    const qint64 id = context.options.value(QStringLiteral("id")).toLongLong(&ok);
+    if (!ok) {
+        usageError(QStringLiteral("'tickets %1' needs '--id N'").arg(deleted ? QStringLiteral("delete")
+                                                                            : QStringLiteral("restore")));
+    }
+    const std::unique_ptr<TicketArchive> archive = openArchive(context);
+    bool found = false;
+    try {
+        found = archive->setDeleted(id, deleted);
+    } catch (const ArchiveError& error) {
+        dataError(QString::fromStdString(error.what()));
+    }
+    if (!found) {
+        dataError(QStringLiteral("there is no ticket %1").arg(id));
+    }
+    if (context.json) {
+        printJson(context, QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("deleted"), deleted}});
+        return;
+    }
+    context.out << "ticket " << id << (deleted ? " deleted (restore it with 'tickets restore')" : " restored")
+                << '\n';
+}
+
+void ticketsCommand(const CommandContext& context) {
+    const QString action = context.options.value(QStringLiteral("action"));
+    if (action == QLatin1String("add")) {
+        add(context);
+    } else if (action == QLatin1String("list")) {
+        list(context);
+    } else if (action == QLatin1String("delete") || action == QLatin1String("restore")) {
+        markDeleted(context, action == QLatin1String("delete"));
+    } else {
+        usageError(QStringLiteral("'tickets' needs one of add, list, delete, restore, not '%1'").arg(action));
+    }
+}
+
+} // namespace
+
+Command ticketsCommandInfo() {
+    return {
+        QStringLiteral("tickets"),
+        QStringLiteral("The archive of played tickets: add a tip file as a ticket, list, delete or restore them"),
+        {
+            {QStringLiteral("action"), QStringLiteral("ACTION"), QStringLiteral("add, list, delete or restore"), true},
+            {QStringLiteral("archive"), QStringLiteral("FILE"), QStringLiteral("the ticket archive (SQLite)"), true},
+            {QStringLiteral("tips"), QStringLiteral("FILE"), QStringLiteral("add: the tip file whose rows were played")},
+            {QStringLiteral("first"), QStringLiteral("YYYY-MM-DD"),
+             QStringLiteral("add: the first draw day played (the next draw day without it)")},
+            {QStringLiteral("days"), QStringLiteral("N"), QStringLiteral("add: consecutive draw days played, 1..104 (1)")},
+            {QStringLiteral("stake"), QStringLiteral("AMOUNT"), QStringLiteral("add: the stake paid, e.g. 12.50 (0)")},
+            {QStringLiteral("note"), QStringLiteral("TEXT"), QStringLiteral("add: a note")},
+            {QStringLiteral("id"), QStringLiteral("N"), QStringLiteral("delete, restore: the ticket")},
+            {QStringLiteral("deleted"), QString(), QStringLiteral("list: deleted tickets too")},
+        },
+        ticketsCommand,
+        QStringLiteral("action"),
+    };
+}
+
+} // namespace kk::cli

@@ -1,0 +1,92 @@
+// kronkugel-cli tickets: a tip file played as a ticket, listed, deleted and restored, exact
+// stakes, and the refusals.
+#include "CliRun.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Result = kk::test::CliResult;
+
+class TicketsCliTest : public testing::Test {
+protected:
+    QTemporaryDir folder;
+    QString archive = folder.filePath(QStringLiteral("Kronkugel.tickets"));
+    QString tips = folder.filePath(QStringLiteral("played.vlt"));
+
+    void SetUp() override {
+        QFile file(tips);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1,2,3,4,5,6,0\r\n10,11,12,13,14,7,0\r\n");
+    }
+    Result tickets(const QStringList& arguments) const {
+        return kk::test::runCli(QStringList{QStringLiteral("tickets")} + arguments +
+                                QStringList{QStringLiteral("--archive"), archive});
+    }
+    QJsonArray list(bool withDeleted = false) const {
+        QStringList arguments{QStringLiteral("list"), QStringLiteral("--json")};
+        if (withDeleted) {
+            arguments << QStringLiteral("--deleted");
+        }
+        const Result result = tickets(arguments);
+        EXPECT_EQ(result.status, 0) << result.err.toStdString();
+        return QJsonDocument::fromJson(result.out.toUtf8()).array();
+    }
+};
+
+TEST_F(TicketsCliTest, APlayedTipFileIsKeptAndCanBeDeletedAndRestored) {
+    const Result added = tickets({QStringLiteral("add"), QStringLiteral("--tips"), tips, QStringLiteral("--first"),
+                                  QStringLiteral("2026-12-16"), QStringLiteral("--days"), QStringLiteral("2"),
+                                  QStringLiteral("--stake"), QStringLiteral("12,5"), QStringLiteral("--note"),
+                                  QStringLiteral("Weihnachten")});
+    ASSERT_EQ(added.status, 0) << added.err.toStdString();
+    EXPECT_EQ(added.out, QStringLiteral("ticket 1: 2 rows for 2 draws from 2026-12-16, stake 12.50\n"));
+
+    QJsonArray all = list();
+    ASSERT_EQ(all.size(), 1);
+    const QJsonObject ticket = all[0].toObject();
+    EXPECT_EQ(ticket[QStringLiteral("first_draw")].toString(), QStringLiteral("2026-12-16"));
+    EXPECT_EQ(ticket[QStringLiteral("draws")].toInt(), 2);
+    EXPECT_EQ(ticket[QStringLiteral("stake_cents")].toInteger(), 1250);
+    EXPECT_EQ(ticket[QStringLiteral("note")].toString(), QStringLiteral("Weihnachten"));
+    const QJsonArray rows = ticket[QStringLiteral("rows")].toArray();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].toObject()[QStringLiteral("numbers")].toArray(), (QJsonArray{10, 11, 12, 13, 14}));
+    EXPECT_EQ(rows[1].toObject()[QStringLiteral("bonus")].toInt(), 7);
+
+    ASSERT_EQ(tickets({QStringLiteral("delete"), QStringLiteral("--id"), QStringLiteral("1")}).status, 0);
+    EXPECT_TRUE(list().isEmpty());
+    ASSERT_EQ(list(true).size(), 1);
+    ASSERT_EQ(tickets({QStringLiteral("restore"), QStringLiteral("--id"), QStringLiteral("1")}).status, 0);
+    EXPECT_EQ(list().size(), 1);
+}
+
+TEST_F(TicketsCliTest, RefusesWhatCannotBeATicket) {
+    struct Case {
+        QStringList arguments;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {{QStringLiteral("add")}, 2},
+        {{QStringLiteral("add"), QStringLiteral("--tips"), tips, QStringLiteral("--stake"), QStringLiteral("1.234")}, 2},
+        {{QStringLiteral("add"), QStringLiteral("--tips"), tips, QStringLiteral("--stake"), QStringLiteral("-1")}, 2},
+        {{QStringLiteral("add"), QStringLiteral("--tips"), tips, QStringLiteral("--days"), QStringLiteral("0")}, 2},
+        {{QStringLiteral("delete"), QStringLiteral("--id"), QStringLiteral("9")}, 1},
+        {{QStringLiteral("burn")}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const Result result = tickets(c.arguments);
+        EXPECT_EQ(result.status, c.status) << result.out.toStdString();
+        EXPECT_FALSE(result.err.isEmpty());
+    }
+    EXPECT_TRUE(list().isEmpty());
+}
+
+} // namespace
