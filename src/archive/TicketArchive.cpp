@@ -1,6 +1,8 @@
 #include "archive/TicketArchive.h"
 
+#include "base/DayNumber.h"
 #include "base/FileAccess.h"
+#include "base/HitRule.h"
 #include "base/MessageTable.h"
 
 #include <QDate>
@@ -12,10 +14,13 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
 #include <atomic>
+#include <set>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 namespace kk {
 
@@ -100,6 +105,13 @@ const QStringList& schemaStep(int toVersion) {
                        " origin TEXT NOT NULL,"
                        " note TEXT NOT NULL,"
                        " deleted INTEGER NOT NULL DEFAULT 0)"),
+        QStringLiteral("CREATE TABLE row_results ("
+                       " ticket_id INTEGER NOT NULL REFERENCES tickets(id),"
+                       " draw_day REAL NOT NULL,"
+                       " position INTEGER NOT NULL,"
+                       " hits INTEGER NOT NULL,"
+                       " bonus INTEGER NOT NULL,"
+                       " PRIMARY KEY (ticket_id, draw_day, position))"),
         QStringLiteral("CREATE TABLE ticket_rows ("
                        " ticket_id INTEGER NOT NULL REFERENCES tickets(id),"
                        " position INTEGER NOT NULL,"
@@ -114,6 +126,16 @@ const QStringList& schemaStep(int toVersion) {
 }
 
 } // namespace
+
+std::vector<double> playedDrawDays(const Ticket& ticket) {
+    std::vector<double> days;
+    QDate day = drawDayAfter(dateFromDayNumber(ticket.firstDraw).addDays(-1));
+    for (int i = 0; i < ticket.draws && day.isValid(); ++i) {
+        days.push_back(dayNumberFromDate(day));
+        day = drawDayAfter(day);
+    }
+    return days;
+}
 
 QString ticketSourceName(TicketSource source) {
     switch (source) {
@@ -278,6 +300,67 @@ std::optional<Ticket> TicketArchive::ticket(std::int64_t id) const {
         }
     }
     return std::nullopt;
+}
+
+std::vector<RowResult> TicketArchive::checkArrived(std::span<const TZiehung> draws) {
+    // The draw of each day, when a day holds exactly one draw: two records of one day (only an
+    // entry by hand can make them) leave the day unchecked rather than guessed.
+    std::map<double, const TZiehung*> drawOf;
+    std::set<double> doubled;
+    for (const TZiehung& draw : draws) {
+        if (!isDraw(draw) || !isCalendarDay(draw.Datum)) {
+            continue;
+        }
+        if (!drawOf.emplace(draw.Datum, &draw).second) {
+            doubled.insert(draw.Datum);
+        }
+    }
+    for (const double day : doubled) {
+        drawOf.erase(day);
+    }
+    std::set<std::pair<std::int64_t, double>> checked;
+    for (const RowResult& result : results()) {
+        checked.emplace(result.ticket, result.drawDay);
+    }
+    std::vector<RowResult> found;
+    for (const Ticket& ticket : tickets(true)) {
+        for (const double day : playedDrawDays(ticket)) {
+            const auto draw = drawOf.find(day);
+            if (draw == drawOf.end() || checked.contains({ticket.id, day})) {
+                continue;
+            }
+            const std::array<int, 8> drawn = drawNumbers(*draw->second);
+            const std::array<int, 5> mainDrawn{drawn[0], drawn[1], drawn[2], drawn[3], drawn[4]};
+            for (std::size_t r = 0; r < ticket.rows.size(); ++r) {
+                const TicketRow& row = ticket.rows[r];
+                found.push_back({ticket.id, day, static_cast<int>(r), mainHits(row.main, mainDrawn),
+                                 row.bonus != 0 && row.bonus == drawn[6]});
+            }
+        }
+    }
+    inTransaction(m_connection, m_path, [&] {
+        for (const RowResult& result : found) {
+            run(m_connection, m_path,
+                QStringLiteral("INSERT INTO row_results (ticket_id, draw_day, position, hits, bonus) "
+                               "VALUES (?, ?, ?, ?, ?)"),
+                {QVariant::fromValue<qlonglong>(result.ticket), result.drawDay, result.row, result.hits,
+                 result.bonus ? 1 : 0});
+        }
+        return true;
+    });
+    return found;
+}
+
+std::vector<RowResult> TicketArchive::results() const {
+    std::vector<RowResult> all;
+    QSqlQuery query = run(m_connection, m_path,
+                          QStringLiteral("SELECT ticket_id, draw_day, position, hits, bonus FROM row_results "
+                                         "ORDER BY ticket_id, draw_day, position"));
+    while (query.next()) {
+        all.push_back({query.value(0).toLongLong(), query.value(1).toDouble(), query.value(2).toInt(),
+                       query.value(3).toInt(), query.value(4).toInt() != 0});
+    }
+    return all;
 }
 
 bool TicketArchive::setDeleted(std::int64_t id, bool deleted) {

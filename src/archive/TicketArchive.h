@@ -1,10 +1,13 @@
 #pragma once
 
+#include "draws/DrawRecord.h"
+
 #include <QString>
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -47,6 +50,20 @@ struct Ticket {
     bool operator==(const Ticket&) const = default;
 };
 
+/// The draw days a ticket plays: the first draw day (Wednesday or Saturday) on or after its first
+/// day, and the draw days after it, `draws` in all (day numbers, ascending).
+std::vector<double> playedDrawDays(const Ticket& ticket);
+
+/// One row of a ticket checked against the draw of one of its days by the one hit rule.
+struct RowResult {
+    std::int64_t ticket = 0;
+    double drawDay = 0;
+    int row = 0; ///< 0-based, in the ticket's order
+    int hits = 0;
+    bool bonus = false;
+    bool operator==(const RowResult&) const = default;
+};
+
 /// The archive cannot be opened or written; the text says which file and why.
 class ArchiveError : public std::runtime_error {
 public:
@@ -83,6 +100,14 @@ public:
     std::optional<Ticket> ticket(std::int64_t id) const;
     /// Marks a ticket deleted, or restores it. False when there is no such ticket.
     bool setDeleted(std::int64_t id, bool deleted);
+
+    /// Checks every ticket (deleted ones too, so a restored one keeps its results) against each of
+    /// its draw days that `draws` holds and that was not checked before, and stores the results in
+    /// one transaction. A day without its draw (not yet drawn, or missing from the database) is
+    /// left for a later check. Returns the results stored now.
+    std::vector<RowResult> checkArrived(std::span<const TZiehung> draws);
+    /// Every stored result, by ticket, day and row.
+    std::vector<RowResult> results() const;
 
 private:
     QString m_path;

@@ -2,6 +2,8 @@
 // damaged file put aside, a newer schema refused, and two programs writing at once.
 #include "archive/TicketArchive.h"
 
+#include "draws/SyntheticHistory.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -11,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <tuple>
 #include <thread>
 
 namespace {
@@ -144,6 +148,71 @@ TEST_F(TicketArchiveTest, TwoWritersAtOnceLoseNothing) {
         EXPECT_EQ(ticket.rows.size(), 2U);
     }
     EXPECT_EQ(origins.size(), 2U * kEach);
+}
+
+// Tickets over a simulated history: each checked against exactly the draws of its days that the
+// database holds, once, by the one hit rule; a day whose draw is missing waits for a later check.
+TEST_F(TicketArchiveTest, EveryArrivedDrawIsCheckedOnceAndAMissingOneWaits) {
+    std::vector<kk::TZiehung> history = kk::syntheticHistory(7, QDate(2026, 6, 30));
+    ASSERT_GT(history.size(), 40U);
+    TicketArchive archive(path);
+    std::vector<Ticket> stored;
+    for (int i = 0; i < 12; ++i) {
+        Ticket ticket = sampleTicket(i);
+        ticket.rows.push_back(TicketRow{{history[history.size() - 5 - static_cast<std::size_t>(i)].Zahlen[0], 7, 9,
+                                         11, 13},
+                                        history[history.size() - 5].Zahlen[6], false});
+        // From ten weeks before the end to a few days after it; some span the end.
+        ticket.firstDraw = history.back().Datum - 70 + 6 * i;
+        ticket.draws = 1 + i % 4 * 3;
+        ticket.id = archive.add(ticket);
+        stored.push_back(ticket);
+    }
+    // The draw of one day in the middle is missing from the database for now.
+    std::vector<kk::TZiehung> known = history;
+    const kk::TZiehung missing = known[known.size() - 12];
+    known.erase(known.end() - 12);
+
+    const auto expected = [&](const std::vector<kk::TZiehung>& draws, double exceptDay) {
+        std::vector<kk::RowResult> plain;
+        for (const Ticket& ticket : stored) {
+            for (const double day : kk::playedDrawDays(ticket)) {
+                const auto draw = std::find_if(draws.begin(), draws.end(),
+                                               [&](const kk::TZiehung& d) { return d.Datum == day; });
+                if (draw == draws.end() || day == exceptDay) {
+                    continue;
+                }
+                for (std::size_t r = 0; r < ticket.rows.size(); ++r) {
+                    int hits = 0;
+                    for (const int n : ticket.rows[r].main) {
+                        hits += std::count(draw->Zahlen.begin(), draw->Zahlen.begin() + 5, n) > 0 ? 1 : 0;
+                    }
+                    plain.push_back({ticket.id, day, static_cast<int>(r), hits,
+                                     ticket.rows[r].bonus == draw->Zahlen[6]});
+                }
+            }
+        }
+        return plain;
+    };
+    const std::vector<kk::RowResult> first = archive.checkArrived(known);
+    EXPECT_EQ(first, expected(known, -1));
+    EXPECT_EQ(archive.results(), first);
+    EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](const kk::RowResult& r) { return r.hits >= 1; }));
+    EXPECT_TRUE(archive.checkArrived(known).empty()); // nothing twice
+
+    // The missing draw arrives: only its day is checked now.
+    const std::vector<kk::RowResult> late = archive.checkArrived(history);
+    ASSERT_FALSE(late.empty());
+    for (const kk::RowResult& result : late) {
+        EXPECT_EQ(result.drawDay, missing.Datum);
+    }
+    std::vector<kk::RowResult> all = archive.results();
+    std::vector<kk::RowResult> plainAll = expected(history, -1);
+    const auto order = [](const kk::RowResult& a, const kk::RowResult& b) {
+        return std::tie(a.ticket, a.drawDay, a.row) < std::tie(b.ticket, b.drawDay, b.row);
+    };
+    std::sort(plainAll.begin(), plainAll.end(), order);
+    EXPECT_EQ(all, plainAll);
 }
 
 } // namespace
