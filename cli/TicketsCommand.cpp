@@ -3,6 +3,7 @@
 #include "TipsFile.h"
 #include "archive/TicketArchive.h"
 #include "base/DayNumber.h"
+#include "draws/DrawFile.h"
 #include "odds/SheetOdds.h"
 
 #include <QJsonArray>
@@ -157,16 +158,54 @@ void markDeleted(const CommandContext& context, bool deleted) {
                 << '\n';
 }
 
+void check(const CommandContext& context) {
+    const QString db = context.options.value(QStringLiteral("db"));
+    if (db.isEmpty()) {
+        usageError(QStringLiteral("'tickets check' needs '--db FILE'"));
+    }
+    const DrawList list = readAllDraws(db);
+    warnAboutDamagedRecords(context, list.skippedRecords);
+    const std::unique_ptr<TicketArchive> archive = openArchive(context);
+    std::vector<RowResult> found;
+    try {
+        found = archive->checkArrived(list.draws);
+    } catch (const ArchiveError& error) {
+        dataError(QString::fromStdString(error.what()));
+    }
+    if (context.json) {
+        QJsonArray results;
+        for (const RowResult& result : found) {
+            results.append(QJsonObject{{QStringLiteral("ticket"), static_cast<qint64>(result.ticket)},
+                                       {QStringLiteral("draw"), dateFromDayNumber(result.drawDay).toString(Qt::ISODate)},
+                                       {QStringLiteral("row"), result.row + 1},
+                                       {QStringLiteral("hits"), result.hits},
+                                       {QStringLiteral("bonus"), result.bonus}});
+        }
+        printJson(context, QJsonObject{{QStringLiteral("checked"), results}});
+        return;
+    }
+    if (found.empty()) {
+        context.out << "no ticket has a new draw\n";
+    }
+    for (const RowResult& result : found) {
+        context.out << "ticket " << result.ticket << ", " << dateFromDayNumber(result.drawDay).toString(Qt::ISODate)
+                    << ", row " << result.row + 1 << ": " << result.hits << (result.bonus ? " + KK" : "") << '\n';
+    }
+}
+
 void ticketsCommand(const CommandContext& context) {
     const QString action = context.options.value(QStringLiteral("action"));
     if (action == QLatin1String("add")) {
         add(context);
     } else if (action == QLatin1String("list")) {
         list(context);
+    } else if (action == QLatin1String("check")) {
+        check(context);
     } else if (action == QLatin1String("delete") || action == QLatin1String("restore")) {
         markDeleted(context, action == QLatin1String("delete"));
     } else {
-        usageError(QStringLiteral("'tickets' needs one of add, list, delete, restore, not '%1'").arg(action));
+        usageError(
+            QStringLiteral("'tickets' needs one of add, list, check, delete, restore, not '%1'").arg(action));
     }
 }
 
@@ -175,9 +214,11 @@ void ticketsCommand(const CommandContext& context) {
 Command ticketsCommandInfo() {
     return {
         QStringLiteral("tickets"),
-        QStringLiteral("The archive of played tickets: add a tip file as a ticket, list, delete or restore them"),
+        QStringLiteral("The archive of played tickets: add a tip file as a ticket, list them, check them against the "
+                       "draws that arrived, delete or restore them"),
         {
-            {QStringLiteral("action"), QStringLiteral("ACTION"), QStringLiteral("add, list, delete or restore"), true},
+            {QStringLiteral("action"), QStringLiteral("ACTION"), QStringLiteral("add, list, check, delete or restore"),
+             true},
             {QStringLiteral("archive"), QStringLiteral("FILE"), QStringLiteral("the ticket archive (SQLite)"), true},
             {QStringLiteral("tips"), QStringLiteral("FILE"), QStringLiteral("add: the tip file whose rows were played")},
             {QStringLiteral("first"), QStringLiteral("YYYY-MM-DD"),
@@ -186,6 +227,7 @@ Command ticketsCommandInfo() {
             {QStringLiteral("stake"), QStringLiteral("AMOUNT"), QStringLiteral("add: the stake paid, e.g. 12.50 (0)")},
             {QStringLiteral("note"), QStringLiteral("TEXT"), QStringLiteral("add: a note")},
             {QStringLiteral("id"), QStringLiteral("N"), QStringLiteral("delete, restore: the ticket")},
+            {QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("check: the draw database")},
             {QStringLiteral("deleted"), QString(), QStringLiteral("list: deleted tickets too")},
         },
         ticketsCommand,

@@ -125,6 +125,11 @@ const QStringList& schemaStep(int toVersion) {
     return toVersion == 1 ? version1 : none;
 }
 
+/// A text for a column that holds text, never NULL: a text never set is an empty one.
+QString text(const QString& value) {
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
 } // namespace
 
 std::vector<double> playedDrawDays(const Ticket& ticket) {
@@ -237,8 +242,8 @@ std::int64_t TicketArchive::add(const Ticket& ticket) {
             QStringLiteral("INSERT INTO tickets (created, first_draw, draws, stake_cents, source, origin, note, "
                            "deleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
             {QDateTime::currentDateTimeUtc().toString(Qt::ISODate), ticket.firstDraw, ticket.draws,
-             QVariant::fromValue<qlonglong>(ticket.stake), ticketSourceName(ticket.source), ticket.origin,
-             ticket.note, ticket.deleted ? 1 : 0});
+             QVariant::fromValue<qlonglong>(ticket.stake), ticketSourceName(ticket.source), text(ticket.origin),
+             text(ticket.note), ticket.deleted ? 1 : 0});
         const std::int64_t id = inserted.lastInsertId().toLongLong();
         for (std::size_t position = 0; position < ticket.rows.size(); ++position) {
             const TicketRow& row = ticket.rows[position];

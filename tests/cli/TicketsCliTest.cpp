@@ -89,4 +89,27 @@ TEST_F(TicketsCliTest, RefusesWhatCannotBeATicket) {
     EXPECT_TRUE(list().isEmpty());
 }
 
+// "tickets check" checks what has arrived, once; a ticket added without a note or stake is fine.
+TEST_F(TicketsCliTest, CheckTellsTheArrivedDrawsOnce) {
+    const QString db = folder.filePath(QStringLiteral("Kronkugel.dat"));
+    ASSERT_EQ(kk::test::runCli({QStringLiteral("simulate"), QStringLiteral("--seed"), QStringLiteral("5"),
+                                QStringLiteral("--until"), QStringLiteral("2026-06-30"), QStringLiteral("--out"), db})
+                  .status,
+              0);
+    ASSERT_EQ(tickets({QStringLiteral("add"), QStringLiteral("--tips"), tips, QStringLiteral("--first"),
+                       QStringLiteral("2026-06-20"), QStringLiteral("--days"), QStringLiteral("6")})
+                  .status,
+              0);
+    const Result first = tickets({QStringLiteral("check"), QStringLiteral("--db"), db, QStringLiteral("--json")});
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    const QJsonArray checked = QJsonDocument::fromJson(first.out.toUtf8()).object()[QStringLiteral("checked")].toArray();
+    // 20, 24 and 27 June are in the history; the three draw days after its end wait.
+    ASSERT_EQ(checked.size(), 6);
+    EXPECT_EQ(checked[0].toObject()[QStringLiteral("draw")].toString(), QStringLiteral("2026-06-20"));
+    EXPECT_EQ(checked[5].toObject()[QStringLiteral("draw")].toString(), QStringLiteral("2026-06-27"));
+    EXPECT_EQ(tickets({QStringLiteral("check"), QStringLiteral("--db"), db}).out,
+              QStringLiteral("no ticket has a new draw\n"));
+    EXPECT_EQ(tickets({QStringLiteral("check")}).status, 2);
+}
+
 } // namespace

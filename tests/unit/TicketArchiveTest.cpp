@@ -55,6 +55,16 @@ TEST_F(TicketArchiveTest, KeepsEveryTicketAsStoredAcrossOpenings) {
             stored.push_back(ticket);
         }
     }
+    {
+        // A ticket whose texts were never set keeps them empty.
+        TicketArchive archive(path);
+        Ticket bare;
+        bare.rows = {TicketRow{{1, 2, 3, 4, 5}, 0, false}};
+        bare.id = archive.add(bare);
+        bare.origin = QStringLiteral("");
+        bare.note = QStringLiteral("");
+        stored.push_back(bare);
+    }
     TicketArchive again(path);
     EXPECT_EQ(again.tickets(), stored);
     ASSERT_TRUE(again.ticket(stored[1].id).has_value());
