@@ -111,7 +111,8 @@ package-test: package
 # Every reader of outside input under libFuzzer (clang), each for FUZZ_RUNS inputs; found crashes
 # are written to $(FUZZ_BUILD)/crashes/.
 FUZZERS := fuzz_draw_database fuzz_tips_file fuzz_draw_csv fuzz_service_body fuzz_number_list \
-           fuzz_click_script fuzz_cart_answer fuzz_language_file fuzz_wheel_input fuzz_fault_plan
+           fuzz_click_script fuzz_cart_answer fuzz_language_file fuzz_wheel_input fuzz_fault_plan \
+           fuzz_ticket_archive
 FUZZ_CONFIG = -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKK_FUZZ=ON -DKK_WERROR=ON
 fuzz:
 	@scripts/install-deps --fuzz
