@@ -6,7 +6,6 @@
 #include "GenerateCommands.h"
 #include "LanguageCommand.h"
 #include "OddsCommand.h"
-#include "TicketsCommand.h"
 #include "ScriptCommand.h"
 #include "SearchCommand.h"
 #include "StatsCommand.h"

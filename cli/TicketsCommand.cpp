@@ -76,9 +76,10 @@ void add(const CommandContext& context) {
     if (ticket.rows.empty()) {
         dataError(QStringLiteral("the tip file \"%1\" has no complete row (five numbers 1..69)").arg(tips));
     }
-    const QDate first = context.options.isSet(QStringLiteral("first"))
-                            ? parseDate(QStringLiteral("first"), context.options.value(QStringLiteral("first")))
-                            : nextDrawDay(QDate::currentDate());
+    const QDate first =
+        context.options.isSet(QStringLiteral("first"))
+            ? parseDate(QStringLiteral("first"), context.options.value(QStringLiteral("first")))
+            : nextDrawDay(QDate::currentDate());
     ticket.firstDraw = dayNumberFromDate(first);
     if (context.options.isSet(QStringLiteral("days"))) {
         bool ok = false;
@@ -105,8 +106,8 @@ void add(const CommandContext& context) {
         return;
     }
     context.out << "ticket " << ticket.id << ": " << ticket.rows.size() << " rows for " << ticket.draws
-                << (ticket.draws == 1 ? " draw" : " draws") << " from " << first.toString(Qt::ISODate) << ", stake "
-                << amountText(ticket.stake) << '\n';
+                << (ticket.draws == 1 ? " draw" : " draws") << " from " << first.toString(Qt::ISODate)
+                << ", stake " << amountText(ticket.stake) << '\n';
 }
 
 void list(const CommandContext& context) {
@@ -127,9 +128,9 @@ void list(const CommandContext& context) {
     }
     for (const Ticket& ticket : all) {
         context.out << ticket.id << '\t' << dateFromDayNumber(ticket.firstDraw).toString(Qt::ISODate) << '\t'
-                    << ticket.draws << '\t' << ticket.rows.size() << " rows\t" << amountText(ticket.stake) << '\t'
-                    << ticketSourceName(ticket.source) << (ticket.deleted ? "\tdeleted" : "") << '\t' << ticket.note
-                    << '\n';
+                    << ticket.draws << '\t' << ticket.rows.size() << " rows\t" << amountText(ticket.stake)
+                    << '\t' << ticketSourceName(ticket.source) << (ticket.deleted ? "\tdeleted" : "") << '\t'
+                    << ticket.note << '\n';
     }
 }
 
@@ -137,8 +138,8 @@ void markDeleted(const CommandContext& context, bool deleted) {
     bool ok = false;
     const qint64 id = context.options.value(QStringLiteral("id")).toLongLong(&ok);
     if (!ok) {
-        usageError(QStringLiteral("'tickets %1' needs '--id N'").arg(deleted ? QStringLiteral("delete")
-                                                                            : QStringLiteral("restore")));
+        usageError(QStringLiteral("'tickets %1' needs '--id N'")
+                       .arg(deleted ? QStringLiteral("delete") : QStringLiteral("restore")));
     }
     const std::unique_ptr<TicketArchive> archive = openArchive(context);
     bool found = false;
@@ -175,11 +176,12 @@ void check(const CommandContext& context) {
     if (context.json) {
         QJsonArray results;
         for (const RowResult& result : found) {
-            results.append(QJsonObject{{QStringLiteral("ticket"), static_cast<qint64>(result.ticket)},
-                                       {QStringLiteral("draw"), dateFromDayNumber(result.drawDay).toString(Qt::ISODate)},
-                                       {QStringLiteral("row"), result.row + 1},
-                                       {QStringLiteral("hits"), result.hits},
-                                       {QStringLiteral("bonus"), result.bonus}});
+            results.append(
+                QJsonObject{{QStringLiteral("ticket"), static_cast<qint64>(result.ticket)},
+                            {QStringLiteral("draw"), dateFromDayNumber(result.drawDay).toString(Qt::ISODate)},
+                            {QStringLiteral("row"), result.row + 1},
+                            {QStringLiteral("hits"), result.hits},
+                            {QStringLiteral("bonus"), result.bonus}});
         }
         printJson(context, QJsonObject{{QStringLiteral("checked"), results}});
         return;
@@ -188,8 +190,9 @@ void check(const CommandContext& context) {
         context.out << "no ticket has a new draw\n";
     }
     for (const RowResult& result : found) {
-        context.out << "ticket " << result.ticket << ", " << dateFromDayNumber(result.drawDay).toString(Qt::ISODate)
-                    << ", row " << result.row + 1 << ": " << result.hits << (result.bonus ? " + KK" : "") << '\n';
+        context.out << "ticket " << result.ticket << ", "
+                    << dateFromDayNumber(result.drawDay).toString(Qt::ISODate) << ", row " << result.row + 1
+                    << ": " << result.hits << (result.bonus ? " + KK" : "") << '\n';
     }
 }
 
@@ -214,17 +217,22 @@ void ticketsCommand(const CommandContext& context) {
 Command ticketsCommandInfo() {
     return {
         QStringLiteral("tickets"),
-        QStringLiteral("The archive of played tickets: add a tip file as a ticket, list them, check them against the "
-                       "draws that arrived, delete or restore them"),
+        QStringLiteral(
+            "The archive of played tickets: add a tip file as a ticket, list them, check them against the "
+            "draws that arrived, delete or restore them"),
         {
-            {QStringLiteral("action"), QStringLiteral("ACTION"), QStringLiteral("add, list, check, delete or restore"),
+            {QStringLiteral("action"), QStringLiteral("ACTION"),
+             QStringLiteral("add, list, check, delete or restore"), true},
+            {QStringLiteral("archive"), QStringLiteral("FILE"), QStringLiteral("the ticket archive (SQLite)"),
              true},
-            {QStringLiteral("archive"), QStringLiteral("FILE"), QStringLiteral("the ticket archive (SQLite)"), true},
-            {QStringLiteral("tips"), QStringLiteral("FILE"), QStringLiteral("add: the tip file whose rows were played")},
+            {QStringLiteral("tips"), QStringLiteral("FILE"),
+             QStringLiteral("add: the tip file whose rows were played")},
             {QStringLiteral("first"), QStringLiteral("YYYY-MM-DD"),
              QStringLiteral("add: the first draw day played (the next draw day without it)")},
-            {QStringLiteral("days"), QStringLiteral("N"), QStringLiteral("add: consecutive draw days played, 1..104 (1)")},
-            {QStringLiteral("stake"), QStringLiteral("AMOUNT"), QStringLiteral("add: the stake paid, e.g. 12.50 (0)")},
+            {QStringLiteral("days"), QStringLiteral("N"),
+             QStringLiteral("add: consecutive draw days played, 1..104 (1)")},
+            {QStringLiteral("stake"), QStringLiteral("AMOUNT"),
+             QStringLiteral("add: the stake paid, e.g. 12.50 (0)")},
             {QStringLiteral("note"), QStringLiteral("TEXT"), QStringLiteral("add: a note")},
             {QStringLiteral("id"), QStringLiteral("N"), QStringLiteral("delete, restore: the ticket")},
             {QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("check: the draw database")},

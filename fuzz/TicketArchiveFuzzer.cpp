@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const QByteArray whole = wholeArchive(folder.filePath(QStringLiteral("whole.tickets")));
     QByteArray bytes = whole;
     for (std::size_t i = 0; i + 2 < size; i += 3) {
-        const std::size_t offset = (std::size_t{data[i]} << 8 | data[i + 1]) % static_cast<std::size_t>(bytes.size());
+        const std::size_t offset =
+            (std::size_t{data[i]} << 8 | data[i + 1]) % static_cast<std::size_t>(bytes.size());
         bytes[static_cast<qsizetype>(offset)] = static_cast<char>(data[i + 2]);
     }
     const QString path = folder.filePath(QStringLiteral("spoilt.tickets"));
@@ -73,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Whatever was put aside goes, so the folder does not fill up.
     for (int n = 0; n < 4; ++n) {
-        QFile::remove(path + QStringLiteral(".damaged-") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+        QFile::remove(path + QStringLiteral(".damaged-") +
+                      QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
                       (n == 0 ? QString() : QStringLiteral("-%1").arg(n + 1)));
     }
     return 0;

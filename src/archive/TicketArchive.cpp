@@ -16,11 +16,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <set>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace kk {
 
@@ -58,8 +58,7 @@ QSqlQuery run(const QString& connection, const QString& path, const QString& sta
 }
 
 /// One transaction: committed when `work` returns, rolled back when it throws.
-template <typename Work>
-auto inTransaction(const QString& connection, const QString& path, Work&& work) {
+template <typename Work> auto inTransaction(const QString& connection, const QString& path, Work&& work) {
     QSqlDatabase db = database(connection);
     if (!db.transaction()) {
         fail(path, db.lastError().text());
@@ -191,8 +190,8 @@ TicketArchive::TicketArchive(const QString& path) : m_path(path), m_connection(n
         // Kept for whoever can mend it; the program begins a new archive beside it.
         closeFile();
         const QString aside = asideName(writeTarget(m_path), QDate::currentDate());
-        if (std::rename(QFile::encodeName(writeTarget(m_path)).constData(), QFile::encodeName(aside).constData()) !=
-            0) {
+        if (std::rename(QFile::encodeName(writeTarget(m_path)).constData(),
+                        QFile::encodeName(aside).constData()) != 0) {
             const QString cause = QString::fromLocal8Bit(std::strerror(errno));
             m_connection = newConnectionName();
             fail(m_path, cause);
@@ -237,19 +236,21 @@ int TicketArchive::schemaVersion() const {
 
 std::int64_t TicketArchive::add(const Ticket& ticket) {
     return inTransaction(m_connection, m_path, [&] {
-        const QSqlQuery inserted = run(
-            m_connection, m_path,
-            QStringLiteral("INSERT INTO tickets (created, first_draw, draws, stake_cents, source, origin, note, "
-                           "deleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-            {QDateTime::currentDateTimeUtc().toString(Qt::ISODate), ticket.firstDraw, ticket.draws,
-             QVariant::fromValue<qlonglong>(ticket.stake), ticketSourceName(ticket.source), text(ticket.origin),
-             text(ticket.note), ticket.deleted ? 1 : 0});
+        const QSqlQuery inserted =
+            run(m_connection, m_path,
+                QStringLiteral(
+                    "INSERT INTO tickets (created, first_draw, draws, stake_cents, source, origin, note, "
+                    "deleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {QDateTime::currentDateTimeUtc().toString(Qt::ISODate), ticket.firstDraw, ticket.draws,
+                 QVariant::fromValue<qlonglong>(ticket.stake), ticketSourceName(ticket.source),
+                 text(ticket.origin), text(ticket.note), ticket.deleted ? 1 : 0});
         const std::int64_t id = inserted.lastInsertId().toLongLong();
         for (std::size_t position = 0; position < ticket.rows.size(); ++position) {
             const TicketRow& row = ticket.rows[position];
             run(m_connection, m_path,
-                QStringLiteral("INSERT INTO ticket_rows (ticket_id, position, n1, n2, n3, n4, n5, bonus, multiplier) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                QStringLiteral(
+                    "INSERT INTO ticket_rows (ticket_id, position, n1, n2, n3, n4, n5, bonus, multiplier) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {QVariant::fromValue<qlonglong>(id), static_cast<int>(position), row.main[0], row.main[1],
                  row.main[2], row.main[3], row.main[4], row.bonus, row.multiplier ? 1 : 0});
         }
@@ -259,10 +260,11 @@ std::int64_t TicketArchive::add(const Ticket& ticket) {
 
 std::vector<Ticket> TicketArchive::tickets(bool withDeleted) const {
     std::vector<Ticket> all;
-    QSqlQuery query = run(m_connection, m_path,
-                          QStringLiteral("SELECT id, first_draw, draws, stake_cents, source, origin, note, deleted "
-                                         "FROM tickets %1 ORDER BY id")
-                              .arg(withDeleted ? QString() : QStringLiteral("WHERE deleted = 0")));
+    QSqlQuery query =
+        run(m_connection, m_path,
+            QStringLiteral("SELECT id, first_draw, draws, stake_cents, source, origin, note, deleted "
+                           "FROM tickets %1 ORDER BY id")
+                .arg(withDeleted ? QString() : QStringLiteral("WHERE deleted = 0")));
     while (query.next()) {
         Ticket ticket;
         ticket.id = query.value(0).toLongLong();
@@ -275,9 +277,10 @@ std::vector<Ticket> TicketArchive::tickets(bool withDeleted) const {
         ticket.deleted = query.value(7).toInt() != 0;
         all.push_back(std::move(ticket));
     }
-    QSqlQuery rows = run(m_connection, m_path,
-                         QStringLiteral("SELECT ticket_id, n1, n2, n3, n4, n5, bonus, multiplier FROM ticket_rows "
-                                        "ORDER BY ticket_id, position"));
+    QSqlQuery rows =
+        run(m_connection, m_path,
+            QStringLiteral("SELECT ticket_id, n1, n2, n3, n4, n5, bonus, multiplier FROM ticket_rows "
+                           "ORDER BY ticket_id, position"));
     std::size_t at = 0;
     while (rows.next()) {
         const std::int64_t id = rows.value(0).toLongLong();
@@ -370,8 +373,9 @@ std::vector<RowResult> TicketArchive::results() const {
 
 bool TicketArchive::setDeleted(std::int64_t id, bool deleted) {
     return inTransaction(m_connection, m_path, [&] {
-        const QSqlQuery changed = run(m_connection, m_path, QStringLiteral("UPDATE tickets SET deleted = ? WHERE id = ?"),
-                                      {deleted ? 1 : 0, QVariant::fromValue<qlonglong>(id)});
+        const QSqlQuery changed =
+            run(m_connection, m_path, QStringLiteral("UPDATE tickets SET deleted = ? WHERE id = ?"),
+                {deleted ? 1 : 0, QVariant::fromValue<qlonglong>(id)});
         return changed.numRowsAffected() > 0;
     });
 }

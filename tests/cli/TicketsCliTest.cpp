@@ -41,10 +41,11 @@ protected:
 };
 
 TEST_F(TicketsCliTest, APlayedTipFileIsKeptAndCanBeDeletedAndRestored) {
-    const Result added = tickets({QStringLiteral("add"), QStringLiteral("--tips"), tips, QStringLiteral("--first"),
-                                  QStringLiteral("2026-12-16"), QStringLiteral("--days"), QStringLiteral("2"),
-                                  QStringLiteral("--stake"), QStringLiteral("12,5"), QStringLiteral("--note"),
-                                  QStringLiteral("Weihnachten")});
+    const Result added =
+        tickets({QStringLiteral("add"), QStringLiteral("--tips"), tips, QStringLiteral("--first"),
+                 QStringLiteral("2026-12-16"), QStringLiteral("--days"), QStringLiteral("2"),
+                 QStringLiteral("--stake"), QStringLiteral("12,5"), QStringLiteral("--note"),
+                 QStringLiteral("Weihnachten")});
     ASSERT_EQ(added.status, 0) << added.err.toStdString();
     EXPECT_EQ(added.out, QStringLiteral("ticket 1: 2 rows for 2 draws from 2026-12-16, stake 12.50\n"));
 
@@ -74,9 +75,15 @@ TEST_F(TicketsCliTest, RefusesWhatCannotBeATicket) {
     };
     const std::vector<Case> cases = {
         {{QStringLiteral("add")}, 2},
-        {{QStringLiteral("add"), QStringLiteral("--tips"), tips, QStringLiteral("--stake"), QStringLiteral("1.234")}, 2},
-        {{QStringLiteral("add"), QStringLiteral("--tips"), tips, QStringLiteral("--stake"), QStringLiteral("-1")}, 2},
-        {{QStringLiteral("add"), QStringLiteral("--tips"), tips, QStringLiteral("--days"), QStringLiteral("0")}, 2},
+        {{QStringLiteral("add"), QStringLiteral("--tips"), tips, QStringLiteral("--stake"),
+          QStringLiteral("1.234")},
+         2},
+        {{QStringLiteral("add"), QStringLiteral("--tips"), tips, QStringLiteral("--stake"),
+          QStringLiteral("-1")},
+         2},
+        {{QStringLiteral("add"), QStringLiteral("--tips"), tips, QStringLiteral("--days"),
+          QStringLiteral("0")},
+         2},
         {{QStringLiteral("delete"), QStringLiteral("--id"), QStringLiteral("9")}, 1},
         {{QStringLiteral("burn")}, 2},
     };
@@ -93,16 +100,19 @@ TEST_F(TicketsCliTest, RefusesWhatCannotBeATicket) {
 TEST_F(TicketsCliTest, CheckTellsTheArrivedDrawsOnce) {
     const QString db = folder.filePath(QStringLiteral("Kronkugel.dat"));
     ASSERT_EQ(kk::test::runCli({QStringLiteral("simulate"), QStringLiteral("--seed"), QStringLiteral("5"),
-                                QStringLiteral("--until"), QStringLiteral("2026-06-30"), QStringLiteral("--out"), db})
+                                QStringLiteral("--until"), QStringLiteral("2026-06-30"),
+                                QStringLiteral("--out"), db})
                   .status,
               0);
     ASSERT_EQ(tickets({QStringLiteral("add"), QStringLiteral("--tips"), tips, QStringLiteral("--first"),
                        QStringLiteral("2026-06-20"), QStringLiteral("--days"), QStringLiteral("6")})
                   .status,
               0);
-    const Result first = tickets({QStringLiteral("check"), QStringLiteral("--db"), db, QStringLiteral("--json")});
+    const Result first =
+        tickets({QStringLiteral("check"), QStringLiteral("--db"), db, QStringLiteral("--json")});
     ASSERT_EQ(first.status, 0) << first.err.toStdString();
-    const QJsonArray checked = QJsonDocument::fromJson(first.out.toUtf8()).object()[QStringLiteral("checked")].toArray();
+    const QJsonArray checked =
+        QJsonDocument::fromJson(first.out.toUtf8()).object()[QStringLiteral("checked")].toArray();
     // 20, 24 and 27 June are in the history; the three draw days after its end wait.
     ASSERT_EQ(checked.size(), 6);
     EXPECT_EQ(checked[0].toObject()[QStringLiteral("draw")].toString(), QStringLiteral("2026-06-20"));

@@ -15,8 +15,8 @@
 
 #include <algorithm>
 #include <set>
-#include <tuple>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -169,9 +169,10 @@ TEST_F(TicketArchiveTest, EveryArrivedDrawIsCheckedOnceAndAMissingOneWaits) {
     std::vector<Ticket> stored;
     for (int i = 0; i < 12; ++i) {
         Ticket ticket = sampleTicket(i);
-        ticket.rows.push_back(TicketRow{{history[history.size() - 5 - static_cast<std::size_t>(i)].Zahlen[0], 7, 9,
-                                         11, 13},
-                                        history[history.size() - 5].Zahlen[6], false});
+        ticket.rows.push_back(
+            TicketRow{{history[history.size() - 5 - static_cast<std::size_t>(i)].Zahlen[0], 7, 9, 11, 13},
+                      history[history.size() - 5].Zahlen[6],
+                      false});
         // From ten weeks before the end to a few days after it; some span the end.
         ticket.firstDraw = history.back().Datum - 70 + 6 * i;
         ticket.draws = 1 + i % 4 * 3;
@@ -197,8 +198,8 @@ TEST_F(TicketArchiveTest, EveryArrivedDrawIsCheckedOnceAndAMissingOneWaits) {
                     for (const int n : ticket.rows[r].main) {
                         hits += std::count(draw->Zahlen.begin(), draw->Zahlen.begin() + 5, n) > 0 ? 1 : 0;
                     }
-                    plain.push_back({ticket.id, day, static_cast<int>(r), hits,
-                                     ticket.rows[r].bonus == draw->Zahlen[6]});
+                    plain.push_back(
+                        {ticket.id, day, static_cast<int>(r), hits, ticket.rows[r].bonus == draw->Zahlen[6]});
                 }
             }
         }
