@@ -9,6 +9,7 @@
 #include "ScriptCommand.h"
 #include "SearchCommand.h"
 #include "StatsCommand.h"
+#include "TicketsCommand.h"
 #include "TipsFile.h"
 #include "UpdateCommand.h"
 #include "WheelCommand.h"
