@@ -5,6 +5,7 @@
 #include "EditCommands.h"
 #include "GenerateCommands.h"
 #include "LanguageCommand.h"
+#include "LedgerCommand.h"
 #include "OddsCommand.h"
 #include "ScriptCommand.h"
 #include "SearchCommand.h"
@@ -484,6 +485,7 @@ const std::vector<Command>& commands() {
          checkCommand},
         oddsCommandInfo(),
         ticketsCommandInfo(),
+        ledgerCommandInfo(),
         searchCommandInfo(),
         {QStringLiteral("print"),
          QStringLiteral(

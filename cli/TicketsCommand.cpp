@@ -1,6 +1,7 @@
 #include "TicketsCommand.h"
 
 #include "TipsFile.h"
+#include "app/Settings.h"
 #include "archive/TicketArchive.h"
 #include "base/DayNumber.h"
 #include "draws/DrawFile.h"
@@ -14,20 +15,12 @@ namespace kk::cli {
 
 namespace {
 
-/// An amount as typed: whole units with up to two decimals after a point or comma ("12", "12.5",
-/// "12,50"), exactly in cents.
-Cents parseAmount(const QString& option, const QString& text) {
-    static const QRegularExpression amount(QStringLiteral("^(\\d{1,9})(?:[.,](\\d{1,2}))?$"));
-    const QRegularExpressionMatch match = amount.match(text);
-    if (!match.hasMatch()) {
+Cents amountOption(const QString& option, const QString& text) {
+    const std::optional<Cents> amount = parseAmount(text);
+    if (!amount) {
         usageError(QStringLiteral("'--%1' needs an amount like 12.50, not '%2'").arg(option, text));
     }
-    const QString cents = match.captured(2).leftJustified(2, QLatin1Char('0'));
-    return match.captured(1).toLongLong() * 100 + cents.toLongLong();
-}
-
-QString amountText(Cents cents) {
-    return QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
+    return *amount;
 }
 
 QJsonObject ticketJson(const Ticket& ticket) {
@@ -49,19 +42,6 @@ QJsonObject ticketJson(const Ticket& ticket) {
         {QStringLiteral("deleted"), ticket.deleted},
         {QStringLiteral("rows"), rows},
     };
-}
-
-std::unique_ptr<TicketArchive> openArchive(const CommandContext& context) {
-    try {
-        auto archive = std::make_unique<TicketArchive>(context.options.value(QStringLiteral("archive")));
-        if (archive->opening().putAside) {
-            context.err << "the archive was damaged (" << archive->opening().damage << ") and is kept as "
-                        << archive->opening().asidePath << "; a new archive was begun\n";
-        }
-        return archive;
-    } catch (const ArchiveError& error) {
-        dataError(QString::fromStdString(error.what()));
-    }
 }
 
 void add(const CommandContext& context) {
@@ -89,9 +69,17 @@ void add(const CommandContext& context) {
                            .arg(context.options.value(QStringLiteral("days"))));
         }
     }
-    if (context.options.isSet(QStringLiteral("stake"))) {
-        ticket.stake = parseAmount(QStringLiteral("stake"), context.options.value(QStringLiteral("stake")));
+    if (context.options.isSet(QStringLiteral("multiplier"))) {
+        for (TicketRow& row : ticket.rows) {
+            row.multiplier = true;
+        }
     }
+    // Without --stake the ticket costs what the prices in the settings say.
+    const int rows = static_cast<int>(ticket.rows.size());
+    ticket.stake = context.options.isSet(QStringLiteral("stake"))
+                       ? amountOption(QStringLiteral("stake"), context.options.value(QStringLiteral("stake")))
+                       : stakeFor(prizeTableOption(context), rows,
+                                  context.options.isSet(QStringLiteral("multiplier")) ? rows : 0, ticket.draws);
     ticket.source = TicketSource::TipFile;
     ticket.origin = tips;
     ticket.note = context.options.value(QStringLiteral("note"));
@@ -107,7 +95,7 @@ void add(const CommandContext& context) {
     }
     context.out << "ticket " << ticket.id << ": " << ticket.rows.size() << " rows for " << ticket.draws
                 << (ticket.draws == 1 ? " draw" : " draws") << " from " << first.toString(Qt::ISODate)
-                << ", stake " << amountText(ticket.stake) << '\n';
+                << ", stake " << plainAmountText(ticket.stake) << '\n';
 }
 
 void list(const CommandContext& context) {
@@ -128,7 +116,7 @@ void list(const CommandContext& context) {
     }
     for (const Ticket& ticket : all) {
         context.out << ticket.id << '\t' << dateFromDayNumber(ticket.firstDraw).toString(Qt::ISODate) << '\t'
-                    << ticket.draws << '\t' << ticket.rows.size() << " rows\t" << amountText(ticket.stake)
+                    << ticket.draws << '\t' << ticket.rows.size() << " rows\t" << plainAmountText(ticket.stake)
                     << '\t' << ticketSourceName(ticket.source) << (ticket.deleted ? "\tdeleted" : "") << '\t'
                     << ticket.note << '\n';
     }
@@ -164,37 +152,94 @@ void check(const CommandContext& context) {
     if (db.isEmpty()) {
         usageError(QStringLiteral("'tickets check' needs '--db FILE'"));
     }
+    const PrizeTable prizes = prizeTableOption(context);
     const DrawList list = readAllDraws(db);
     warnAboutDamagedRecords(context, list.skippedRecords);
     const std::unique_ptr<TicketArchive> archive = openArchive(context);
     std::vector<RowResult> found;
     try {
-        found = archive->checkArrived(list.draws);
+        found = archive->checkArrived(list.draws, prizes);
     } catch (const ArchiveError& error) {
         dataError(QString::fromStdString(error.what()));
     }
     if (context.json) {
-        QJsonArray results;
-        for (const RowResult& result : found) {
-            results.append(
-                QJsonObject{{QStringLiteral("ticket"), static_cast<qint64>(result.ticket)},
-                            {QStringLiteral("draw"), dateFromDayNumber(result.drawDay).toString(Qt::ISODate)},
-                            {QStringLiteral("row"), result.row + 1},
-                            {QStringLiteral("hits"), result.hits},
-                            {QStringLiteral("bonus"), result.bonus}});
-        }
-        printJson(context, QJsonObject{{QStringLiteral("checked"), results}});
+        printJson(context, checkedJson(found));
         return;
     }
+    printChecked(context, found);
+}
+
+} // namespace
+
+QString archivePathOption(const CommandContext& context) {
+    if (context.options.isSet(QStringLiteral("archive"))) {
+        return context.options.value(QStringLiteral("archive"));
+    }
+    if (context.options.isSet(QStringLiteral("db"))) {
+        return archiveBeside(context.options.value(QStringLiteral("db")));
+    }
+    usageError(QStringLiteral("the ticket archive needs '--archive FILE' or '--db FILE' (the archive beside it)"));
+}
+
+PrizeTable prizeTableOption(const CommandContext& context) {
+    return context.options.isSet(QStringLiteral("settings"))
+               ? Settings(context.options.value(QStringLiteral("settings"))).prizeTable()
+               : Settings().prizeTable();
+}
+
+std::unique_ptr<TicketArchive> openArchive(const CommandContext& context) {
+    try {
+        auto archive = std::make_unique<TicketArchive>(archivePathOption(context));
+        reportOpening(context, archive->opening());
+        return archive;
+    } catch (const ArchiveError& error) {
+        dataError(QString::fromStdString(error.what()));
+    }
+}
+
+void reportOpening(const CommandContext& context, const ArchiveOpening& opening) {
+    if (opening.putAside) {
+        context.err << "the archive was damaged (" << opening.damage << ") and is kept as " << opening.asidePath
+                    << "; a new archive was begun\n";
+    }
+}
+
+QJsonObject checkedJson(const std::vector<RowResult>& found) {
+    QJsonArray results;
+    Cents won = 0;
+    for (const RowResult& result : found) {
+        won += result.prize.value_or(0);
+        results.append(QJsonObject{{QStringLiteral("ticket"), static_cast<qint64>(result.ticket)},
+                                   {QStringLiteral("draw"), dateFromDayNumber(result.drawDay).toString(Qt::ISODate)},
+                                   {QStringLiteral("row"), result.row + 1},
+                                   {QStringLiteral("hits"), result.hits},
+                                   {QStringLiteral("bonus"), result.bonus},
+                                   {QStringLiteral("kf"), result.kf},
+                                   {QStringLiteral("prize_cents"), static_cast<qint64>(result.prize.value_or(0))}});
+    }
+    return QJsonObject{{QStringLiteral("checked"), results}, {QStringLiteral("won_cents"), static_cast<qint64>(won)}};
+}
+
+void printChecked(const CommandContext& context, const std::vector<RowResult>& found) {
     if (found.empty()) {
         context.out << "no ticket has a new draw\n";
     }
+    Cents won = 0;
     for (const RowResult& result : found) {
-        context.out << "ticket " << result.ticket << ", "
-                    << dateFromDayNumber(result.drawDay).toString(Qt::ISODate) << ", row " << result.row + 1
-                    << ": " << result.hits << (result.bonus ? " + KK" : "") << '\n';
+        won += result.prize.value_or(0);
+        context.out << "ticket " << result.ticket << ", " << dateFromDayNumber(result.drawDay).toString(Qt::ISODate)
+                    << ", row " << result.row + 1 << ": " << result.hits << (result.bonus ? " + KK" : "");
+        if (result.prize.value_or(0) > 0) {
+            context.out << ", won " << plainAmountText(*result.prize);
+        }
+        context.out << '\n';
+    }
+    if (won > 0) {
+        context.out << "won " << plainAmountText(won) << " in all\n";
     }
 }
+
+namespace {
 
 void ticketsCommand(const CommandContext& context) {
     const QString action = context.options.value(QStringLiteral("action"));
@@ -223,8 +268,8 @@ Command ticketsCommandInfo() {
         {
             {QStringLiteral("action"), QStringLiteral("ACTION"),
              QStringLiteral("add, list, check, delete or restore"), true},
-            {QStringLiteral("archive"), QStringLiteral("FILE"), QStringLiteral("the ticket archive (SQLite)"),
-             true},
+            {QStringLiteral("archive"), QStringLiteral("FILE"),
+             QStringLiteral("the ticket archive (SQLite; default: Kronkugel.tickets beside --db)")},
             {QStringLiteral("tips"), QStringLiteral("FILE"),
              QStringLiteral("add: the tip file whose rows were played")},
             {QStringLiteral("first"), QStringLiteral("YYYY-MM-DD"),
@@ -232,10 +277,14 @@ Command ticketsCommandInfo() {
             {QStringLiteral("days"), QStringLiteral("N"),
              QStringLiteral("add: consecutive draw days played, 1..104 (1)")},
             {QStringLiteral("stake"), QStringLiteral("AMOUNT"),
-             QStringLiteral("add: the stake paid, e.g. 12.50 (0)")},
+             QStringLiteral("add: the stake paid, e.g. 12.50 (default: the rows at the prices in the settings)")},
+            {QStringLiteral("multiplier"), QString(), QStringLiteral("add: every row plays the multiplier option")},
+            {QStringLiteral("settings"), QStringLiteral("FILE"),
+             QStringLiteral("the settings file with the prize table and prices (default: the window's)")},
             {QStringLiteral("note"), QStringLiteral("TEXT"), QStringLiteral("add: a note")},
             {QStringLiteral("id"), QStringLiteral("N"), QStringLiteral("delete, restore: the ticket")},
-            {QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("check: the draw database")},
+            {QStringLiteral("db"), QStringLiteral("FILE"),
+             QStringLiteral("check: the draw database (its folder holds the archive unless --archive says otherwise)")},
             {QStringLiteral("deleted"), QString(), QStringLiteral("list: deleted tickets too")},
         },
         ticketsCommand,

@@ -1,10 +1,13 @@
 #include "UpdateCommand.h"
 
+#include "TicketsCommand.h"
 #include "app/Settings.h"
+#include "draws/DrawFile.h"
 #include "base/PrintableText.h"
 #include "draws/DrawUpdate.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QJsonObject>
 
 namespace kk::cli {
@@ -81,6 +84,21 @@ void updateCommand(const CommandContext& context) {
     }
     loop.exec();
 
+    // After the update, the played tickets whose draws arrived are checked (when there is an
+    // archive), as the window does; a stopped or failed update still checks what it stored.
+    ArrivedCheck tickets;
+    QString ticketProblem;
+    const QString archive = archivePathOption(context);
+    try {
+        if (QFileInfo::exists(archive)) {
+            const DrawList list = readAllDraws(update.databasePath);
+            tickets = checkArrivedTickets(archive, list.draws, prizeTableOption(context));
+            reportOpening(context, tickets.opening);
+        }
+    } catch (const std::exception& error) {
+        ticketProblem = QString::fromStdString(error.what());
+    }
+
     const QString next = summary.nextDay.isValid() ? summary.nextDay.toString(Qt::ISODate) : QString();
     if (context.json) {
         QJsonObject object{{QStringLiteral("end"), QString::fromLatin1(endName(summary.end))},
@@ -91,14 +109,23 @@ void updateCommand(const CommandContext& context) {
         if (!summary.reason.isEmpty()) {
             object.insert(QStringLiteral("reason"), summary.reason);
         }
+        if (tickets.archiveFound) {
+            object.insert(QStringLiteral("tickets"), checkedJson(tickets.results));
+        }
         printJson(context, object);
     } else {
         context.out << "Appended " << summary.appended << " draw(s) from " << summary.requests
                     << " answer(s), " << summary.daysWithoutData << " day(s) without data; next draw day "
                     << next << '\n';
+        if (tickets.archiveFound) {
+            printChecked(context, tickets.results);
+        }
     }
     if (summary.end != UpdateEnd::Completed && summary.end != UpdateEnd::Stopped) {
         dataError(summary.reason);
+    }
+    if (!ticketProblem.isEmpty()) {
+        dataError(ticketProblem);
     }
 }
 
@@ -113,6 +140,11 @@ Command updateCommandInfo() {
              {QStringLiteral("service"), QStringLiteral("URL"),
               QStringLiteral("base address of the draw service (default: the window's setting)")},
              {QStringLiteral("proxy"), QStringLiteral("HOST:PORT"), QStringLiteral("HTTP proxy to use")},
+             {QStringLiteral("archive"), QStringLiteral("FILE"),
+              QStringLiteral("the ticket archive checked after the update (default: Kronkugel.tickets beside "
+                             "--db, when it exists)")},
+             {QStringLiteral("settings"), QStringLiteral("FILE"),
+              QStringLiteral("the settings file with the prize table (default: the window's)")},
              {QStringLiteral("keep-damaged"), QString(),
               QStringLiteral("append even though the database holds damaged records (without it the update "
                              "refuses such a database)")}},

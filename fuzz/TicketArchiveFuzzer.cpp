@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             }
         }
-        archive.checkArrived({});
+        archive.checkArrived({}, kk::defaultPrizeTable());
         kk::Ticket added;
         added.rows = {kk::TicketRow{{7, 8, 9, 10, 11}, 12, false}};
         archive.add(added);

@@ -95,6 +95,19 @@ std::vector<SettingSpec> buildSchema() {
     // Empty switches the update off; the internet page writes it as it is edited.
     add(QStringLiteral("ServiceAddress"), QStringLiteral("ServiceAddress"), SettingKind::String, 0,
         QStringLiteral("http://127.0.0.1:8490/"), false);
+    // The prize table and the prices the ledger, the systems and the chances count with: the
+    // user's own, as the official amounts change; the default is a starting point.
+    {
+        const PrizeTable table = defaultPrizeTable();
+        add(QStringLiteral("Money/Prizes"), QStringLiteral("prizeTable"), SettingKind::String, 0,
+            prizesSettingText(table.prizes), false);
+        add(QStringLiteral("Money/RowPrice"), QStringLiteral("rowPrice"), SettingKind::Integer, 0,
+            static_cast<int>(table.rowPrice), false);
+        add(QStringLiteral("Money/MultiplierPrice"), QStringLiteral("multiplierPrice"), SettingKind::Integer, 0,
+            static_cast<int>(table.multiplierPrice), false);
+        add(QStringLiteral("Money/Currency"), QStringLiteral("currency"), SettingKind::String, 0, table.currency,
+            false);
+    }
     // The automation tool's group, read by the script hand-over: "Path" is the tool's folder (its
     // installation writes it), the others are what the script dialog was last confirmed with.
     // The password TEXT2 is not among them: it is kept in the desktop's secret store.
@@ -204,6 +217,27 @@ QVariant Settings::value(const char* name) const {
 void Settings::setValue(const char* name, const QVariant& value) {
     const SettingSpec& s = schemaEntry(name);
     m_store->setValue(s.name, encode(value, s.kind));
+}
+
+PrizeTable Settings::prizeTable() const {
+    PrizeTable table = defaultPrizeTable();
+    table.prizes = prizesFromSettingText(value("Money/Prizes").toString()).value_or(table.prizes);
+    const int rowPrice = value("Money/RowPrice").toInt();
+    const int multiplierPrice = value("Money/MultiplierPrice").toInt();
+    table.rowPrice = rowPrice >= 0 ? rowPrice : table.rowPrice;
+    table.multiplierPrice = multiplierPrice >= 0 ? multiplierPrice : table.multiplierPrice;
+    const QString currency = value("Money/Currency").toString().trimmed();
+    table.currency = currency.isEmpty() ? table.currency : currency.left(8);
+    return table;
+}
+
+bool Settings::setPrizeTable(const PrizeTable& table) {
+    setValue("Money/Prizes", prizesSettingText(table.prizes));
+    setValue("Money/RowPrice", static_cast<int>(table.rowPrice));
+    setValue("Money/MultiplierPrice", static_cast<int>(table.multiplierPrice));
+    setValue("Money/Currency", table.currency);
+    m_store->sync();
+    return m_store->status() == QSettings::NoError;
 }
 
 bool Settings::readGroup(char group,

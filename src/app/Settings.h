@@ -1,6 +1,7 @@
 #pragma once
 
 #include "generate/CalcOptions.h"
+#include "money/Prizes.h"
 
 #include <QSettings>
 #include <QString>
@@ -83,6 +84,11 @@ public:
     QString productPage() const { return value("ProductPage").toString(); }
     /// Base address of the draw service; empty when the update is switched off.
     QString serviceAddress() const { return value("ServiceAddress").toString(); }
+
+    /// The prize table and prices as stored; the default for what is missing or unreadable.
+    PrizeTable prizeTable() const;
+    /// Stores the prize table and prices at once; false when the settings file cannot be written.
+    bool setPrizeTable(const PrizeTable& table);
 
 private:
     std::unique_ptr<QSettings> m_store;

@@ -57,20 +57,18 @@ QSqlQuery run(const QString& connection, const QString& path, const QString& sta
     return query;
 }
 
-/// One transaction: committed when `work` returns, rolled back when it throws.
+/// One transaction, begun IMMEDIATE so a second program writing at once waits for it (up to the
+/// busy timeout) instead of failing half way: committed when `work` returns, rolled back when it
+/// throws.
 template <typename Work> auto inTransaction(const QString& connection, const QString& path, Work&& work) {
-    QSqlDatabase db = database(connection);
-    if (!db.transaction()) {
-        fail(path, db.lastError().text());
-    }
+    run(connection, path, QStringLiteral("BEGIN IMMEDIATE"));
     try {
         auto result = work();
-        if (!db.commit()) {
-            fail(path, db.lastError().text());
-        }
+        run(connection, path, QStringLiteral("COMMIT"));
         return result;
     } catch (...) {
-        db.rollback();
+        QSqlQuery rollback(database(connection));
+        rollback.exec(QStringLiteral("ROLLBACK"));
         throw;
     }
 }
@@ -120,8 +118,14 @@ const QStringList& schemaStep(int toVersion) {
                        " multiplier INTEGER NOT NULL,"
                        " PRIMARY KEY (ticket_id, position))"),
     };
+    // Version 2: the Kronfaktor of the checked draw and the prize, NULL for the results of version
+    // 1 until the next check prices them.
+    static const QStringList version2 = {
+        QStringLiteral("ALTER TABLE row_results ADD COLUMN kf INTEGER NOT NULL DEFAULT 0"),
+        QStringLiteral("ALTER TABLE row_results ADD COLUMN prize_cents INTEGER"),
+    };
     static const QStringList none;
-    return toVersion == 1 ? version1 : none;
+    return toVersion == 1 ? version1 : toVersion == 2 ? version2 : none;
 }
 
 /// A text for a column that holds text, never NULL: a text never set is an empty one.
@@ -139,6 +143,26 @@ std::vector<double> playedDrawDays(const Ticket& ticket) {
         day = drawDayAfter(day);
     }
     return days;
+}
+
+QString archiveBeside(const QString& drawDatabase) {
+    return QFileInfo(drawDatabase).dir().filePath(QStringLiteral("Kronkugel.tickets"));
+}
+
+ArrivedCheck checkArrivedTickets(const QString& archivePath, std::span<const TZiehung> draws,
+                                 const PrizeTable& prizes) {
+    ArrivedCheck check;
+    if (!QFileInfo::exists(archivePath)) {
+        return check;
+    }
+    TicketArchive archive(archivePath);
+    check.archiveFound = true;
+    check.opening = archive.opening();
+    check.results = archive.checkArrived(draws, prizes);
+    for (const RowResult& result : check.results) {
+        check.won += result.prize.value_or(0);
+    }
+    return check;
 }
 
 QString ticketSourceName(TicketSource source) {
@@ -310,7 +334,7 @@ std::optional<Ticket> TicketArchive::ticket(std::int64_t id) const {
     return std::nullopt;
 }
 
-std::vector<RowResult> TicketArchive::checkArrived(std::span<const TZiehung> draws) {
+std::vector<RowResult> TicketArchive::checkArrived(std::span<const TZiehung> draws, const PrizeTable& prizes) {
     // The draw of each day, when a day holds exactly one draw: two records of one day (only an
     // entry by hand can make them) leave the day unchecked rather than guessed.
     std::map<double, const TZiehung*> drawOf;
@@ -326,47 +350,75 @@ std::vector<RowResult> TicketArchive::checkArrived(std::span<const TZiehung> dra
     for (const double day : doubled) {
         drawOf.erase(day);
     }
-    std::set<std::pair<std::int64_t, double>> checked;
-    for (const RowResult& result : results()) {
-        checked.emplace(result.ticket, result.drawDay);
-    }
-    std::vector<RowResult> found;
-    for (const Ticket& ticket : tickets(true)) {
-        for (const double day : playedDrawDays(ticket)) {
-            const auto draw = drawOf.find(day);
-            if (draw == drawOf.end() || checked.contains({ticket.id, day})) {
-                continue;
-            }
-            const std::array<int, 8> drawn = drawNumbers(*draw->second);
-            const std::array<int, 5> mainDrawn{drawn[0], drawn[1], drawn[2], drawn[3], drawn[4]};
-            for (std::size_t r = 0; r < ticket.rows.size(); ++r) {
-                const TicketRow& row = ticket.rows[r];
-                found.push_back({ticket.id, day, static_cast<int>(r), mainHits(row.main, mainDrawn),
-                                 row.bonus != 0 && row.bonus == drawn[6]});
+    // Read and written in one transaction: a second program checking at the same time waits and
+    // then finds these results stored.
+    return inTransaction(m_connection, m_path, [&] {
+        std::set<std::pair<std::int64_t, double>> checked;
+        std::vector<RowResult> unpriced;
+        for (const RowResult& result : results()) {
+            checked.emplace(result.ticket, result.drawDay);
+            if (!result.prize) {
+                unpriced.push_back(result);
             }
         }
-    }
-    inTransaction(m_connection, m_path, [&] {
+        std::vector<RowResult> found;
+        for (const Ticket& ticket : tickets(true)) {
+            for (const double day : playedDrawDays(ticket)) {
+                const auto draw = drawOf.find(day);
+                if (draw == drawOf.end() || checked.contains({ticket.id, day})) {
+                    continue;
+                }
+                const std::array<int, 8> drawn = drawNumbers(*draw->second);
+                const std::array<int, 5> mainDrawn{drawn[0], drawn[1], drawn[2], drawn[3], drawn[4]};
+                for (std::size_t r = 0; r < ticket.rows.size(); ++r) {
+                    const TicketRow& row = ticket.rows[r];
+                    RowResult result{ticket.id, day, static_cast<int>(r), mainHits(row.main, mainDrawn),
+                                     row.bonus != 0 && row.bonus == drawn[6], drawn[7], std::nullopt};
+                    result.prize = prizeFor(prizes, result.hits, result.bonus, row.multiplier, result.kf);
+                    found.push_back(result);
+                }
+            }
+            for (const RowResult& old : unpriced) {
+                const auto draw = drawOf.find(old.drawDay);
+                if (old.ticket != ticket.id || draw == drawOf.end() || old.row < 0 ||
+                    old.row >= static_cast<int>(ticket.rows.size())) {
+                    continue;
+                }
+                const int kf = drawNumbers(*draw->second)[7];
+                run(m_connection, m_path,
+                    QStringLiteral("UPDATE row_results SET kf = ?, prize_cents = ? "
+                                   "WHERE ticket_id = ? AND draw_day = ? AND position = ?"),
+                    {kf,
+                     QVariant::fromValue<qlonglong>(prizeFor(prizes, old.hits, old.bonus,
+                                                             ticket.rows[static_cast<std::size_t>(old.row)].multiplier,
+                                                             kf)),
+                     QVariant::fromValue<qlonglong>(old.ticket), old.drawDay, old.row});
+            }
+        }
         for (const RowResult& result : found) {
             run(m_connection, m_path,
-                QStringLiteral("INSERT INTO row_results (ticket_id, draw_day, position, hits, bonus) "
-                               "VALUES (?, ?, ?, ?, ?)"),
+                QStringLiteral("INSERT INTO row_results (ticket_id, draw_day, position, hits, bonus, kf, "
+                               "prize_cents) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                 {QVariant::fromValue<qlonglong>(result.ticket), result.drawDay, result.row, result.hits,
-                 result.bonus ? 1 : 0});
+                 result.bonus ? 1 : 0, result.kf, QVariant::fromValue<qlonglong>(result.prize.value_or(0))});
         }
-        return true;
+        return found;
     });
-    return found;
 }
 
 std::vector<RowResult> TicketArchive::results() const {
     std::vector<RowResult> all;
     QSqlQuery query = run(m_connection, m_path,
-                          QStringLiteral("SELECT ticket_id, draw_day, position, hits, bonus FROM row_results "
-                                         "ORDER BY ticket_id, draw_day, position"));
+                          QStringLiteral("SELECT ticket_id, draw_day, position, hits, bonus, kf, prize_cents "
+                                         "FROM row_results ORDER BY ticket_id, draw_day, position"));
     while (query.next()) {
-        all.push_back({query.value(0).toLongLong(), query.value(1).toDouble(), query.value(2).toInt(),
-                       query.value(3).toInt(), query.value(4).toInt() != 0});
+        RowResult result{query.value(0).toLongLong(), query.value(1).toDouble(), query.value(2).toInt(),
+                         query.value(3).toInt(), query.value(4).toInt() != 0, query.value(5).toInt(),
+                         std::nullopt};
+        if (!query.value(6).isNull()) {
+            result.prize = query.value(6).toLongLong();
+        }
+        all.push_back(result);
     }
     return all;
 }

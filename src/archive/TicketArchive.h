@@ -1,6 +1,7 @@
 #pragma once
 
 #include "draws/DrawRecord.h"
+#include "money/Prizes.h"
 
 #include <QString>
 
@@ -20,9 +21,6 @@ namespace kk {
 // and is brought up to date when the file is opened. A file that is no SQLite database or fails
 // PRAGMA integrity_check is put aside (NAME.damaged-YYYYMMDD) and a new archive is begun, never
 // silently emptied. A deleted ticket is only marked so, and can be restored.
-
-/// Money in whole cents: amounts are exact.
-using Cents = std::int64_t;
 
 /// Where a ticket's rows came from.
 enum class TicketSource { Calculation, System, Typed, TipFile };
@@ -61,6 +59,10 @@ struct RowResult {
     int row = 0; ///< 0-based, in the ticket's order
     int hits = 0;
     bool bonus = false;
+    int kf = 0; ///< the draw's Kronfaktor
+    /// What the row won by the prize table in force when it was checked; nothing for a result an
+    /// older archive kept without its prize, until the next check prices it.
+    std::optional<Cents> prize;
     bool operator==(const RowResult&) const = default;
 };
 
@@ -80,7 +82,9 @@ struct ArchiveOpening {
 class TicketArchive {
 public:
     /// The schema this program writes.
-    static constexpr int kSchemaVersion = 1;
+    /// 1: tickets, their rows and the results; 2: each result with its draw's Kronfaktor and its
+    /// prize.
+    static constexpr int kSchemaVersion = 2;
 
     /// Opens the archive at `path`, making it when it is not there, and brings its schema up to
     /// date. A damaged file is put aside first (see opening()). Throws ArchiveError when the
@@ -102,10 +106,11 @@ public:
     bool setDeleted(std::int64_t id, bool deleted);
 
     /// Checks every ticket (deleted ones too, so a restored one keeps its results) against each of
-    /// its draw days that `draws` holds and that was not checked before, and stores the results in
-    /// one transaction. A day without its draw (not yet drawn, or missing from the database) is
-    /// left for a later check. Returns the results stored now.
-    std::vector<RowResult> checkArrived(std::span<const TZiehung> draws);
+    /// its draw days that `draws` holds and that was not checked before, prices each result by
+    /// `prizes`, and stores the results in one transaction. A day without its draw (not yet drawn,
+    /// or missing from the database) is left for a later check; a result kept without its prize
+    /// is priced now. Returns the results stored now, in ticket, day and row order.
+    std::vector<RowResult> checkArrived(std::span<const TZiehung> draws, const PrizeTable& prizes);
     /// Every stored result, by ticket, day and row.
     std::vector<RowResult> results() const;
 
@@ -114,6 +119,23 @@ private:
     QString m_connection;
     ArchiveOpening m_opening;
 };
+
+/// The archive that belongs to the draw database `drawDatabase`: Kronkugel.tickets beside it.
+QString archiveBeside(const QString& drawDatabase);
+
+/// What the check after an update found.
+struct ArrivedCheck {
+    bool archiveFound = false; ///< false: there is no archive yet, nothing was checked
+    ArchiveOpening opening;
+    std::vector<RowResult> results; ///< stored now
+    Cents won = 0;                  ///< their prizes
+};
+
+/// The check after every update, the same in the window and on the command line: opens the
+/// archive at `archivePath` when it exists (an update makes none) and checks its tickets against
+/// `draws` by `prizes`. Throws ArchiveError.
+ArrivedCheck checkArrivedTickets(const QString& archivePath, std::span<const TZiehung> draws,
+                                 const PrizeTable& prizes);
 
 /// "calculation", "system", "typed", "tip-file": the source as the command line and the file
 /// name it.

@@ -41,4 +41,11 @@ constexpr int mainHits(const std::array<Number, 5>& tip, const std::array<Drawn,
     return static_cast<int>(std::count(hit.begin(), hit.end(), true));
 }
 
+/// The twelve classes of a row's result, best first: 5 + bonus ball is 0, 5 without it 1, and so
+/// on down to 0 without the bonus ball, 11. The odds and the prize table count in this order.
+inline constexpr int kHitClasses = 12;
+constexpr int hitClassIndex(int hits, bool bonus) {
+    return (5 - hits) * 2 + (bonus ? 0 : 1);
+}
+
 } // namespace kk

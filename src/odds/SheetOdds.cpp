@@ -1,6 +1,7 @@
 #include "odds/SheetOdds.h"
 
 #include "base/Binomial.h"
+#include "base/HitRule.h"
 #include "base/MessageTable.h"
 #include "base/NumberMask.h"
 
@@ -173,7 +174,7 @@ const std::array<HitClass, 12>& hitClasses() {
 }
 
 int classIndex(const HitClass& cls) {
-    return (kMainDrawn - cls.hits) * 2 + (cls.bonus ? 0 : 1);
+    return hitClassIndex(cls.hits, cls.bonus);
 }
 
 std::optional<SheetOdds> sheetOdds(const std::vector<PlayedRow>& rows, const std::atomic<bool>* cancel) {
@@ -205,6 +206,23 @@ std::optional<SheetOdds> sheetOdds(const std::vector<PlayedRow>& rows, const std
         return std::nullopt;
     }
     return odds;
+}
+
+ExpectedReturn expectedReturn(const SheetOdds& odds, const PrizeTable& table) {
+    ExpectedReturn expected;
+    if (odds.rows == 0) {
+        return expected;
+    }
+    for (std::size_t i = 0; i < odds.classes.size(); ++i) {
+        const double rowsPerDraw = probability(odds.classes[i].rowDraws) / odds.rows;
+        const double cents = rowsPerDraw * static_cast<double>(table.prizes[i]);
+        (static_cast<int>(i) == kJackpotClass ? expected.jackpot : expected.fixedPrizes) += cents;
+    }
+    return expected;
+}
+
+double ExpectedReturn::fixedShare(const PrizeTable& table) const {
+    return table.rowPrice > 0 ? fixedPrizes / static_cast<double>(table.rowPrice) : 0.0;
 }
 
 double probability(std::uint64_t draws) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/HitCheck.h"
+#include "money/Prizes.h"
 
 #include <QString>
 
@@ -69,6 +70,17 @@ struct SheetOdds {
 /// `cancel` set and turning true (or true from the start) the count stops early and gives nothing.
 std::optional<SheetOdds> sheetOdds(const std::vector<PlayedRow>& rows,
                                    const std::atomic<bool>* cancel = nullptr);
+
+/// What a sheet brings back on average, per row and draw, by a prize table: the fixed prizes and
+/// the jackpot apart, as the jackpot varies. In cents (fractions of a cent kept); the multiplier
+/// option is not counted, as its factor is drawn.
+struct ExpectedReturn {
+    double fixedPrizes = 0;
+    double jackpot = 0;
+    /// The share of each amount paid for a row that comes back without the jackpot (0.3: 30 %).
+    double fixedShare(const PrizeTable& table) const;
+};
+ExpectedReturn expectedReturn(const SheetOdds& odds, const PrizeTable& table);
 
 /// `draws` out of kAllDraws as a probability.
 double probability(std::uint64_t draws);

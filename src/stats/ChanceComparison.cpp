@@ -26,7 +26,7 @@ namespace kk {
 
 namespace {
 
-constexpr std::size_t kHitClasses = 6; // 0..5 main hits
+constexpr std::size_t kHitCounts = 6; // 0..5 main hits
 
 // Five different numbers of 1..69, each set equally likely.
 NumberMask fairDraw(std::mt19937& engine) {
@@ -43,7 +43,7 @@ NumberMask fairDraw(std::mt19937& engine) {
 
 // What one history counted: per class, and the main hits of all its comparisons together.
 struct Tally {
-    std::array<long long, 2 * kHitClasses> classes{}; // [hits * 2 + ball] or [hits] without balls
+    std::array<long long, 2 * kHitCounts> classes{}; // [hits * 2 + ball] or [hits] without balls
     long long hits = 0;
 };
 
@@ -79,7 +79,7 @@ KK_POPCOUNT_CLONES Tally countPairs(std::span<const NumberMask> draws, std::span
             tally.classes[static_cast<std::size_t>(tip.meet(draws[j]))] += 1;
         }
     }
-    for (std::size_t hits = 0; hits < kHitClasses; ++hits) {
+    for (std::size_t hits = 0; hits < kHitCounts; ++hits) {
         tally.hits += static_cast<long long>(hits) * tally.classes[hits];
     }
     return tally;
@@ -290,7 +290,7 @@ ChanceComparison comparePairs(std::span<const TipRow> draws, std::span<const int
 
     Tally observed;
     if (counted) {
-        for (std::size_t hits = 0; hits < kHitClasses; ++hits) {
+        for (std::size_t hits = 0; hits < kHitCounts; ++hits) {
             observed.classes[hits] = (*counted)[hits];
             observed.hits += static_cast<long long>(hits) * (*counted)[hits];
         }

@@ -41,13 +41,14 @@ TEST(SettingsSchema, NamesKindsGroupsAndOrder) {
         ++perGroup[s.group];
     }
     // Losnummer; 29 check boxes, 3 radio buttons, height, width, Sprache; 19 spinners and 84 tip
-    // boxes; the proxy; the chart date; the two addresses and the automation tool's five values.
+    // boxes; the proxy; the chart date; the two addresses, the prize table, the two prices, the
+    // currency and the automation tool's five values.
     EXPECT_EQ(perGroup['A'], 1);
     EXPECT_EQ(perGroup['B'], 35);
     EXPECT_EQ(perGroup['C'], 103);
     EXPECT_EQ(perGroup['D'], 2);
     EXPECT_EQ(perGroup['E'], 1);
-    EXPECT_EQ(perGroup[0], 7);
+    EXPECT_EQ(perGroup[0], 11);
     for (const char* name : {"Chekcbox1", "Chekcbox16", "Chekcbox18", "Chekcbox31", "Edit36", "Edit43",
                              "Edit79", "Edit93", "Edit104", "UpDown19"}) {
         EXPECT_TRUE(names.count(QLatin1String(name))) << name;

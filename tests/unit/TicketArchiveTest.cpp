@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -184,6 +185,15 @@ TEST_F(TicketArchiveTest, EveryArrivedDrawIsCheckedOnceAndAMissingOneWaits) {
     const kk::TZiehung missing = known[known.size() - 12];
     known.erase(known.end() - 12);
 
+    // A prize of its own for every class, so a result priced by the wrong class shows.
+    kk::PrizeTable prizes = kk::defaultPrizeTable();
+    std::map<std::pair<int, bool>, kk::Cents> plainPrizes;
+    const std::vector<std::pair<int, bool>> best = {{5, true}, {5, false}, {4, true}, {4, false}, {3, true}, {3, false},
+                                                    {2, true}, {2, false}, {1, true}, {1, false}, {0, true}, {0, false}};
+    for (std::size_t i = 0; i < best.size(); ++i) {
+        prizes.prizes[i] = 100000 - static_cast<kk::Cents>(i) * 1000 + 1;
+        plainPrizes[best[i]] = prizes.prizes[i];
+    }
     const auto expected = [&](const std::vector<kk::TZiehung>& draws, double exceptDay) {
         std::vector<kk::RowResult> plain;
         for (const Ticket& ticket : stored) {
@@ -198,21 +208,26 @@ TEST_F(TicketArchiveTest, EveryArrivedDrawIsCheckedOnceAndAMissingOneWaits) {
                     for (const int n : ticket.rows[r].main) {
                         hits += std::count(draw->Zahlen.begin(), draw->Zahlen.begin() + 5, n) > 0 ? 1 : 0;
                     }
-                    plain.push_back(
-                        {ticket.id, day, static_cast<int>(r), hits, ticket.rows[r].bonus == draw->Zahlen[6]});
+                    const bool bonus = ticket.rows[r].bonus == draw->Zahlen[6];
+                    const int kf = draw->Zahlen[7];
+                    kk::Cents prize = plainPrizes.at({hits, bonus});
+                    if (ticket.rows[r].multiplier && !(hits == 5 && bonus) && kf >= 2) {
+                        prize *= kf;
+                    }
+                    plain.push_back({ticket.id, day, static_cast<int>(r), hits, bonus, kf, prize});
                 }
             }
         }
         return plain;
     };
-    const std::vector<kk::RowResult> first = archive.checkArrived(known);
+    const std::vector<kk::RowResult> first = archive.checkArrived(known, prizes);
     EXPECT_EQ(first, expected(known, -1));
     EXPECT_EQ(archive.results(), first);
     EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](const kk::RowResult& r) { return r.hits >= 1; }));
-    EXPECT_TRUE(archive.checkArrived(known).empty()); // nothing twice
+    EXPECT_TRUE(archive.checkArrived(known, prizes).empty()); // nothing twice
 
     // The missing draw arrives: only its day is checked now.
-    const std::vector<kk::RowResult> late = archive.checkArrived(history);
+    const std::vector<kk::RowResult> late = archive.checkArrived(history, prizes);
     ASSERT_FALSE(late.empty());
     for (const kk::RowResult& result : late) {
         EXPECT_EQ(result.drawDay, missing.Datum);
