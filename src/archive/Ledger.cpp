@@ -26,7 +26,7 @@ Ledger makeLedger(std::span<const Ticket> tickets, std::span<const RowResult> re
     std::map<std::int64_t, std::size_t> entryOf;
     for (const Ticket& ticket : tickets) {
         const QDate first = dateFromDayNumber(ticket.firstDraw);
-        if (ticket.deleted || (filter.from.isValid() && first < filter.from) ||
+        if ((ticket.deleted && !filter.withDeleted) || (filter.from.isValid() && first < filter.from) ||
             (filter.to.isValid() && first > filter.to) || (filter.source && *filter.source != ticket.source)) {
             continue;
         }
@@ -42,7 +42,9 @@ Ledger makeLedger(std::span<const Ticket> tickets, std::span<const RowResult> re
     // Money moves by day: the stake on the first draw day, each prize on its draw's day.
     std::map<QDate, std::pair<Cents, Cents>> byDay; // day -> spent, won
     for (const LedgerEntry& entry : ledger.entries) {
-        byDay[dateFromDayNumber(entry.ticket.firstDraw)].first += entry.ticket.stake;
+        if (!entry.ticket.deleted) {
+            byDay[dateFromDayNumber(entry.ticket.firstDraw)].first += entry.ticket.stake;
+        }
     }
     std::map<std::pair<std::int64_t, double>, bool> daysChecked;
     for (const RowResult& result : results) {
@@ -59,7 +61,9 @@ Ledger makeLedger(std::span<const Ticket> tickets, std::span<const RowResult> re
             continue;
         }
         entry.won += *result.prize;
-        byDay[dateFromDayNumber(result.drawDay)].second += *result.prize;
+        if (!entry.ticket.deleted) {
+            byDay[dateFromDayNumber(result.drawDay)].second += *result.prize;
+        }
     }
     for (const auto& [key, checked] : daysChecked) {
         ++ledger.entries[entryOf[key.first]].drawsChecked;
@@ -93,6 +97,9 @@ QByteArray ledgerCsv(const Ledger& ledger) {
     QByteArray csv = "id,first_draw,draws,draws_checked,rows,source,stake,won,balance,note\n";
     for (const LedgerEntry& entry : ledger.entries) {
         const Ticket& ticket = entry.ticket;
+        if (ticket.deleted) {
+            continue;
+        }
         csv += QByteArray::number(static_cast<qlonglong>(ticket.id)) + ',' +
                dateFromDayNumber(ticket.firstDraw).toString(Qt::ISODate).toUtf8() + ',' +
                QByteArray::number(ticket.draws) + ',' + QByteArray::number(entry.drawsChecked) + ',' +

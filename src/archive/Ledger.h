@@ -22,6 +22,8 @@ struct LedgerFilter {
     QDate from;
     QDate to;
     std::optional<TicketSource> source;
+    /// Deleted tickets listed too (to restore one); they never count in the sums.
+    bool withDeleted = false;
 };
 
 /// One ticket in the ledger.
@@ -62,7 +64,7 @@ struct Ledger {
 /// The ledger of `tickets` with their `results` (as TicketArchive keeps them).
 Ledger makeLedger(std::span<const Ticket> tickets, std::span<const RowResult> results, const LedgerFilter& filter);
 
-/// The ledger's tickets as CSV for a spreadsheet: a header, then one line per ticket (id, first
+/// The ledger's tickets as CSV for a spreadsheet: a header, then one line per ticket not deleted (id, first
 /// draw day, draws, draws checked, rows, source, stake, won, balance, note), amounts in units with
 /// a decimal point, fields with a comma, quote or line break quoted; lines end in LF.
 QByteArray ledgerCsv(const Ledger& ledger);

@@ -50,6 +50,9 @@ public:
     virtual void playSound(const QString& wavPath) = 0;
     /// Today's date.
     virtual QDate today() const = 0;
+    /// A desktop notification beside the window (the system tray's message); false when the
+    /// desktop has no place to show one.
+    virtual bool notify(const QString& title, const QString& text) = 0;
 };
 
 } // namespace kk

@@ -139,8 +139,14 @@ void TForm1::runCalculation() {
         const kk::StatsPeriod period{kk::dayNumberFromDate(m_statisticsStart->date()), recent.date};
         kk::TipCalculation calculation({draws, period, recent.recent}, messageTable());
         CalculationWindowObserver observer(*this);
+        // The seed the rows grow from: with the options and the draws it makes them again.
+        const std::uint32_t seed = kk::programRandom().seed();
         result = calculation.run(saved, kk::programRandom(), observer);
         computed = true;
+        m_sheetOrigin = {kk::TicketSource::Calculation,
+                         QStringLiteral("seed %1, evaluation date %2")
+                             .arg(seed)
+                             .arg(m_targetDate->date().toString(Qt::ISODate))};
     });
     m_calculationProgress->setVisible(false);
 

@@ -175,5 +175,9 @@ void TForm1::updateEnded(const kk::UpdateSummary& summary) {
         }
         break;
     }
+    if (summary.end == kk::UpdateEnd::Completed || summary.end == kk::UpdateEnd::Stopped ||
+        summary.end == kk::UpdateEnd::Unreachable) {
+        checkTicketsAfterUpdate();
+    }
     Q_EMIT drawUpdateFinished(summary);
 }

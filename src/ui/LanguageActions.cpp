@@ -8,6 +8,7 @@
 #include "lang/LanguageFiles.h"
 #include "ui/LanguageSwitch.h"
 #include "ui/SheetOddsPanel.h"
+#include "ui/TicketsPage.h"
 #include "ui/WheelDialog.h"
 #include "ui/NumberDialog.h"
 #include "ui/TipPage.h"
@@ -189,6 +190,10 @@ void TForm1::DateiLaden1Click() {
                 m_tipPage->sumLineLabel()->setText(m_state.sumLine);
             }
             m_tipPage->oddsPanel()->refreshTexts();
+            m_tipPage->playedButton()->setText(kk::text(kk::msg::SaveAsPlayed));
+            m_tipPage->playedButton()->setToolTip(kk::text(kk::msg::SaveAsPlayedHint));
+            m_pages->setTabText(m_pages->indexOf(m_ticketsPage), kk::text(kk::msg::TicketsPageTitle));
+            m_ticketsPage->refreshTexts();
             for (kk::WheelDialog* dialog : findChildren<kk::WheelDialog*>()) {
                 dialog->refreshTexts();
             }

@@ -97,6 +97,7 @@ TForm1::TForm1(kk::Platform& platform, kk::Settings& settings, const QString& pr
     m_pages->addTab(buildChartPage(), QStringLiteral("Diagramm"));
     m_pages->addTab(buildDatabasePage(), QStringLiteral("Datenbank"));
     m_pages->addTab(buildInternetPage(), QStringLiteral("Internet-Optionen"));
+    m_pages->addTab(buildTicketsPage(), kk::text(kk::msg::TicketsPageTitle));
     setCentralWidget(m_pages);
 
     buildMenu();
@@ -108,6 +109,7 @@ TForm1::TForm1(kk::Platform& platform, kk::Settings& settings, const QString& pr
     connectSystems();
     connectScriptHandOver();
     connectSearch();
+    connectTickets();
 
     connect(m_tipPage->previousButton(), &QAbstractButton::clicked, this, &TForm1::SpeedButton6Click);
     connect(m_tipPage->nextButton(), &QAbstractButton::clicked, this, &TForm1::SpeedButton7Click);

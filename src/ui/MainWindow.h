@@ -3,9 +3,11 @@
 #include "app/MainState.h"
 #include "draws/DrawNavigation.h"
 #include "lang/LanguageFiles.h"
+#include "archive/TicketArchive.h"
 #include "submit/SecretStore.h"
 
 #include "ui/ActionGuard.h"
+#include "ui/BackgroundWork.h"
 #include "ui/FontScaler.h"
 #include "ui/Reporter.h"
 
@@ -40,6 +42,7 @@ class DrawUpdate;
 struct UpdateSummary;
 class Platform;
 class Settings;
+class TicketsPage;
 class TipPage;
 struct WheelRow;
 } // namespace kk
@@ -58,6 +61,7 @@ public:
     kk::MainState& state() { return m_state; }
     const kk::MainState& state() const { return m_state; }
     kk::TipPage* tipPage() const { return m_tipPage; }
+    kk::TicketsPage* ticketsPage() const { return m_ticketsPage; }
     kk::ChartPage* chartPage() const { return m_chartPage; }
     kk::CalculationPage* calculationPage() const { return m_calculationPage; }
     /// The number dialog, created once at start-up (RowEditingActions.cpp).
@@ -330,6 +334,32 @@ private:
     /// Every draw of the database, the damaged records noted against the running action.
     std::vector<kk::TZiehung> readDrawFile();
 
+    // Played tickets (TicketActions.cpp): "Als gespielt speichern", the page "Meine Tipps" and the
+    // check of the archive after every update.
+    /// Where the sheet's rows came from: the calculation, a system, a tip file or the user's hand.
+    struct SheetOrigin {
+        kk::TicketSource source = kk::TicketSource::Typed;
+        QString origin;
+    };
+    QWidget* buildTicketsPage();
+    void connectTickets();
+    /// The archive beside the draw database.
+    QString ticketArchivePath() const;
+    void SaveAsPlayedClick();
+    /// Reads the archive and shows its ledger on the page, as the page's filter says.
+    void refreshLedger();
+    void setTicketDeleted(std::int64_t id, bool deleted);
+    void exportLedger();
+    /// After an update: the tickets whose draws arrived are checked beside the window's thread; the
+    /// result is told in the status bar, and by a desktop notification while the window is
+    /// minimised.
+    void checkTicketsAfterUpdate();
+    struct TicketCheckOutcome {
+        kk::ArrivedCheck check;
+        QString failure;
+    };
+    void ticketsChecked(const TicketCheckOutcome& outcome);
+
     void buildMenu();
     /// The items of the menu "Sprache/&Language" (LanguageActions.cpp).
     void buildLanguageMenu(QMenu* menu);
@@ -389,6 +419,10 @@ private:
 
     QTabWidget* m_pages = nullptr;
     kk::TipPage* m_tipPage = nullptr;
+    kk::TicketsPage* m_ticketsPage = nullptr;
+    SheetOrigin m_sheetOrigin;
+    kk::Cents m_wonSinceStart = 0;
+    kk::BackgroundTask m_ticketCheck;
     kk::ChartPage* m_chartPage = nullptr;
     kk::CalculationPage* m_calculationPage = nullptr;
     TForm6* m_numberDialog = nullptr;

@@ -57,6 +57,7 @@ void TForm1::SpeedButton16Click() {
         const QString path = m_platform.openFileName(options);
         if (!path.isEmpty()) {
             m_lastTipFile = path;
+            m_sheetOrigin = {kk::TicketSource::TipFile, QFileInfo(path).fileName()};
             m_tipPage->SpeedButton11Click();
             const kk::TipFileRows rows = kk::splitTipFile(kk::readTipFile(path));
             // Line k fills row k, locked or not; every text passes the value check of its box.

@@ -1,6 +1,7 @@
 #include "ui/TipPage.h"
 
 #include "base/BoxValue.h"
+#include "base/MessageTable.h"
 #include "ui/ClickableWidgets.h"
 #include "ui/FittedLabel.h"
 #include "ui/FontScaler.h"
@@ -300,6 +301,7 @@ QWidget* TipPage::makeSheet() {
             box->installEventFilter(this);
             // Writing a whole sheet changes many boxes; the chances are counted once after them.
             connect(box, &QLineEdit::textChanged, this, [this] { m_oddsDue->start(); });
+            connect(box, &QLineEdit::textEdited, this, &TipPage::boxEdited);
             if (c < 5) {
                 connect(box, &QLineEdit::textChanged, this, [this, box] { Edit1Change(box); });
             } else {
@@ -376,6 +378,11 @@ QWidget* TipPage::makeButtons() {
     m_systems = pushButton(area, QStringLiteral("SystemButton"), QStringLiteral("S&ysteme …"),
                            QStringLiteral("Baut aus Ihren Zahlen ein System mit Gewinngarantie"));
     files->addWidget(m_systems);
+    // Its caption is the program's own text (the window writes it in the language in force).
+    m_played = pushButton(area, QStringLiteral("SaveAsPlayedButton"), kk::text(msg::SaveAsPlayed),
+                          kk::text(msg::SaveAsPlayedHint));
+    setTag(m_played, kTagProgramText);
+    files->addWidget(m_played);
     grid->addLayout(files, 0, 0);
     grid->addWidget(actions[0], 0, 1);
     grid->addWidget(actions[1], 0, 2);

@@ -52,6 +52,8 @@ public:
     QPushButton* generateButton() const { return m_generate; }
     /// "Systeme …" (SystemButton): opens the dialog that builds a system from the player's numbers.
     QPushButton* systemsButton() const { return m_systems; }
+    /// "Als gespielt speichern": stores the sheet as a played ticket.
+    QPushButton* playedButton() const { return m_played; }
     /// The chances of the rows as played, beside the sheet.
     SheetOddsPanel* oddsPanel() const { return m_odds; }
 
@@ -80,6 +82,8 @@ Q_SIGNALS:
     void boxLeft();
     /// A side panel or its label was clicked.
     void sidePanelClicked();
+    /// The user typed in a box of the sheet (not the program writing it).
+    void boxEdited();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -122,6 +126,7 @@ private:
     QSpinBox* m_rowCount = nullptr;
     QPushButton* m_generate = nullptr;
     QPushButton* m_systems = nullptr;
+    QPushButton* m_played = nullptr;
     SheetOddsPanel* m_odds = nullptr;
     QTimer* m_oddsDue = nullptr; ///< counts the chances once after a burst of box changes
 };

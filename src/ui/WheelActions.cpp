@@ -57,6 +57,21 @@ bool TForm1::putSystemOnSheet(const std::vector<kk::WheelRow>& rows) {
         m_tipPage->box(row, kk::kBonusBox)->setText(next->bonus != 0 ? QString::number(next->bonus) : QString());
         ++next;
     }
+    m_sheetOrigin = {kk::TicketSource::System, QString()};
+    if (const auto* dialog = findChild<kk::WheelDialog*>()) {
+        QString ignored;
+        if (const auto request = dialog->request(&ignored)) {
+            QStringList numbers;
+            for (const int number : request->numbers) {
+                numbers << QString::number(number);
+            }
+            m_sheetOrigin.origin = QStringLiteral("%1 if %2 of %3, seed %4")
+                                       .arg(request->t)
+                                       .arg(request->m)
+                                       .arg(numbers.join(QLatin1Char(' ')))
+                                       .arg(request->seed);
+        }
+    }
     // The sheet check colours the new rows against the shown draw. The dialog calls this outside
     // any action of the window: the check is one of its own, so an unreadable database ends it
     // with a message and leaves the rows on the sheet.

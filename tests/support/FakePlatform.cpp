@@ -35,6 +35,7 @@ void FakePlatform::clearRecords() {
     documents.clear();
     programs.clear();
     sounds.clear();
+    notifications.clear();
 }
 
 void FakePlatform::dialogOpen(const QString& kind, const QString& text) {
@@ -125,6 +126,11 @@ bool FakePlatform::startProgram(const QString& program, const QStringList& argum
 
 void FakePlatform::playSound(const QString& wavPath) {
     sounds.push_back(wavPath);
+}
+
+bool FakePlatform::notify(const QString& title, const QString& text) {
+    notifications.push_back({text, title});
+    return m_notifySucceeds;
 }
 
 } // namespace kk::test

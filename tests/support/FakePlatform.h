@@ -46,6 +46,7 @@ public:
     void queueSaveFileName(const QString& path) { m_saveNames.push_back(path); }
     /// What openUrl, openDocument and startProgram report back (true unless changed).
     void setOpenSucceeds(bool succeeds) { m_openSucceeds = succeeds; }
+    void setNotifySucceeds(bool succeeds) { m_notifySucceeds = succeeds; }
 
     /// Runs while a dialog is open, as the user or the desktop might act meanwhile (copy a file
     /// in, activate the main window). It gets the dialog's kind ("message", "error", "question",
@@ -81,6 +82,7 @@ public:
     QStringList documents;
     std::vector<ProgramStart> programs;
     QStringList sounds;
+    std::vector<Message> notifications; ///< {text, title}
 
     void showMessage(const QString& text, const QString& title = {}) override;
     void showError(const QString& text) override;
@@ -96,6 +98,8 @@ public:
     bool startProgram(const QString& program, const QStringList& arguments) override;
     void playSound(const QString& wavPath) override;
     QDate today() const override { return m_today; }
+    /// Recorded; returns what setNotifySucceeds set (true unless changed).
+    bool notify(const QString& title, const QString& text) override;
 
 private:
     void dialogOpen(const QString& kind, const QString& text);
@@ -108,6 +112,7 @@ private:
     std::deque<QString> m_openNames;
     std::deque<QString> m_saveNames;
     bool m_openSucceeds = true;
+    bool m_notifySucceeds = true;
     std::optional<StandingAnswers> m_standing;
 };
 

@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QApplication>
 #include <QSoundEffect>
+#include <QSystemTrayIcon>
 
 namespace kk {
 
@@ -132,6 +134,27 @@ void QtPlatform::playSound(const QString& wavPath) {
 
 QDate QtPlatform::today() const {
     return QDate::currentDate();
+}
+
+bool QtPlatform::notify(const QString& title, const QString& text) {
+    if (!QSystemTrayIcon::isSystemTrayAvailable() || !QSystemTrayIcon::supportsMessages()) {
+        return false;
+    }
+    if (!m_tray) {
+        m_tray = std::make_unique<QSystemTrayIcon>(QApplication::windowIcon());
+        if (m_parent) {
+            // A click on the message brings the window back.
+            QObject::connect(m_tray.get(), &QSystemTrayIcon::messageClicked, m_parent.data(), [window = m_parent] {
+                if (window) {
+                    window->showNormal();
+                    window->activateWindow();
+                }
+            });
+        }
+    }
+    m_tray->show();
+    m_tray->showMessage(title, text, QSystemTrayIcon::Information, 15000);
+    return true;
 }
 
 } // namespace kk

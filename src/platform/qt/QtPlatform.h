@@ -8,6 +8,7 @@
 #include <memory>
 
 class QSoundEffect;
+class QSystemTrayIcon;
 
 namespace kk {
 
@@ -37,6 +38,7 @@ public:
     bool startProgram(const QString& program, const QStringList& arguments) override;
     void playSound(const QString& wavPath) override;
     QDate today() const override;
+    bool notify(const QString& title, const QString& text) override;
 
 private:
     QString titleOr(const QString& title) const;
@@ -45,6 +47,8 @@ private:
     QPointer<QWidget> m_parent;
     // One effect for the whole program: a new hit restarts the sound instead of layering copies.
     std::unique_ptr<QSoundEffect> m_sound;
+    // Made when the first notification is due, and kept so the desktop can show it.
+    std::unique_ptr<QSystemTrayIcon> m_tray;
 };
 
 } // namespace kk
