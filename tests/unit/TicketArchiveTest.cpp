@@ -13,7 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <random>
 #include <map>
 #include <set>
 #include <thread>
@@ -239,6 +246,170 @@ TEST_F(TicketArchiveTest, EveryArrivedDrawIsCheckedOnceAndAMissingOneWaits) {
     };
     std::sort(plainAll.begin(), plainAll.end(), order);
     EXPECT_EQ(all, plainAll);
+}
+
+// An archive as the first version of the program wrote it: tickets, rows and results without
+// Kronfaktor or prize.
+void writeVersionOneArchive(const QString& path) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("version1"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        for (const char* statement :
+             {"CREATE TABLE tickets (id INTEGER PRIMARY KEY, created TEXT NOT NULL, first_draw REAL NOT NULL,"
+              " draws INTEGER NOT NULL, stake_cents INTEGER NOT NULL, source TEXT NOT NULL, origin TEXT NOT NULL,"
+              " note TEXT NOT NULL, deleted INTEGER NOT NULL DEFAULT 0)",
+              "CREATE TABLE row_results (ticket_id INTEGER NOT NULL REFERENCES tickets(id),"
+              " draw_day REAL NOT NULL, position INTEGER NOT NULL, hits INTEGER NOT NULL, bonus INTEGER NOT NULL,"
+              " PRIMARY KEY (ticket_id, draw_day, position))",
+              "CREATE TABLE ticket_rows (ticket_id INTEGER NOT NULL REFERENCES tickets(id),"
+              " position INTEGER NOT NULL, n1 INTEGER NOT NULL, n2 INTEGER NOT NULL, n3 INTEGER NOT NULL,"
+              " n4 INTEGER NOT NULL, n5 INTEGER NOT NULL, bonus INTEGER NOT NULL, multiplier INTEGER NOT NULL,"
+              " PRIMARY KEY (ticket_id, position))",
+              "INSERT INTO tickets VALUES (1, '2026-01-01T10:00:00Z', 46025, 2, 450, 'typed', '', 'alt', 0)",
+              "INSERT INTO ticket_rows VALUES (1, 0, 1, 2, 3, 4, 5, 6, 1)",
+              "INSERT INTO ticket_rows VALUES (1, 1, 7, 8, 9, 10, 11, 12, 0)",
+              "INSERT INTO row_results VALUES (1, 46025, 0, 3, 1)",
+              "INSERT INTO row_results VALUES (1, 46025, 1, 0, 0)",
+              "PRAGMA user_version = 1"}) {
+            ASSERT_TRUE(query.exec(QString::fromLatin1(statement))) << statement;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("version1"));
+}
+
+// An archive of the first version is brought up to date without losing a ticket or a result; the
+// results it kept without their prize are priced at the next check, by the draw's Kronfaktor.
+TEST_F(TicketArchiveTest, AnUpgradeFromTheFirstVersionKeepsEveryTicketAndPricesItsResults) {
+    writeVersionOneArchive(path);
+    TicketArchive archive(path);
+    EXPECT_EQ(archive.schemaVersion(), TicketArchive::kSchemaVersion);
+    const std::vector<Ticket> all = archive.tickets();
+    ASSERT_EQ(all.size(), 1U);
+    EXPECT_EQ(all[0].stake, 450);
+    EXPECT_EQ(all[0].note, QStringLiteral("alt"));
+    ASSERT_EQ(all[0].rows.size(), 2U);
+    EXPECT_EQ(all[0].rows[0], (TicketRow{{1, 2, 3, 4, 5}, 6, true}));
+    std::vector<kk::RowResult> kept = archive.results();
+    ASSERT_EQ(kept.size(), 2U);
+    EXPECT_FALSE(kept[0].prize.has_value());
+    EXPECT_EQ(kept[0].hits, 3);
+
+    // 46025 is Saturday 2026-01-03 (day numbers count from 30 December 1899). Its draw: 1 2 3
+    // hit, KK 6, Kronfaktor 3.
+    kk::TZiehung draw{};
+    draw.Datum = 46025;
+    draw.Zahlen = {1, 2, 3, 40, 50, 0, 6, 3};
+    const kk::PrizeTable prizes = kk::defaultPrizeTable();
+    EXPECT_TRUE(archive.checkArrived(std::vector<kk::TZiehung>{draw}, prizes).empty()); // nothing new
+    kept = archive.results();
+    ASSERT_EQ(kept.size(), 2U);
+    // Row 1 plays the multiplier: 3 + KK times 3; row 2 nothing.
+    EXPECT_EQ(kept[0].prize, prizes.prizes[static_cast<std::size_t>(kk::hitClassIndex(3, true))] * 3);
+    EXPECT_EQ(kept[0].kf, 3);
+    EXPECT_EQ(kept[1].prize, 0);
+}
+
+// Two programs checking at once: each result is stored once, and neither fails.
+TEST_F(TicketArchiveTest, TwoChecksAtOnceStoreEachResultOnce) {
+    const std::vector<kk::TZiehung> history = kk::syntheticHistory(11, QDate(2026, 6, 30));
+    {
+        TicketArchive archive(path);
+        for (int i = 0; i < 30; ++i) {
+            Ticket ticket = sampleTicket(i);
+            ticket.firstDraw = history[history.size() - 1 - static_cast<std::size_t>(i)].Datum;
+            ticket.draws = 3;
+            archive.add(ticket);
+        }
+    }
+    std::atomic<int> failures{0};
+    const auto checker = [&] {
+        try {
+            TicketArchive archive(path);
+            archive.checkArrived(history, kk::defaultPrizeTable());
+        } catch (const kk::ArchiveError&) {
+            ++failures;
+        }
+    };
+    std::thread one(checker);
+    std::thread two(checker);
+    one.join();
+    two.join();
+    EXPECT_EQ(failures.load(), 0);
+    TicketArchive archive(path);
+    const std::vector<kk::RowResult> all = archive.results();
+    std::set<std::tuple<std::int64_t, double, int>> distinct;
+    for (const kk::RowResult& result : all) {
+        distinct.emplace(result.ticket, result.drawDay, result.row);
+    }
+    EXPECT_EQ(distinct.size(), all.size());
+    // 30 tickets of 2 rows on 3 days each, less the days after the history's end.
+    EXPECT_EQ(all.size(), 2U * (30 * 3 - 2 - 1));
+}
+
+// A program killed while it writes: the archive opens whole, every ticket it said was stored is
+// there with all its rows, and no ticket is there in part.
+TEST_F(TicketArchiveTest, AKillDuringWritesLosesNoStoredTicketAndLeavesNoneHalfWritten) {
+    { TicketArchive create(path); }
+    std::mt19937 random(20261214);
+    std::set<QString> stored;
+    for (int round = 0; round < 6; ++round) {
+        int reports[2];
+        ASSERT_EQ(::pipe(reports), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The child never returns into the test: it writes until it is killed.
+            ::close(reports[0]);
+            try {
+                TicketArchive archive(path);
+                for (int i = 0;; ++i) {
+                    Ticket ticket = sampleTicket(i);
+                    ticket.rows.resize(12, ticket.rows.back());
+                    ticket.origin = QStringLiteral("round %1 ticket %2").arg(round).arg(i);
+                    archive.add(ticket);
+                    const int told = i;
+                    if (::write(reports[1], &told, sizeof told) != static_cast<ssize_t>(sizeof told)) {
+                        ::_exit(1);
+                    }
+                }
+            } catch (...) {
+                ::_exit(2);
+            }
+        }
+        ::close(reports[1]);
+        // Let it store a few, then kill it at some moment of a write.
+        int told = -1;
+        const int wanted = 3 + static_cast<int>(random() % 20);
+        int last = -1;
+        while (last + 1 < wanted && ::read(reports[0], &told, sizeof told) == static_cast<ssize_t>(sizeof told)) {
+            last = told;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        while (::read(reports[0], &told, sizeof told) == static_cast<ssize_t>(sizeof told)) {
+            last = told; // stored before the kill, told after the wait
+        }
+        ::close(reports[0]);
+        for (int i = 0; i <= last; ++i) {
+            stored.insert(QStringLiteral("round %1 ticket %2").arg(round).arg(i));
+        }
+        TicketArchive archive(path);
+        EXPECT_FALSE(archive.opening().putAside) << archive.opening().damage.toStdString();
+        std::set<QString> found;
+        for (const Ticket& ticket : archive.tickets()) {
+            EXPECT_EQ(ticket.rows.size(), 12U) << ticket.origin.toStdString();
+            found.insert(ticket.origin);
+        }
+        for (const QString& origin : stored) {
+            EXPECT_TRUE(found.contains(origin)) << origin.toStdString();
+        }
+        // At most the one ticket whose commit the kill came after its report was due.
+        EXPECT_LE(found.size(), stored.size() + static_cast<std::size_t>(round + 1));
+    }
 }
 
 } // namespace
