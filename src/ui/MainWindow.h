@@ -62,6 +62,10 @@ public:
     const kk::MainState& state() const { return m_state; }
     kk::TipPage* tipPage() const { return m_tipPage; }
     kk::TicketsPage* ticketsPage() const { return m_ticketsPage; }
+    /// After an update: the tickets whose draws arrived are checked beside the window's thread; the
+    /// result is told in the status bar, and by a desktop notification while the window is
+    /// minimised.
+    void checkTicketsAfterUpdate();
     kk::ChartPage* chartPage() const { return m_chartPage; }
     kk::CalculationPage* calculationPage() const { return m_calculationPage; }
     /// The number dialog, created once at start-up (RowEditingActions.cpp).
@@ -350,10 +354,6 @@ private:
     void refreshLedger();
     void setTicketDeleted(std::int64_t id, bool deleted);
     void exportLedger();
-    /// After an update: the tickets whose draws arrived are checked beside the window's thread; the
-    /// result is told in the status bar, and by a desktop notification while the window is
-    /// minimised.
-    void checkTicketsAfterUpdate();
     struct TicketCheckOutcome {
         kk::ArrivedCheck check;
         QString failure;
