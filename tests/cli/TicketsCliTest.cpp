@@ -2,6 +2,8 @@
 // stakes, and the refusals.
 #include "CliRun.h"
 
+#include "app/Settings.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -120,6 +122,75 @@ TEST_F(TicketsCliTest, CheckTellsTheArrivedDrawsOnce) {
     EXPECT_EQ(tickets({QStringLiteral("check"), QStringLiteral("--db"), db}).out,
               QStringLiteral("no ticket has a new draw\n"));
     EXPECT_EQ(tickets({QStringLiteral("check")}).status, 2);
+}
+
+// The update checks the played tickets as "tickets check" does, even when the service is away; the
+// ledger sums what was spent and won by the prize table of the settings, and writes its CSV.
+TEST_F(TicketsCliTest, TheUpdateChecksTheTicketsAndTheLedgerSumsThem) {
+    const QString db = folder.filePath(QStringLiteral("Kronkugel.dat"));
+    const QString settings = folder.filePath(QStringLiteral("settings.ini"));
+    {
+        // Every class wins 1,00 more than the next worse one: 12,00 for 5 + KK down to 1,00 for 0.
+        kk::PrizeTable table = kk::defaultPrizeTable();
+        for (std::size_t i = 0; i < table.prizes.size(); ++i) {
+            table.prizes[i] = 100 * static_cast<kk::Cents>(12 - i);
+        }
+        table.rowPrice = 250;
+        ASSERT_TRUE(kk::Settings(settings).setPrizeTable(table));
+    }
+    ASSERT_EQ(kk::test::runCli({QStringLiteral("simulate"), QStringLiteral("--seed"), QStringLiteral("5"),
+                                QStringLiteral("--until"), QStringLiteral("2026-06-30"),
+                                QStringLiteral("--out"), db})
+                  .status,
+              0);
+    const Result added = tickets({QStringLiteral("add"), QStringLiteral("--tips"), tips, QStringLiteral("--first"),
+                                  QStringLiteral("2026-06-20"), QStringLiteral("--days"), QStringLiteral("3"),
+                                  QStringLiteral("--settings"), settings, QStringLiteral("--json")});
+    ASSERT_EQ(added.status, 0) << added.err.toStdString();
+    // Two rows for three draws at 2,50.
+    EXPECT_EQ(QJsonDocument::fromJson(added.out.toUtf8()).object()[QStringLiteral("stake_cents")].toInteger(), 1500);
+
+    const Result update = kk::test::runCli({QStringLiteral("update"), QStringLiteral("--db"), db, QStringLiteral("--service"),
+                                            QStringLiteral("http://127.0.0.1:9/"), QStringLiteral("--archive"), archive,
+                                            QStringLiteral("--settings"), settings, QStringLiteral("--json")});
+    EXPECT_EQ(update.status, 1); // the service is not there
+    const QJsonObject checked =
+        QJsonDocument::fromJson(update.out.toUtf8()).object()[QStringLiteral("tickets")].toObject();
+    const QJsonArray results = checked[QStringLiteral("checked")].toArray();
+    ASSERT_EQ(results.size(), 6) << update.out.toStdString();
+    qint64 won = 0;
+    for (const QJsonValue& value : results) {
+        const QJsonObject result = value.toObject();
+        const int hits = result[QStringLiteral("hits")].toInt();
+        const bool bonus = result[QStringLiteral("bonus")].toBool();
+        EXPECT_EQ(result[QStringLiteral("prize_cents")].toInteger(), 100 * (12 - ((5 - hits) * 2 + (bonus ? 0 : 1))));
+        won += result[QStringLiteral("prize_cents")].toInteger();
+    }
+    EXPECT_EQ(checked[QStringLiteral("won_cents")].toInteger(), won);
+
+    const QString csv = folder.filePath(QStringLiteral("ledger.csv"));
+    const Result ledger = kk::test::runCli({QStringLiteral("ledger"), QStringLiteral("--archive"), archive,
+                                            QStringLiteral("--csv"), csv, QStringLiteral("--json")});
+    ASSERT_EQ(ledger.status, 0) << ledger.err.toStdString();
+    const QJsonObject sums = QJsonDocument::fromJson(ledger.out.toUtf8()).object();
+    EXPECT_EQ(sums[QStringLiteral("spent_cents")].toInteger(), 1500);
+    EXPECT_EQ(sums[QStringLiteral("won_cents")].toInteger(), won);
+    EXPECT_EQ(sums[QStringLiteral("balance_cents")].toInteger(), won - 1500);
+    const QJsonArray months = sums[QStringLiteral("months")].toArray();
+    ASSERT_EQ(months.size(), 1);
+    EXPECT_EQ(months[0].toObject()[QStringLiteral("period")].toString(), QStringLiteral("2026-06"));
+    QFile written(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("id,first_draw,draws,draws_checked,rows,source,stake,won,balance,note\n"
+                                             "1,2026-06-20,3,3,2,tip-file,15.00,"));
+    // A filter that leaves nothing, and one the command refuses.
+    const Result none = kk::test::runCli({QStringLiteral("ledger"), QStringLiteral("--archive"), archive,
+                                          QStringLiteral("--from"), QStringLiteral("2026-07-01"), QStringLiteral("--json")});
+    EXPECT_EQ(QJsonDocument::fromJson(none.out.toUtf8()).object()[QStringLiteral("spent_cents")].toInteger(), 0);
+    EXPECT_EQ(kk::test::runCli({QStringLiteral("ledger"), QStringLiteral("--archive"), archive,
+                                QStringLiteral("--source"), QStringLiteral("lottery")})
+                  .status,
+              2);
 }
 
 } // namespace
