@@ -85,6 +85,8 @@ PlayedTicketDialog::PlayedTicketDialog(const Ticket& ticket, const PrizeTable& p
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
+    // The window's font scale reaches the dialog when it is first shown: it grows with its texts.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->addLayout(form);
     layout->addWidget(m_problem);
     layout->addWidget(buttons);

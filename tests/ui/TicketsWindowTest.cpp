@@ -5,6 +5,7 @@
 #include "archive/TicketArchive.h"
 #include "base/DayNumber.h"
 #include "base/MessageTable.h"
+#include "draws/SyntheticHistory.h"
 #include "ui/PlayedTicketDialog.h"
 #include "ui/TicketsPage.h"
 #include "ui/TipPage.h"
@@ -17,6 +18,10 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QLineSeries>
+#include <QChart>
+
+#include <random>
 
 namespace kk::test {
 namespace {
@@ -156,6 +161,70 @@ TEST_F(TicketsWindowTest, TheCheckAfterAnUpdateTellsTheWinAndThePageKeepsTheLedg
     ASSERT_GE(lines.size(), 2);
     EXPECT_TRUE(lines[1].startsWith("1,2017-01-11,3,2,2,system,12.00," + plainAmountText(won).toUtf8()))
         << lines[1].toStdString();
+}
+
+// A year of tickets over a simulated history: the page lists them all, its balance chart ends at
+// the ledger's balance, and the months hold twelve rows. KK_PICTURES names a folder for a picture.
+TEST_F(TicketsWindowTest, AYearOfTicketsFillsThePageAndItsChart) {
+    const std::vector<TZiehung> history = syntheticHistory(21, QDate(2017, 1, 14));
+    writeDatabase(databasePath(), history);
+    std::mt19937 random(7);
+    {
+        TicketArchive archive(archivePath());
+        for (std::size_t i = history.size() - 104; i < history.size(); i += 1 + random() % 2) {
+            Ticket ticket;
+            for (int r = 0; r < 1 + static_cast<int>(random() % 6); ++r) {
+                // Rows near the draw, so some win.
+                const TZiehung& draw = history[i];
+                ticket.rows.push_back(TicketRow{{draw.Zahlen[0], draw.Zahlen[1], static_cast<int>(1 + random() % 69),
+                                                 static_cast<int>(1 + random() % 69), static_cast<int>(1 + random() % 69)},
+                                                static_cast<int>(1 + random() % 26),
+                                                random() % 3 == 0});
+            }
+            ticket.firstDraw = history[i].Datum;
+            ticket.stake = stakeFor(settings->prizeTable(), static_cast<int>(ticket.rows.size()), 0, 1);
+            ticket.source = static_cast<TicketSource>(random() % 4);
+            ticket.note = random() % 4 == 0 ? QStringLiteral("Tippgemeinschaft") : QString();
+            archive.add(ticket);
+        }
+    }
+    window->resize(900, 700);
+    window->checkTicketsAfterUpdate();
+    QTRY_VERIFY(text(QStringLiteral("StatusBar1Panel2")).contains(kk::text(msg::TicketsChecked).left(10)));
+    showTicketsPage();
+    TicketsPage* page = window->ticketsPage();
+    const Ledger ledger = [&] {
+        TicketArchive archive(archivePath());
+        return makeLedger(archive.tickets(), archive.results(), {});
+    }();
+    EXPECT_EQ(page->ticketTable()->rowCount(), static_cast<int>(ledger.entries.size()));
+    EXPECT_GT(ledger.won, 0);
+    EXPECT_EQ(find<QTableWidget>(QStringLiteral("LedgerMonths"))->rowCount(), 13); // Jan 2016 to Jan 2017
+    const QList<QAbstractSeries*> series = page->chartView()->chart()->series();
+    ASSERT_EQ(series.size(), 1);
+    EXPECT_EQ(page->chartView()->chart()->axes().size(), 2);
+    for (QAbstractAxis* axis : page->chartView()->chart()->axes()) {
+        EXPECT_TRUE(axis->isVisible());
+        EXPECT_TRUE(axis->labelsVisible());
+    }
+    const auto* line = qobject_cast<QLineSeries*>(series[0]);
+    ASSERT_NE(line, nullptr);
+    EXPECT_DOUBLE_EQ(line->points().back().y(), static_cast<double>(ledger.total()) / 100.0);
+    const QString pictures = qEnvironmentVariable("KK_PICTURES");
+    if (!pictures.isEmpty()) {
+        QTest::qWait(200); // the chart lays out its axes in a posted event
+        window->grab().save(pictures + QStringLiteral("/ledger-page.png"));
+        window->tipPage()->playedButton();
+        auto* pages = find<QTabWidget>(QStringLiteral("PageControl1"));
+        pages->setCurrentWidget(window->tipPage());
+        setRow(0, {"3", "11", "40", "41", "42", "5"});
+        window->tipPage()->playedButton()->click();
+        QTRY_VERIFY(playedDialog() != nullptr && playedDialog()->isVisible());
+        QTest::qWait(200);
+        playedDialog()->grab().save(pictures + QStringLiteral("/played-dialog.png"));
+        window->grab().save(pictures + QStringLiteral("/tip-page.png"));
+        playedDialog()->reject();
+    }
 }
 
 } // namespace
