@@ -55,6 +55,7 @@ TEST_F(MainWindowTest, StartsWithItsPagesFieldsAndDefaults) {
         {"TabSheet1", "Tipp-Übersicht"}, {"TabSheet2", "Zahlen der letzten Ziehung"},
         {"TabSheet6", "Berechnung"},     {"TabSheet5", "Diagramm"},
         {"TabSheet4", "Datenbank"},      {"TabSheet3", "Internet-Optionen"},
+        {"TicketsPage", "Meine Tipps"},
     };
     ASSERT_EQ(pages->count(), static_cast<int>(expected.size()));
     for (int i = 0; i < pages->count(); ++i) {
