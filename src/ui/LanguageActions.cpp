@@ -189,6 +189,8 @@ void TForm1::DateiLaden1Click() {
                 m_tipPage->sumLineLabel()->setText(m_state.sumLine);
             }
             m_tipPage->oddsPanel()->refreshTexts();
+            // The print captions, in the window and in the dialogs it holds.
+            kk::refreshProgramCaptions(this);
             for (kk::WheelDialog* dialog : findChildren<kk::WheelDialog*>()) {
                 dialog->refreshTexts();
             }

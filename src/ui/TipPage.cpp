@@ -1,6 +1,7 @@
 #include "ui/TipPage.h"
 
 #include "base/BoxValue.h"
+#include "base/MessageTable.h"
 #include "ui/ClickableWidgets.h"
 #include "ui/FittedLabel.h"
 #include "ui/FontScaler.h"
@@ -376,6 +377,10 @@ QWidget* TipPage::makeButtons() {
     m_systems = pushButton(area, QStringLiteral("SystemButton"), QStringLiteral("S&ysteme …"),
                            QStringLiteral("Baut aus Ihren Zahlen ein System mit Gewinngarantie"));
     files->addWidget(m_systems);
+    m_printPreview = new QPushButton(area);
+    m_printPreview->setObjectName(QStringLiteral("printPreviewButton"));
+    setProgramCaption(m_printPreview, msg::PrintPreviewCaption);
+    files->addWidget(m_printPreview);
     grid->addLayout(files, 0, 0);
     grid->addWidget(actions[0], 0, 1);
     grid->addWidget(actions[1], 0, 2);

@@ -52,6 +52,8 @@ public:
     QPushButton* generateButton() const { return m_generate; }
     /// "Systeme …" (SystemButton): opens the dialog that builds a system from the player's numbers.
     QPushButton* systemsButton() const { return m_systems; }
+    /// "Drucken…" (printPreviewButton): the print preview of the tip list, beside the text list.
+    QPushButton* printPreviewButton() const { return m_printPreview; }
     /// The chances of the rows as played, beside the sheet.
     SheetOddsPanel* oddsPanel() const { return m_odds; }
 
@@ -122,6 +124,7 @@ private:
     QSpinBox* m_rowCount = nullptr;
     QPushButton* m_generate = nullptr;
     QPushButton* m_systems = nullptr;
+    QPushButton* m_printPreview = nullptr;
     SheetOddsPanel* m_odds = nullptr;
     QTimer* m_oddsDue = nullptr; ///< counts the chances once after a burst of box changes
 };
