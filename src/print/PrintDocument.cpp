@@ -25,9 +25,11 @@ std::unique_ptr<QTextDocument> tipListDocument(const TipList& list) {
     const QString heading =
         list.title.trimmed() + QLatin1Char(' ') + list.drawDay.toString(QStringLiteral("dd.MM.yyyy"));
     QString html = QStringLiteral("<h2>%1</h2>").arg(heading.toHtmlEscaped());
-    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"6\" "
-                           "style=\"border-collapse: collapse; border-color: #808080;\">");
-    html += QStringLiteral("<thead><tr><th></th><th colspan=\"5\">%1</th><th>KK</th></tr></thead>")
+    // A table across the page in a large type, easy to copy onto a play slip.
+    html += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"8\" "
+                           "style=\"border-collapse: collapse; border-color: #808080; font-size: 16pt;\">");
+    html += QStringLiteral("<thead><tr><th width=\"12%\"></th><th colspan=\"5\">%1</th><th "
+                           "width=\"14%\">KK</th></tr></thead>")
                 .arg(text(msg::PrintNumbersHeading).toHtmlEscaped());
     for (const PrintedRow& row : list.rows) {
         html += QStringLiteral("<tr>") + cell(QStringLiteral("%1.").arg(row.row), "right");
