@@ -282,7 +282,7 @@ void printCommand(const CommandContext& context) {
     const TipList& tips = std::get<TipList>(list);
     if (context.options.isSet(QStringLiteral("pdf"))) {
         const QString pdf = context.options.value(QStringLiteral("pdf"));
-        const std::unique_ptr<QTextDocument> document = tipListDocument(tips);
+        const std::unique_ptr<QTextDocument> document = tipListDocument(tips, defaultMessageTable());
         // FileError: the file cannot be written (status 1), like every other output.
         writeDocumentPdf(pdf, *document, document->metaInformation(QTextDocument::DocumentTitle));
         if (context.json) {

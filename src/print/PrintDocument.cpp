@@ -20,7 +20,7 @@ QString cell(const QString& text, const char* align) {
 
 } // namespace
 
-std::unique_ptr<QTextDocument> tipListDocument(const TipList& list) {
+std::unique_ptr<QTextDocument> tipListDocument(const TipList& list, const QStringList& messages) {
     // The title ends in a blank in the design's table ("... für "), which a heading does not need.
     const QString heading =
         list.title.trimmed() + QLatin1Char(' ') + list.drawDay.toString(QStringLiteral("dd.MM.yyyy"));
@@ -30,7 +30,7 @@ std::unique_ptr<QTextDocument> tipListDocument(const TipList& list) {
                            "style=\"border-collapse: collapse; border-color: #808080; font-size: 16pt;\">");
     html += QStringLiteral("<thead><tr><th width=\"12%\"></th><th colspan=\"5\">%1</th><th "
                            "width=\"14%\">KK</th></tr></thead>")
-                .arg(text(msg::PrintNumbersHeading).toHtmlEscaped());
+                .arg(messages.value(msg::PrintNumbersHeading).toHtmlEscaped());
     for (const PrintedRow& row : list.rows) {
         html += QStringLiteral("<tr>") + cell(QStringLiteral("%1.").arg(row.row), "right");
         for (std::size_t i = 0; i + 1 < row.numbers.size(); ++i) {

@@ -14,8 +14,9 @@ namespace kk {
 
 /// The tip list as a page: a heading with the title and the draw day, then a table with one line
 /// per row, its place on the sheet, the five main numbers and the Kronkugel ("KK"). The one layout
-/// of the printout, whether a printer, the print preview or a PDF file takes it.
-std::unique_ptr<QTextDocument> tipListDocument(const TipList& list);
+/// of the printout, whether a printer, the print preview or a PDF file takes it. The column
+/// heading comes from `messages`, the table the list's title came from.
+std::unique_ptr<QTextDocument> tipListDocument(const TipList& list, const QStringList& messages);
 
 /// Lays `document` out on the pages of `device` (a printer, a PDF writer) and paints it, page by
 /// page. Painting text needs a QGuiApplication; without one FileError is thrown.

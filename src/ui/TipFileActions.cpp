@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextDocument>
 
 namespace {
 
@@ -119,7 +120,8 @@ void TForm1::printPreviewClick() {
             m_platform.showError(kk::repeatedNumberText(*repeated));
             return;
         }
-        const std::unique_ptr<QTextDocument> document = kk::tipListDocument(std::get<kk::TipList>(list));
+        const std::unique_ptr<QTextDocument> document =
+            kk::tipListDocument(std::get<kk::TipList>(list), messageTable());
         kk::showPrintPreview(this, m_platform, m_state.Home + QStringLiteral("Tipps.pdf"), *document);
     });
 }
