@@ -27,6 +27,7 @@
 #include "draws/SyntheticHistory.h"
 #include "lang/LanguageFiles.h"
 #include "lang/TextFile.h"
+#include "print/PrintDocument.h"
 #include "tips/PrintList.h"
 
 #include <QCoreApplication>
@@ -35,8 +36,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QTextDocument>
 
 #include <algorithm>
+#include <memory>
 #include <variant>
 
 namespace kk::cli {
@@ -264,21 +267,35 @@ void checkCommand(const CommandContext& context) {
 // ---- print ---------------------------------------------------------------------------------
 
 // The printable list "Tipp.txt" of a sheet, for the draw shown at --date (whose date the date
-// picker then shows).
+// picker then shows); with --pdf the page the window's print preview shows, as a PDF file.
 void printCommand(const CommandContext& context) {
     const Sheet sheet = readTipsFile(context.options.value(QStringLiteral("tips")));
     int skipped = 0;
     const ShownDraw shown = showDate(context, &skipped);
     const QDate drawDate = dateFromDayNumber(shown.Datum1);
-    const std::variant<QByteArray, IncompleteRow, RepeatedNumber> list =
-        printList(sheet, drawDate, drawDate, defaultMessageTable());
+    const std::variant<TipList, IncompleteRow, RepeatedNumber> list =
+        tipList(sheet, drawDate, drawDate, defaultMessageTable());
     if (const auto* incomplete = std::get_if<IncompleteRow>(&list)) {
         usageError(incompleteRowText(*incomplete));
     }
     if (const auto* repeated = std::get_if<RepeatedNumber>(&list)) {
         throw std::runtime_error(repeatedNumberText(*repeated).toStdString());
     }
-    const QString text = QString::fromLocal8Bit(std::get<QByteArray>(list));
+    const TipList& tips = std::get<TipList>(list);
+    if (context.options.isSet(QStringLiteral("pdf"))) {
+        const QString pdf = context.options.value(QStringLiteral("pdf"));
+        const std::unique_ptr<QTextDocument> document = tipListDocument(tips, defaultMessageTable());
+        // FileError: the file cannot be written (status 1), like every other output.
+        writeDocumentPdf(pdf, *document, document->metaInformation(QTextDocument::DocumentTitle));
+        if (context.json) {
+            printJson(context, QJsonObject{{QStringLiteral("pdf"), pdf},
+                                           {QStringLiteral("rows"), static_cast<qint64>(tips.rows.size())}});
+            return;
+        }
+        context.out << "wrote " << tips.rows.size() << " rows to " << pdf << '\n';
+        return;
+    }
+    const QString text = QString::fromLocal8Bit(printListText(tips));
     if (context.json) {
         printJson(context, QJsonObject{{QStringLiteral("text"), text}});
         return;
@@ -463,6 +480,10 @@ void warnAboutDamagedRecords(const CommandContext& context, int skipped) {
     }
 }
 
+bool needsGuiApplication(const QStringList& arguments) {
+    return !arguments.isEmpty() && arguments.first() == QLatin1String("print");
+}
+
 const std::vector<Command>& commands() {
     static const std::vector<Command> table{
         {QStringLiteral("draws"),
@@ -493,7 +514,9 @@ const std::vector<Command>& commands() {
          {{QStringLiteral("tips"), QStringLiteral("FILE"), QStringLiteral("tip file with the rows to print"),
            true},
           dbOption(),
-          dateOption(QStringLiteral("date to go to"))},
+          dateOption(QStringLiteral("date to go to")),
+          {QStringLiteral("pdf"), QStringLiteral("FILE"),
+           QStringLiteral("write the printed page as a PDF file (replaced) instead of the text")}},
          printCommand},
         {QStringLiteral("simulate"),
          QStringLiteral("Write a made-up draw history (Wednesdays and Saturdays)"),

@@ -39,6 +39,10 @@ void printJson(const CommandContext& context, const QJsonValue& value);
 /// damaged records.
 void warnAboutDamagedRecords(const CommandContext& context, int skipped);
 
+/// Whether the command line `arguments` (without the program name) runs a command that paints
+/// (print --pdf): it needs a QGuiApplication, which main() then creates on the offscreen platform.
+bool needsGuiApplication(const QStringList& arguments);
+
 /// Every command, in the order the usage lists them.
 const std::vector<Command>& commands();
 

@@ -26,6 +26,8 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kronkugel.velmar.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt Print Support (libqt6printsupport6, the print preview and the PDF output) comes from the
+# binaries like every linked library: kronkugel links it, dpkg-shlibdeps names it.
 # Loaded as plugins, so no binary names them: the platform plugins a window needs to show
 # (libqt6gui6 only recommends them) and Qt SQL's SQLite driver for the ticket archive.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite")

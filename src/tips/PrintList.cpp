@@ -5,7 +5,6 @@
 #include "base/MessageTable.h"
 #include "tips/TipFile.h"
 
-#include <array>
 #include <optional>
 
 namespace kk {
@@ -24,42 +23,61 @@ QString incompleteRowText(const IncompleteRow& incomplete) {
     return kk::text(kk::msg::TipCannotBePrinted).arg(incomplete.row);
 }
 
-std::variant<QByteArray, IncompleteRow, RepeatedNumber> printList(const Sheet& sheet, const QDate& drawDate,
-                                                  const QDate& pickerDate, const QStringList& messages) {
-    const QString title = messages.value(kRowTitle);
-    QStringList lines;
-    lines << title + QLatin1Char(' ') +
-                 drawDate.addDays(daysToNextDrawDay(pickerDate)).toString(QStringLiteral("dd.MM.yyyy"));
-    lines << QString(46, QLatin1Char('~'));
-    lines << QString();
-
+std::variant<TipList, IncompleteRow, RepeatedNumber> tipList(const Sheet& sheet, const QDate& drawDate,
+                                                             const QDate& pickerDate, const QStringList& messages) {
+    TipList list;
+    list.title = messages.value(kRowTitle);
+    list.drawDay = drawDate.addDays(daysToNextDrawDay(pickerDate));
     for (std::size_t row = 0; row < sheet.size(); ++row) {
         const SheetRow& tip = sheet[row];
         if (tip.boxes[0].isEmpty()) {
             continue;
         }
-        std::array<int, 6> numbers{};
-        for (std::size_t box = 0; box < numbers.size(); ++box) {
+        PrintedRow printed;
+        printed.row = static_cast<int>(row) + 1;
+        for (std::size_t box = 0; box < printed.numbers.size(); ++box) {
             const std::optional<int> value = strToInt(tip.boxes[box]);
             if (!value) {
-                return IncompleteRow{static_cast<int>(row) + 1};
+                return IncompleteRow{printed.row};
             }
-            numbers[box] = *value;
+            printed.numbers[box] = *value;
         }
         if (const std::optional<int> repeated = repeatedNumber(tip)) {
-            return RepeatedNumber{static_cast<int>(row) + 1, *repeated};
+            return RepeatedNumber{printed.row, *repeated};
         }
-        const QString prefix =
-            row == 2 ? QStringLiteral(" 3.") : QStringLiteral("%1. ").arg(static_cast<int>(row) + 1, 2);
+        list.rows.push_back(printed);
+    }
+    return list;
+}
+
+QByteArray printListText(const TipList& list) {
+    QStringList lines;
+    lines << list.title + QLatin1Char(' ') + list.drawDay.toString(QStringLiteral("dd.MM.yyyy"));
+    lines << QString(46, QLatin1Char('~'));
+    lines << QString();
+    for (const PrintedRow& row : list.rows) {
+        const QString prefix = row.row == 3 ? QStringLiteral(" 3.") : QStringLiteral("%1. ").arg(row.row, 2);
         QStringList main;
         for (std::size_t i = 0; i < 5; ++i) {
-            main << twoDigits(numbers[i]);
+            main << twoDigits(row.numbers[i]);
         }
-        lines << prefix + title + QStringLiteral(": ") + main.join(QStringLiteral("   ")) +
-                     QStringLiteral("   Kronkugel: ") + twoDigits(numbers[kBonusBox]);
+        lines << prefix + list.title + QStringLiteral(": ") + main.join(QStringLiteral("   ")) +
+                     QStringLiteral("   Kronkugel: ") + twoDigits(row.numbers[kBonusBox]);
     }
     // The desktop's own encoding (UTF-8 here), so every language's title prints as it reads.
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLocal8Bit();
+}
+
+std::variant<QByteArray, IncompleteRow, RepeatedNumber> printList(const Sheet& sheet, const QDate& drawDate,
+                                                  const QDate& pickerDate, const QStringList& messages) {
+    auto list = tipList(sheet, drawDate, pickerDate, messages);
+    if (const auto* incomplete = std::get_if<IncompleteRow>(&list)) {
+        return *incomplete;
+    }
+    if (const auto* repeated = std::get_if<RepeatedNumber>(&list)) {
+        return *repeated;
+    }
+    return printListText(std::get<TipList>(list));
 }
 
 } // namespace kk

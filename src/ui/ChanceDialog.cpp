@@ -6,6 +6,7 @@
 
 #include "ui/ChartStyle.h"
 #include "ui/LanguageSwitch.h"
+#include "ui/PrintPreview.h"
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -19,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -202,6 +204,23 @@ ChanceDialog::ChanceDialog(const ChanceComparison& comparison, const QString& no
     m_save = new QPushButton(QStringLiteral("Als Bild &speichern…"), this);
     m_save->setObjectName(QStringLiteral("ChanceSave"));
     m_save->setAutoDefault(false);
+    // Made before the close button, which stays the last of the dialog's controls.
+    auto* print = new QPushButton(this);
+    print->setObjectName(QStringLiteral("ChancePrint"));
+    print->setAutoDefault(false);
+    setProgramCaption(print, msg::PrintPreviewCaption);
+    connect(print, &QPushButton::clicked, this, [this] {
+        try {
+            showPrintPreview(this, m_platform, QStringLiteral("Zufallsvergleich.pdf"),
+                             [picture = QPointer<QWidget>(m_picture)](QPrinter& printer) {
+                                 if (picture) {
+                                     printWidget(*picture, printer);
+                                 }
+                             });
+        } catch (const std::exception& error) {
+            m_platform.showError(QString::fromStdString(error.what()));
+        }
+    });
     m_close = new QPushButton(QStringLiteral("S&chließen"), this);
     m_close->setObjectName(QStringLiteral("ChanceClose"));
     m_close->setDefault(true);
@@ -209,6 +228,7 @@ ChanceDialog::ChanceDialog(const ChanceComparison& comparison, const QString& no
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
+    buttons->addWidget(print);
     buttons->addWidget(m_save);
     buttons->addWidget(m_close);
 

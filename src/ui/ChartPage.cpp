@@ -5,6 +5,7 @@
 #include "ui/ChartStyle.h"
 #include "ui/FlowLayout.h"
 #include "ui/FontScaler.h"
+#include "ui/LanguageSwitch.h"
 
 #include <QAction>
 #include <QAreaSeries>
@@ -210,6 +211,11 @@ ChartPage::ChartPage(QWidget* parent) : QWidget(parent) {
     m_view->addAction(m_save);
     m_view->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(m_save, &QAction::triggered, this, &ChartPage::saveRequested);
+    m_print = new QAction(m_view);
+    m_print->setObjectName(QStringLiteral("PrintChart"));
+    setProgramCaption(m_print, msg::PrintPreviewCaption);
+    m_view->addAction(m_print);
+    connect(m_print, &QAction::triggered, this, &ChartPage::printRequested);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

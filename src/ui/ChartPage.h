@@ -41,6 +41,8 @@ public:
     QCheckBox* chanceBox() const { return m_chance; }
     /// "Als Bild speichern…" of the chart's context menu.
     QAction* saveAction() const { return m_save; }
+    /// "Drucken…" of the same menu.
+    QAction* printAction() const { return m_print; }
 
     /// Draws `series` with `title` under it. `chance` names the fair-draw counts that "Zufall
     /// zeigen" adds. The page keeps both, so toggling the check box redraws the same statistic.
@@ -56,6 +58,8 @@ Q_SIGNALS:
     void barHovered(const QString& text);
     /// The user asked to save the chart as a picture.
     void saveRequested();
+    /// The user asked to print the chart.
+    void printRequested();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -73,6 +77,7 @@ private:
     QValueAxis* m_left = nullptr;
     QCategoryAxis* m_bottom = nullptr;
     QAction* m_save = nullptr;
+    QAction* m_print = nullptr;
 
     BarSeries m_series;
     QString m_title;

@@ -194,6 +194,8 @@ void TForm1::DateiLaden1Click() {
             m_tipPage->playedButton()->setToolTip(kk::text(kk::msg::SaveAsPlayedHint));
             m_pages->setTabText(m_pages->indexOf(m_ticketsPage), kk::text(kk::msg::TicketsPageTitle));
             m_ticketsPage->refreshTexts();
+            // The print captions, in the window and in the dialogs it holds.
+            kk::refreshProgramCaptions(this);
             for (kk::WheelDialog* dialog : findChildren<kk::WheelDialog*>()) {
                 dialog->refreshTexts();
             }

@@ -1,5 +1,6 @@
 #include "ui/LanguageSwitch.h"
 
+#include "base/MessageTable.h"
 #include "lang/LanguageFiles.h"
 
 #include <QAbstractButton>
@@ -28,6 +29,37 @@ void setTag(QObject* control, int tag) {
 
 int tagOf(const QObject* control) {
     return control->property(kTagProperty).toInt();
+}
+
+namespace {
+
+constexpr const char* kMessageRowProperty = "kkMessageRow";
+
+void showProgramCaption(QObject* control) {
+    const QVariant row = control->property(kMessageRowProperty);
+    if (!row.isValid()) {
+        return;
+    }
+    if (auto* action = qobject_cast<QAction*>(control)) {
+        action->setText(text(row.toInt()));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        button->setText(text(row.toInt()));
+    }
+}
+
+} // namespace
+
+void setProgramCaption(QObject* control, int messageRow) {
+    setTag(control, kTagProgramText);
+    control->setProperty(kMessageRowProperty, messageRow);
+    showProgramCaption(control);
+}
+
+void refreshProgramCaptions(QObject* root) {
+    showProgramCaption(root);
+    for (QObject* child : root->findChildren<QObject*>()) {
+        showProgramCaption(child);
+    }
 }
 
 namespace {

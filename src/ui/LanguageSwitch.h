@@ -22,6 +22,14 @@ inline constexpr int kTagSheet = 8;
 void setTag(QObject* control, int tag);
 int tagOf(const QObject* control);
 
+/// Gives `control` (a button or a menu item) the caption of message table row `messageRow`, and
+/// keeps it that row's: refreshProgramCaptions() sets it again from the table in force. The
+/// language files leave it alone (kTagProgramText).
+void setProgramCaption(QObject* control, int messageRow);
+/// Sets the caption of every control under `root` (and of `root`) that setProgramCaption() gave
+/// one, from the message table in force: after a language switch.
+void refreshProgramCaptions(QObject* root);
+
 /// What a language entry changes of a control.
 enum class ControlKind {
     MenuItem,  ///< caption and hint (status tip)

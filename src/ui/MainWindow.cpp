@@ -192,6 +192,14 @@ void TForm1::buildMenu() {
     QAction* calculate = addItem(QStringLiteral("Berechnen1"), QStringLiteral("&Berechnen"),
                                  QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(calculate, &QAction::triggered, this, &TForm1::Label28Click);
+    // Ctrl+P previews the tip list from every page. The menu bar keeps the design's items, so the
+    // action belongs to the window alone.
+    auto* print = new QAction(this);
+    print->setObjectName(QStringLiteral("printPreviewAction"));
+    print->setShortcut(QKeySequence::Print);
+    kk::setProgramCaption(print, kk::msg::PrintPreviewCaption);
+    addAction(print);
+    connect(print, &QAction::triggered, this, &TForm1::printPreviewClick);
     auto* languages = new QMenu(QString::fromUtf8(kk::kLanguageMenuCaption), bar);
     languages->setObjectName(QStringLiteral("SpracheLanguage1Menu"));
     languages->menuAction()->setObjectName(QStringLiteral("SpracheLanguage1"));

@@ -172,6 +172,8 @@ public Q_SLOTS:
     void SpeedButton16Click();
     /// Writes the printable list "Tipp.txt" into the program folder and opens it.
     void BitBtn7Click();
+    /// "Drucken…" beside it (and Ctrl+P): the print preview of the same list, with its PDF.
+    void printPreviewClick();
     /// Hands the rows to the portal's cart: asks the service for the cart address and opens the
     /// cart in the browser, rows 1 to 6 and, two seconds later, rows 7 to 12 (CartActions.cpp).
     void WarenkorbClick();
@@ -218,6 +220,8 @@ public Q_SLOTS:
     void Button6Click();
     /// Saves the chart as a PNG picture (its context menu).
     void SaveChartPictureClick();
+    /// "Drucken…" of the chart's context menu: the print preview of the chart.
+    void printChartClick();
 
     // The back-tests of the database page (AnalysisActions.cpp). While one runs, its button reads
     // "Stoppen" and stops it; a progress bar counts the weeks or draws done.

@@ -9,12 +9,15 @@
 #include "platform/Platform.h"
 #include "stats/Statistics.h"
 #include "ui/ChartPage.h"
+#include "ui/PrintPreview.h"
 #include "ui/TipPage.h"
 #include "ui/WaitCursor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
+#include <QChartView>
+#include <QPointer>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +58,7 @@ void TForm1::connectStatistics() {
         }
     });
     connect(m_chartPage, &kk::ChartPage::saveRequested, this, &TForm1::SaveChartPictureClick);
+    connect(m_chartPage, &kk::ChartPage::printRequested, this, &TForm1::printChartClick);
 }
 
 kk::StatsPeriod TForm1::statisticsPeriod() const {
@@ -248,5 +252,17 @@ void TForm1::SaveChartPictureClick() {
         }
         // Written aside and renamed over the chosen file, so a failure leaves what was there.
         kk::writeFileAtomically(path, png);
+    });
+}
+
+void TForm1::printChartClick() {
+    m_guard.run([this] {
+        const QPointer<QChartView> view = m_chartPage->chartView();
+        kk::showPrintPreview(this, m_platform, m_state.Home + QStringLiteral("Diagramm.pdf"),
+                             [view](QPrinter& printer) {
+                                 if (view) {
+                                     kk::printWidget(*view, printer);
+                                 }
+                             });
     });
 }

@@ -1,5 +1,6 @@
-// The sheet in files: tip files saved and loaded from the bottom left of the tip page, and the
-// printable list "Tipp.txt", opened with the desktop's program for text files.
+// The sheet in files: tip files saved and loaded from the bottom left of the tip page, the
+// printable list "Tipp.txt", opened with the desktop's program for text files, and the same list
+// in the print preview, for a printer or a PDF file.
 
 #include "ui/MainWindow.h"
 
@@ -7,14 +8,18 @@
 #include "base/FileAccess.h"
 #include "base/MessageTable.h"
 #include "platform/Platform.h"
+#include "print/PrintDocument.h"
 #include "tips/PrintList.h"
 #include "tips/TipFile.h"
+#include "ui/PrintPreview.h"
 #include "ui/TipPage.h"
 
+#include <QAbstractButton>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextDocument>
 
 namespace {
 
@@ -27,6 +32,7 @@ void TForm1::connectTipFiles() {
     connectButton("SpeedButton15", &TForm1::SpeedButton15Click);
     connectButton("SpeedButton16", &TForm1::SpeedButton16Click);
     connectButton("BitBtn7", &TForm1::BitBtn7Click);
+    connect(m_tipPage->printPreviewButton(), &QAbstractButton::clicked, this, &TForm1::printPreviewClick);
     connectButton("Warenkorb", &TForm1::WarenkorbClick);
 }
 
@@ -99,5 +105,24 @@ void TForm1::BitBtn7Click() {
         const QString path = m_state.Home + kPrintFile;
         kk::writeFileAtomically(path, std::get<QByteArray>(list));
         openWrittenDocument(path, kk::text(kk::msg::TheTipList));
+    });
+}
+
+void TForm1::printPreviewClick() {
+    m_guard.run([this] {
+        // The rows, the draw day and the refusals of the text list, from the one rule.
+        const std::variant<kk::TipList, kk::IncompleteRow, kk::RepeatedNumber> list = kk::tipList(
+            m_tipPage->sheet(), kk::dateFromDayNumber(m_state.Datum1), m_targetDate->date(), messageTable());
+        if (const auto* incomplete = std::get_if<kk::IncompleteRow>(&list)) {
+            m_platform.showError(kk::incompleteRowText(*incomplete));
+            return;
+        }
+        if (const auto* repeated = std::get_if<kk::RepeatedNumber>(&list)) {
+            m_platform.showError(kk::repeatedNumberText(*repeated));
+            return;
+        }
+        const std::unique_ptr<QTextDocument> document =
+            kk::tipListDocument(std::get<kk::TipList>(list), messageTable());
+        kk::showPrintPreview(this, m_platform, m_state.Home + QStringLiteral("Tipps.pdf"), *document);
     });
 }

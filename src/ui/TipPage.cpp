@@ -383,6 +383,10 @@ QWidget* TipPage::makeButtons() {
                           kk::text(msg::SaveAsPlayedHint));
     setTag(m_played, kTagProgramText);
     files->addWidget(m_played);
+    m_printPreview = new QPushButton(area);
+    m_printPreview->setObjectName(QStringLiteral("printPreviewButton"));
+    setProgramCaption(m_printPreview, msg::PrintPreviewCaption);
+    files->addWidget(m_printPreview);
     grid->addLayout(files, 0, 0);
     grid->addWidget(actions[0], 0, 1);
     grid->addWidget(actions[1], 0, 2);

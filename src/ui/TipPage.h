@@ -54,6 +54,8 @@ public:
     QPushButton* systemsButton() const { return m_systems; }
     /// "Als gespielt speichern": stores the sheet as a played ticket.
     QPushButton* playedButton() const { return m_played; }
+    /// "Drucken…" (printPreviewButton): the print preview of the tip list, beside the text list.
+    QPushButton* printPreviewButton() const { return m_printPreview; }
     /// The chances of the rows as played, beside the sheet.
     SheetOddsPanel* oddsPanel() const { return m_odds; }
 
@@ -127,6 +129,7 @@ private:
     QPushButton* m_generate = nullptr;
     QPushButton* m_systems = nullptr;
     QPushButton* m_played = nullptr;
+    QPushButton* m_printPreview = nullptr;
     SheetOddsPanel* m_odds = nullptr;
     QTimer* m_oddsDue = nullptr; ///< counts the chances once after a burst of box changes
 };

@@ -4,6 +4,7 @@
 #include "base/MessageTable.h"
 #include "platform/Platform.h"
 #include "ui/LanguageSwitch.h"
+#include "ui/PrintPreview.h"
 #include "wheel/WheelFiles.h"
 #include "wheel/WheelInput.h"
 
@@ -134,10 +135,15 @@ WheelDialog::WheelDialog(Platform& platform, SheetAccess sheet, QWidget* parent)
     m_save = button(
         this, QStringLiteral("SystemSpeichern"), QStringLiteral("S&peichern …"),
         QStringLiteral("Speichert die Tipps als Tippdateien zu je zwölf Reihen und als druckbare Liste"));
+    auto* print = new QPushButton(this);
+    print->setObjectName(QStringLiteral("SystemDrucken"));
+    setProgramCaption(print, msg::PrintPreviewCaption);
+    // The last of the dialog's controls, as it was before printing came.
     auto* close = button(this, QStringLiteral("SystemSchliessen"), QStringLiteral("S&chließen"), QString());
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_toSheet);
     buttons->addWidget(m_save);
+    buttons->addWidget(print);
     buttons->addStretch(1);
     buttons->addWidget(close);
 
@@ -152,6 +158,14 @@ WheelDialog::WheelDialog(Platform& platform, SheetAccess sheet, QWidget* parent)
     connect(m_toSheet, &QPushButton::clicked, this, &WheelDialog::SystemAufZettelClick);
     connect(m_save, &QPushButton::clicked, this, &WheelDialog::SystemSpeichernClick);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
+    // The rows as they read here, in the same fixed font, so the columns stay in line on paper.
+    connect(print, &QPushButton::clicked, this, [this] {
+        try {
+            showPrintPreview(this, m_platform, QStringLiteral("System.pdf"), *m_rows->document());
+        } catch (const std::exception& error) {
+            m_platform.showError(QString::fromStdString(error.what()));
+        }
+    });
     connect(m_numbers, &QLineEdit::textChanged, this, &WheelDialog::updateGuaranteeLine);
     connect(m_hits, &QSpinBox::valueChanged, this, &WheelDialog::updateGuaranteeLine);
     connect(m_drawn, &QSpinBox::valueChanged, this, &WheelDialog::updateGuaranteeLine);

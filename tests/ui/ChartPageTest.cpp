@@ -690,7 +690,8 @@ TEST_F(ChartPageTest, TheContextMenuSavesTheChartAsAPngPicture) {
     const QPoint centre = view->viewport()->rect().center();
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, centre, view->viewport()->mapToGlobal(centre));
     QApplication::sendEvent(view->viewport(), &rightClick);
-    EXPECT_EQ(offered, QStringList({save->text()}));
+    // Beside it, the chart's print preview.
+    EXPECT_EQ(offered, QStringList({save->text(), QStringLiteral("Drucken…")}));
 
     const QString path = folder.filePath(QStringLiteral("chart.png"));
     platform.queueSaveFileName(path);

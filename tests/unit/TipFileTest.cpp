@@ -181,5 +181,25 @@ TEST(PrintListTest, ARowWithoutItsBonusBallIsNamed) {
     EXPECT_TRUE(incompleteRowText(IncompleteRow{4}).startsWith(QStringLiteral("Tipp 4 ")));
 }
 
+// The rows a printout shows, wherever it goes: what the text list prints, as numbers.
+TEST(PrintListTest, TheTipListHoldsTheRowsTheTextPrints) {
+    Sheet sheet;
+    sheet[0] = row({"5", "12", "33", "47", "69", "7", "3"});
+    sheet[1] = row({"", "1", "2"});
+    sheet[2] = row({"01", "2", "3", "4", "10", "26", ""});
+    const auto list = tipList(sheet, QDate(2016, 1, 13), QDate(2016, 1, 13), defaultMessageTable());
+    ASSERT_TRUE(std::holds_alternative<TipList>(list));
+    const TipList& tips = std::get<TipList>(list);
+    EXPECT_EQ(tips.drawDay, QDate(2016, 1, 16));
+    EXPECT_EQ(tips.title, defaultMessageTable()[28]);
+    EXPECT_EQ(tips.rows, (std::vector<PrintedRow>{{1, {5, 12, 33, 47, 69, 7}}, {3, {1, 2, 3, 4, 10, 26}}}));
+    EXPECT_EQ(printListText(tips), printed(sheet, QDate(2016, 1, 13), QDate(2016, 1, 13)));
+
+    sheet[5] = row({"8", "8", "20", "30", "40", "7"});
+    EXPECT_EQ(std::get<RepeatedNumber>(tipList(sheet, QDate(2016, 1, 13), QDate(2016, 1, 13),
+                                               defaultMessageTable())),
+              (RepeatedNumber{6, 8}));
+}
+
 } // namespace
 } // namespace kk
