@@ -89,8 +89,11 @@ TicketsPage::TicketsPage(QWidget* parent) : QWidget(parent) {
     setTag(this, kTagProgramText);
 
     m_fromLabel = new QLabel(this);
+    m_fromLabel->setObjectName(QStringLiteral("LedgerFromLabel"));
     m_toLabel = new QLabel(this);
+    m_toLabel->setObjectName(QStringLiteral("LedgerToLabel"));
     m_sourceLabel = new QLabel(this);
+    m_sourceLabel->setObjectName(QStringLiteral("LedgerSourceLabel"));
     m_from = new QDateEdit(this);
     m_from->setObjectName(QStringLiteral("LedgerFrom"));
     m_to = new QDateEdit(this);
@@ -177,6 +180,10 @@ TicketsPage::TicketsPage(QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_totals);
     layout->addLayout(buttons);
 
+    // Every text here is the program's own (refreshTexts), never a language file's caption.
+    for (QWidget* child : findChildren<QWidget*>()) {
+        setTag(child, kTagProgramText);
+    }
     refreshTexts();
 
     const auto changed = [this] {
