@@ -106,6 +106,7 @@ TForm1::TForm1(kk::Platform& platform, kk::Settings& settings, const QString& pr
     connectTipFiles();
     connectAnalyses();
     connectSystems();
+    connectPrizes();
     connectScriptHandOver();
     connectSearch();
 
