@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "money/Prizes.h"
 
 #include <QJsonValue>
 #include <QString>
@@ -38,6 +39,11 @@ void printJson(const CommandContext& context, const QJsonValue& value);
 /// The warning every command that reads the draw database gives, once, when the scan stepped over
 /// damaged records.
 void warnAboutDamagedRecords(const CommandContext& context, int skipped);
+
+/// "--settings FILE" of the commands that figure with the prize table and prices.
+OptionInfo prizeSettingsOption();
+/// The prize table and prices of --settings, or of the window's settings.
+PrizeTable prizeTableOption(const CommandContext& context);
 
 /// Every command, in the order the usage lists them.
 const std::vector<Command>& commands();
