@@ -7,6 +7,7 @@
 #include "LanguageCommand.h"
 #include "LedgerCommand.h"
 #include "OddsCommand.h"
+#include "PrizesCommand.h"
 #include "ScriptCommand.h"
 #include "SearchCommand.h"
 #include "StatsCommand.h"
@@ -15,6 +16,7 @@
 #include "UpdateCommand.h"
 #include "WheelCommand.h"
 #include "app/Folders.h"
+#include "app/Settings.h"
 #include "base/DayNumber.h"
 #include "base/FileAccess.h"
 #include "base/MessageTable.h"
@@ -472,6 +474,17 @@ void printJson(const CommandContext& context, const QJsonValue& value) {
     context.out << QString::fromUtf8(document.toJson(QJsonDocument::Compact)) << QLatin1Char('\n');
 }
 
+OptionInfo prizeSettingsOption() {
+    return {QStringLiteral("settings"), QStringLiteral("FILE"),
+            QStringLiteral("the settings file with the prize table and prices (default: the window's)")};
+}
+
+PrizeTable prizeTableOption(const CommandContext& context) {
+    return context.options.isSet(QStringLiteral("settings"))
+               ? Settings(context.options.value(QStringLiteral("settings"))).prizeTable()
+               : Settings().prizeTable();
+}
+
 // One warning line per command, before anything else is decided or printed.
 void warnAboutDamagedRecords(const CommandContext& context, int skipped) {
     if (skipped > 0) {
@@ -507,6 +520,7 @@ const std::vector<Command>& commands() {
         oddsCommandInfo(),
         ticketsCommandInfo(),
         ledgerCommandInfo(),
+        prizesCommandInfo(),
         searchCommandInfo(),
         {QStringLiteral("print"),
          QStringLiteral(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "money/Prizes.h"
 
 #include <QJsonValue>
 #include <QString>
@@ -42,6 +43,10 @@ void warnAboutDamagedRecords(const CommandContext& context, int skipped);
 /// Whether the command line `arguments` (without the program name) runs a command that paints
 /// (print --pdf): it needs a QGuiApplication, which main() then creates on the offscreen platform.
 bool needsGuiApplication(const QStringList& arguments);
+/// "--settings FILE" of the commands that figure with the prize table and prices.
+OptionInfo prizeSettingsOption();
+/// The prize table and prices of --settings, or of the window's settings.
+PrizeTable prizeTableOption(const CommandContext& context);
 
 /// Every command, in the order the usage lists them.
 const std::vector<Command>& commands();

@@ -22,8 +22,10 @@ void oddsCommand(const CommandContext& context) {
     if (rows.empty()) {
         dataError(QStringLiteral("the tip file \"%1\" has no complete row (five numbers 1..69)").arg(path));
     }
+    const PrizeTable prizes = prizeTableOption(context);
     // Never cancelled here: the count takes well under a second.
     const SheetOdds odds = *sheetOdds(rows);
+    const ExpectedReturn expected = expectedReturn(odds, prizes);
 
     if (context.json) {
         QJsonArray classes;
@@ -45,6 +47,15 @@ void oddsCommand(const CommandContext& context) {
                       {QStringLiteral("classes"), classes},
                       {QStringLiteral("p_any_3plus"), probability(odds.anyThreePlusDraws)},
                       {QStringLiteral("any_3plus_draws"), static_cast<qint64>(odds.anyThreePlusDraws)},
+                      {QStringLiteral("expected_return"),
+                       QJsonObject{
+                           {QStringLiteral("fixed_cents_per_row"), expected.fixedPrizes},
+                           {QStringLiteral("jackpot_cents_per_row"), expected.jackpot},
+                           {QStringLiteral("share"), expected.fixedShare(prizes)},
+                           {QStringLiteral("row_price_cents"), static_cast<qint64>(prizes.rowPrice)},
+                           {QStringLiteral("jackpot_cents"), static_cast<qint64>(prizes.prizes[kJackpotClass])},
+                           {QStringLiteral("currency"), prizes.currency},
+                       }},
                   });
         return;
     }
@@ -61,6 +72,15 @@ void oddsCommand(const CommandContext& context) {
                            .arg(QString::number(expectedRows(c.rowDraws), 'g', 4));
     }
     context.out << "\nthree or more hits in some row: " << oneInText(odds.anyThreePlusDraws) << '\n';
+    // Whole cents with their fraction: a row's return is a fraction of its price.
+    context.out << "\nexpected return per row and draw, by the prize table of the settings:\n"
+                << QStringLiteral("  fixed prizes  %1 %2 (%3 % of the row price %4)\n")
+                       .arg(QString::number(expected.fixedPrizes / 100.0, 'f', 4), prizes.currency)
+                       .arg(expected.fixedShare(prizes) * 100.0, 0, 'f', 2)
+                       .arg(plainAmountText(prizes.rowPrice))
+                << QStringLiteral("  jackpot       %1 %2 (at a jackpot of %3 %2, which varies from draw to draw)\n")
+                       .arg(QString::number(expected.jackpot / 100.0, 'f', 4), prizes.currency,
+                            plainAmountText(prizes.prizes[kJackpotClass]));
 }
 
 } // namespace
@@ -70,7 +90,8 @@ Command oddsCommandInfo() {
         QStringLiteral("odds"),
         QStringLiteral("Exact chances of the rows of a tip file over every possible draw"),
         {{QStringLiteral("tips"), QStringLiteral("FILE"),
-          QStringLiteral("tip file: line k is row k, n1,n2,n3,n4,n5,kk,extra"), true}},
+          QStringLiteral("tip file: line k is row k, n1,n2,n3,n4,n5,kk,extra"), true},
+         prizeSettingsOption()},
         oddsCommand,
     };
 }

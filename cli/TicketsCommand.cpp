@@ -181,12 +181,6 @@ QString archivePathOption(const CommandContext& context) {
     usageError(QStringLiteral("the ticket archive needs '--archive FILE' or '--db FILE' (the archive beside it)"));
 }
 
-PrizeTable prizeTableOption(const CommandContext& context) {
-    return context.options.isSet(QStringLiteral("settings"))
-               ? Settings(context.options.value(QStringLiteral("settings"))).prizeTable()
-               : Settings().prizeTable();
-}
-
 std::unique_ptr<TicketArchive> openArchive(const CommandContext& context) {
     try {
         auto archive = std::make_unique<TicketArchive>(archivePathOption(context));
@@ -279,8 +273,7 @@ Command ticketsCommandInfo() {
             {QStringLiteral("stake"), QStringLiteral("AMOUNT"),
              QStringLiteral("add: the stake paid, e.g. 12.50 (default: the rows at the prices in the settings)")},
             {QStringLiteral("multiplier"), QString(), QStringLiteral("add: every row plays the multiplier option")},
-            {QStringLiteral("settings"), QStringLiteral("FILE"),
-             QStringLiteral("the settings file with the prize table and prices (default: the window's)")},
+            prizeSettingsOption(),
             {QStringLiteral("note"), QStringLiteral("TEXT"), QStringLiteral("add: a note")},
             {QStringLiteral("id"), QStringLiteral("N"), QStringLiteral("delete, restore: the ticket")},
             {QStringLiteral("db"), QStringLiteral("FILE"),

@@ -18,8 +18,6 @@ Command ticketsCommandInfo();
 
 /// The archive a command names: --archive, or Kronkugel.tickets beside --db.
 QString archivePathOption(const CommandContext& context);
-/// The prize table and prices of --settings, or of the window's settings.
-PrizeTable prizeTableOption(const CommandContext& context);
 /// Opens the command's archive; a damaged one put aside is said on the error output.
 std::unique_ptr<TicketArchive> openArchive(const CommandContext& context);
 void reportOpening(const CommandContext& context, const ArchiveOpening& opening);

@@ -82,6 +82,7 @@ QString rowText(const WheelRow& row) {
 void wheelCommand(const CommandContext& context) {
     const Options& options = context.options;
     const WheelRequest request = parseRequest(options);
+    const PrizeTable prizes = prizeTableOption(context);
     const WheelResult result = searchWheel(request);
     if (result.rows.empty()) {
         dataError(QStringLiteral("the search was stopped before it had a system"));
@@ -104,6 +105,10 @@ void wheelCommand(const CommandContext& context) {
     std::vector<int> numbers = request.numbers;
     std::sort(numbers.begin(), numbers.end());
     const QString guarantee = QStringLiteral("%1/%2").arg(request.t).arg(request.m);
+    // What the system costs per draw, as the systems dialog shows it.
+    const int size = static_cast<int>(result.rows.size());
+    const Cents cost = stakeFor(prizes, size, 0, 1);
+    const Cents costWithMultiplier = stakeFor(prizes, size, size, 1);
     if (context.json) {
         QJsonArray rows;
         for (const WheelRow& row : result.rows) {
@@ -122,6 +127,10 @@ void wheelCommand(const CommandContext& context) {
             {QStringLiteral("complete"), result.complete},
             {QStringLiteral("numbers"), jsonIntegers(numbers)},
             {QStringLiteral("guarantee"), guarantee},
+            {QStringLiteral("cost_cents"), static_cast<qint64>(cost)},
+            {QStringLiteral("cost_with_multiplier_cents"), static_cast<qint64>(costWithMultiplier)},
+            {QStringLiteral("row_price_cents"), static_cast<qint64>(prizes.rowPrice)},
+            {QStringLiteral("currency"), prizes.currency},
         };
         if (options.isSet(QStringLiteral("out-dir"))) {
             object.insert(QStringLiteral("files"), QJsonArray::fromStringList(files));
@@ -133,7 +142,10 @@ void wheelCommand(const CommandContext& context) {
         context.out << rowText(row) << '\n';
     }
     context.out << result.rows.size() << " rows, lower bound " << result.bound.rows << " ("
-                << wheelBoundText(result.bound.kind) << "), verified\n";
+                << wheelBoundText(result.bound.kind) << "), verified\n"
+                << "cost per draw: " << size << " x " << plainAmountText(prizes.rowPrice) << " = "
+                << plainAmountText(cost) << ' ' << prizes.currency << " (with the multiplier "
+                << plainAmountText(costWithMultiplier) << ' ' << prizes.currency << ")\n";
     for (const QString& file : files) {
         context.out << "wrote " << file << '\n';
     }
@@ -156,7 +168,8 @@ Command wheelCommandInfo() {
          {QStringLiteral("seconds"), QStringLiteral("S"),
           QStringLiteral("time the search may take, 0.1..3600 (10)")},
          {QStringLiteral("out-dir"), QStringLiteral("DIR"),
-          QStringLiteral("also write system-01.vlt, ... (twelve rows each) and system.txt there")}},
+          QStringLiteral("also write system-01.vlt, ... (twelve rows each) and system.txt there")},
+         prizeSettingsOption()},
         wheelCommand,
     };
 }

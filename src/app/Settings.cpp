@@ -227,7 +227,7 @@ PrizeTable Settings::prizeTable() const {
     table.rowPrice = rowPrice >= 0 ? rowPrice : table.rowPrice;
     table.multiplierPrice = multiplierPrice >= 0 ? multiplierPrice : table.multiplierPrice;
     const QString currency = value("Money/Currency").toString().trimmed();
-    table.currency = currency.isEmpty() ? table.currency : currency.left(8);
+    table.currency = currency.isEmpty() ? table.currency : currency.left(kMaxCurrencyLength);
     return table;
 }
 

@@ -47,6 +47,14 @@ QString plainAmountText(Cents cents) {
         .arg(whole % 100, 2, 10, QLatin1Char('0'));
 }
 
+QString editableAmountText(Cents cents) {
+    QString text = plainAmountText(cents);
+    if (textLocale().decimalPoint() == QLatin1String(",")) {
+        text.replace(QLatin1Char('.'), QLatin1Char(','));
+    }
+    return text;
+}
+
 std::optional<Cents> parseAmount(const QString& text) {
     // No thousands signs: "1.234" would be a thousand in one language and a slip in another.
     static const QRegularExpression amount(QStringLiteral("^(\\d{1,11})(?:[.,](\\d{1,2}))?$"));

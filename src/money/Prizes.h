@@ -32,6 +32,14 @@ struct PrizeTable {
 /// The class whose prize is the jackpot.
 inline constexpr int kJackpotClass = hitClassIndex(5, true);
 
+/// The largest prize the settings keep: ten billion units.
+inline constexpr Cents kMaxPrize = 1'000'000'000'000;
+/// The largest price of a row or of the multiplier option: a million units (the settings keep
+/// prices as 32-bit integers).
+inline constexpr Cents kMaxPrice = 100'000'000;
+/// The longest currency symbol the settings keep.
+inline constexpr int kMaxCurrencyLength = 8;
+
 /// The table the program starts with.
 PrizeTable defaultPrizeTable();
 
@@ -49,6 +57,10 @@ QString amountText(Cents cents, const QString& currency);
 /// An amount as files and the command line write it: units with a point and two decimals, a minus
 /// before a negative one ("12.50", "-3.00").
 QString plainAmountText(Cents cents);
+
+/// An amount as the user types it in the chosen language: the decimal sign of the language, no
+/// thousands signs and no currency ("12,50" in German), so parseAmount reads it back.
+QString editableAmountText(Cents cents);
 
 /// An amount as a user types it: whole units with up to two decimals after a point or a comma
 /// ("12", "12.5", "12,50"), up to eleven digits of units, without thousands signs. Nothing for any

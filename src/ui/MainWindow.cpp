@@ -107,6 +107,7 @@ TForm1::TForm1(kk::Platform& platform, kk::Settings& settings, const QString& pr
     connectTipFiles();
     connectAnalyses();
     connectSystems();
+    connectPrizes();
     connectScriptHandOver();
     connectSearch();
     connectTickets();

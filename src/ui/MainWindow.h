@@ -39,6 +39,7 @@ enum class ChanceKind;
 struct ChanceComparison;
 enum class ChanceUnit;
 class DrawUpdate;
+struct PrizeTable;
 struct UpdateSummary;
 class Platform;
 class Settings;
@@ -141,6 +142,10 @@ public Q_SLOTS:
     void Edit1Exit();
     void Label43Click();
     void Label52Click(QLabel* label);
+    /// "Gewinne und Preise …": edits the prize table and prices, keeps them in the settings (a
+    /// failed write is said) and shows them in the chances panel and an open systems dialog. Any
+    /// other page's button for the prize table calls this.
+    void editPrizeTable();
     /// Enters a draw by hand, or corrects a stored one, in the entry dialog (BitBtn8).
     void BitBtn8Click();
     /// Deletes every record dated on the shown draw's day, after a question naming them (BitBtn6).
@@ -292,6 +297,9 @@ private:
     void connectButton(const char* name, void (TForm1::*slot)());
     /// Wires the two back-tests of the database page.
     void connectAnalyses();
+    // Prizes (PrizeActions.cpp): the prize table the panel and the systems dialog figure with.
+    void connectPrizes();
+    void showPrizeTable(const kk::PrizeTable& table);
     // Systems (WheelActions.cpp): "Systeme …" opens the dialog; a system goes into the unlocked rows.
     void connectSystems();
     void SystemButtonClick();

@@ -55,6 +55,21 @@ QString rowsPerDrawText(double rows) {
     return textLocale().toString(mantissa, 'f', 1) + QStringLiteral("·10") + power;
 }
 
+/// Cents with fractions, as the nearest whole cent in the language's format.
+QString centsText(double cents, const QString& currency) {
+    return amountText(std::llround(cents), currency);
+}
+
+/// A share as a percentage with one decimal: "27,0 %".
+QString percentText(double share) {
+    return textLocale().toString(share * 100.0, 'f', 1) + QStringLiteral("\u00a0%");
+}
+
+/// `text` as the link that opens the prize table dialog.
+QString prizeLink(const QString& text) {
+    return QStringLiteral("<a href=\"prizes\">%1</a>").arg(text.toHtmlEscaped());
+}
+
 } // namespace
 
 SheetOddsPanel::SheetOddsPanel(QWidget* parent) : QGroupBox(QStringLiteral("Chancen des Zettels"), parent) {
@@ -98,11 +113,24 @@ SheetOddsPanel::SheetOddsPanel(QWidget* parent) : QGroupBox(QStringLiteral("Chan
         grid->addWidget(labels.rows, row, 2);
     }
     m_threePlus = makeLabel(this, QStringLiteral("ChancenDreiPlus"), QString(), kTagProgramText, Qt::AlignLeft);
+    // What a row brings back: a long line that wraps within the table's width.
+    m_return = makeLabel(this, QStringLiteral("ChancenRueckfluss"), QString(), kTagProgramText, Qt::AlignLeft);
+    m_return->setWordWrap(true);
+    m_return->setContentsMargins(0, 4, 0, 4);
+    // The line ends in a link to the prize table it rests on, which opens the dialog.
+    m_return->setTextFormat(Qt::RichText);
+    m_return->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(m_return, &QLabel::linkActivated, this, &SheetOddsPanel::prizeTableRequested);
+    // Its width is the table's: a wrapped label would otherwise ask for a line of eighty signs.
+    // Its height follows the lines that width gives (fitReturnLine).
+    m_return->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_return->installEventFilter(this);
     m_state = makeLabel(this, QStringLiteral("ChancenStand"), QString(), kTagProgramText, Qt::AlignLeft);
     m_state->setWordWrap(true);
     grid->addWidget(m_threePlus, 13, 0, 1, 3);
-    grid->addWidget(m_state, 14, 0, 1, 3);
-    grid->setRowStretch(15, 1);
+    grid->addWidget(m_return, 14, 0, 1, 3);
+    grid->addWidget(m_state, 15, 0, 1, 3);
+    grid->setRowStretch(16, 1);
 
     // A count that ends quickly shows no note; a long one says it is counting.
     m_busyNote = new QTimer(this);
@@ -183,6 +211,25 @@ void SheetOddsPanel::refreshTexts() {
     showOdds();
 }
 
+bool SheetOddsPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_return && event->type() == QEvent::Resize) {
+        fitReturnLine();
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+void SheetOddsPanel::fitReturnLine() {
+    const int height = m_return->text().isEmpty() ? 0 : m_return->heightForWidth(m_return->width());
+    if (height != m_return->minimumHeight()) {
+        m_return->setFixedHeight(height);
+    }
+}
+
+void SheetOddsPanel::setPrizeTable(const PrizeTable& table) {
+    m_prizes = table;
+    showOdds();
+}
+
 void SheetOddsPanel::showOdds() {
     const auto& classes = hitClasses();
     for (std::size_t i = 0; i < m_classes.size(); ++i) {
@@ -197,17 +244,30 @@ void SheetOddsPanel::showOdds() {
             m_classes[i].rows->clear();
         }
     }
+    m_return->setToolTip(kk::text(msg::PrizeEditHint));
     if (m_shown) {
         m_threePlus->setText(kk::text(msg::OddsThreeOrMore).arg(oneInText(m_shown->anyThreePlusDraws)));
+        const ExpectedReturn expected = expectedReturn(*m_shown, m_prizes);
+        const QString& currency = m_prizes.currency;
+        const QString line = kk::text(msg::OddsReturn)
+                                 .arg(centsText(expected.fixedPrizes, currency),
+                                      m_prizes.rowPrice > 0 ? percentText(expected.fixedShare(m_prizes))
+                                                            : QStringLiteral("–"),
+                                      amountText(m_prizes.prizes[kJackpotClass], currency),
+                                      centsText(expected.jackpot, currency));
+        m_return->setText(line.toHtmlEscaped() + QLatin1Char(' ') + prizeLink(kk::text(msg::OddsReturnBasis)));
         m_state->setText(kk::text(msg::OddsRowsCounted)
                              .arg(m_shown->rows)
                              .arg(textLocale().toString(static_cast<qulonglong>(kAllDraws))));
     } else {
         m_threePlus->clear();
+        // Without figures the link alone still leads to the prize table.
+        m_return->setText(prizeLink(kk::text(msg::PrizeDialogTitle) + QStringLiteral(" …")));
         m_state->setText(m_counting      ? kk::text(msg::OddsCounting)
                          : m_countFailed ? kk::text(msg::OddsCountFailed)
                                          : kk::text(msg::OddsNoRows));
     }
+    fitReturnLine();
 }
 
 } // namespace kk

@@ -18,8 +18,8 @@ class QTimer;
 namespace kk {
 
 /// The panel "Chancen des Zettels" beside the tip rows: for the rows as played, the exact chance
-/// that the best row reaches each class, the expected rows per draw in each class and the chance
-/// of three or more hits. The count runs beside the window's thread, so typing goes on while it runs;
+/// that the best row reaches each class, the expected rows per draw in each class, the chance
+/// of three or more hits and what a row brings back on average by the user's prize table. The count runs beside the window's thread, so typing goes on while it runs;
 /// a new sheet cancels the count of the old one.
 class SheetOddsPanel : public QGroupBox {
     Q_OBJECT
@@ -40,6 +40,10 @@ public:
     /// Writes the texts again in the language in force.
     void refreshTexts();
 
+    /// The prize table the expected return is figured by (the default one until set).
+    void setPrizeTable(const PrizeTable& table);
+    const PrizeTable& prizeTable() const { return m_prizes; }
+
     /// What counts the chances, on the count's thread: sheetOdds when none is set; tests put in
     /// one that fails.
     using Counter =
@@ -49,9 +53,16 @@ public:
 Q_SIGNALS:
     /// The panel shows the odds of the rows last given.
     void oddsShown();
+    /// The link of the return line: the user wants to edit the prize table.
+    void prizeTableRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Count;
+    /// Gives the return line the height of its lines at its width.
+    void fitReturnLine();
     void finish(int generation, std::optional<SheetOdds> odds);
     void stopCount();
     void showOdds();
@@ -63,9 +74,11 @@ private:
     };
     std::array<ClassLabels, 12> m_classes{};
     QLabel* m_threePlus = nullptr;
+    QLabel* m_return = nullptr;
     QLabel* m_state = nullptr;
     QTimer* m_busyNote = nullptr;
 
+    PrizeTable m_prizes = defaultPrizeTable();
     std::vector<PlayedRow> m_rows;
     bool m_rowsSet = false;
     std::optional<SheetOdds> m_shown;

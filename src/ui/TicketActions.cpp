@@ -57,6 +57,11 @@ void TForm1::connectTickets() {
     connect(m_ticketsPage, &kk::TicketsPage::restoreRequested, this,
             [this](std::int64_t id) { setTicketDeleted(id, false); });
     connect(m_ticketsPage, &kk::TicketsPage::exportRequested, this, &TForm1::exportLedger);
+    // The amounts of the page follow a changed currency.
+    connect(m_ticketsPage, &kk::TicketsPage::prizesRequested, this, [this] {
+        editPrizeTable();
+        refreshLedger();
+    });
 }
 
 void TForm1::SaveAsPlayedClick() {

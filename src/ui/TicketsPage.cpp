@@ -147,9 +147,6 @@ TicketsPage::TicketsPage(QWidget* parent) : QWidget(parent) {
     m_export->setObjectName(QStringLiteral("LedgerExport"));
     m_prizes = new QPushButton(this);
     m_prizes->setObjectName(QStringLiteral("LedgerPrizes"));
-    // Shown once the prize table has its dialog; until then the table is edited in the settings
-    // file ([Money]).
-    m_prizes->hide();
 
     auto* filters = new QHBoxLayout;
     filters->addWidget(m_fromLabel);

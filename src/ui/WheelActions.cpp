@@ -3,6 +3,7 @@
 
 #include "ui/MainWindow.h"
 
+#include "app/Settings.h"
 #include "base/MessageTable.h"
 #include "odds/SheetOdds.h"
 #include "platform/Platform.h"
@@ -93,6 +94,7 @@ void TForm1::SystemButtonClick() {
         };
         auto* dialog = new kk::WheelDialog(m_platform, std::move(access), this);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setPrizeTable(m_settings.prizeTable());
         // The numbers on the sheet are the likely start, when they are enough for a system.
         std::set<int> numbers;
         for (const kk::PlayedRow& row : kk::playedRows(m_tipPage->sheet())) {

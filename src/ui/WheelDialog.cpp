@@ -123,6 +123,13 @@ WheelDialog::WheelDialog(Platform& platform, SheetAccess sheet, QWidget* parent)
     m_state->setWordWrap(true);
     m_state->setTextFormat(Qt::PlainText);
 
+    // What the system costs, before it is put on the sheet or saved.
+    m_cost = new QLabel(this);
+    m_cost->setObjectName(QStringLiteral("SystemKosten"));
+    setTag(m_cost, kTagProgramText);
+    m_cost->setWordWrap(true);
+    m_cost->setTextFormat(Qt::PlainText);
+
     m_rows = new QPlainTextEdit(this);
     m_rows->setObjectName(QStringLiteral("SystemTipps"));
     m_rows->setReadOnly(true);
@@ -151,6 +158,7 @@ WheelDialog::WheelDialog(Platform& platform, SheetAccess sheet, QWidget* parent)
     layout->addLayout(form);
     layout->addLayout(run);
     layout->addWidget(m_state);
+    layout->addWidget(m_cost);
     layout->addWidget(m_rows, 1);
     layout->addLayout(buttons);
 
@@ -309,10 +317,31 @@ void WheelDialog::refreshTexts() {
     }
 }
 
+void WheelDialog::setPrizeTable(const PrizeTable& table) {
+    m_prizes = table;
+    showCost();
+}
+
+void WheelDialog::showCost() {
+    const bool found = !m_result.rows.empty() && m_request.has_value() && !m_searching;
+    if (!found) {
+        m_cost->clear();
+        m_cost->setVisible(false);
+        return;
+    }
+    const int rows = static_cast<int>(m_result.rows.size());
+    m_cost->setText(kk::text(msg::WheelCost)
+                        .arg(textLocale().toString(rows), amountText(m_prizes.rowPrice, m_prizes.currency),
+                             amountText(stakeFor(m_prizes, rows, 0, 1), m_prizes.currency),
+                             amountText(stakeFor(m_prizes, rows, rows, 1), m_prizes.currency)));
+    m_cost->setVisible(true);
+}
+
 void WheelDialog::showResult() {
     const bool found = !m_result.rows.empty() && m_request.has_value();
     m_toSheet->setEnabled(found && !m_searching);
     m_save->setEnabled(found && !m_searching);
+    showCost();
     if (m_searching) {
         m_state->setText(kk::text(msg::WheelBuildingFirst).arg(textLocale().toString(0.0, 'f', 1)));
         m_rows->clear();

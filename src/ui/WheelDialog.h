@@ -1,5 +1,6 @@
 #pragma once
 
+#include "money/Prizes.h"
 #include "ui/BackgroundWork.h"
 #include "ui/StopCaption.h"
 #include "wheel/Wheel.h"
@@ -25,7 +26,7 @@ class Platform;
 
 /// The dialog "Systeme": builds a system of rows from the player's numbers with a guarantee
 /// ("if m of the five drawn numbers are among mine, one row has t of them"), shows its size
-/// beside the lower bound, and puts it on the sheet or saves it as tip files and a printable
+/// beside the lower bound and what it costs per draw, and puts it on the sheet or saves it as tip files and a printable
 /// list. The search runs beside the window's thread, shows its progress and can be stopped; only a
 /// verified system is ever shown.
 class WheelDialog : public QDialog {
@@ -53,6 +54,8 @@ public:
     bool isSearching() const { return m_searching; }
     /// Writes the texts the dialog fills itself again in the language in force.
     void refreshTexts();
+    /// The prices a system's cost is figured by (the default table until set).
+    void setPrizeTable(const PrizeTable& table);
 
 public Q_SLOTS:
     /// "Berechnen": starts the search; while it runs the button stops it.
@@ -80,6 +83,7 @@ private:
     void showProgress(const WheelProgress& progress);
     void finishSearch(WheelResult result, const QString& failure);
     void showResult();
+    void showCost();
     void stopSearch();
 
     Platform& m_platform;
@@ -94,11 +98,13 @@ private:
     QPushButton* m_start = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_state = nullptr;
+    QLabel* m_cost = nullptr;
     QPlainTextEdit* m_rows = nullptr;
     QPushButton* m_toSheet = nullptr;
     QPushButton* m_save = nullptr;
     std::unique_ptr<StopCaption> m_stopCaption; ///< while a search runs
 
+    PrizeTable m_prizes = defaultPrizeTable();
     std::optional<WheelRequest> m_request; ///< the request of the search running or last finished
     WheelResult m_result;
     bool m_searching = false;

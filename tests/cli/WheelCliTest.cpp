@@ -114,12 +114,16 @@ TEST(WheelCliTest, PrintsASystemThatMeetsItsGuarantee) {
 }
 
 TEST(WheelCliTest, PrintsTheRowsAndASummaryLine) {
-    const Result result = cli({"--numbers", "1,2,3,4,5,6", "--guarantee", "2/2", "--bonus", "4"});
+    // A settings file of its own, never written: the cost is figured at the default prices.
+    QTemporaryDir folder;
+    const Result result = cli({"--numbers", "1,2,3,4,5,6", "--guarantee", "2/2", "--bonus", "4", "--settings",
+                               folder.filePath(QStringLiteral("none.ini"))});
     ASSERT_EQ(result.status, 0) << result.err.toStdString();
     EXPECT_EQ(result.out, " 1  2  3  4  5  bonus  4\n"
                           " 1  2  3  4  6  bonus  4\n"
                           " 1  2  3  5  6  bonus  4\n"
-                          "3 rows, lower bound 3 (Schönheim), verified\n");
+                          "3 rows, lower bound 3 (Schönheim), verified\n"
+                          "cost per draw: 3 x 2.00 = 6.00 € (with the multiplier 9.00 €)\n");
 }
 
 TEST(WheelCliTest, RefusesBadRequestsNamingTheProblem) {

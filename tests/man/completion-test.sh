@@ -44,8 +44,8 @@ all_commands=$(PATH="$program_dir:$PATH" kronkugel-cli --help | sed -n '/^Comman
 check "wheel" _kronkugel_cli kronkugel-cli wh
 check "$all_commands" _kronkugel_cli kronkugel-cli ""
 check "--help --version" _kronkugel_cli kronkugel-cli --
-check "--seconds --seed" _kronkugel_cli kronkugel-cli wheel --se
-check "--seconds" _kronkugel_cli kronkugel-cli wheel --seed 3 --se
+check "--seconds --seed --settings" _kronkugel_cli kronkugel-cli wheel --se
+check "--seconds --settings" _kronkugel_cli kronkugel-cli wheel --seed 3 --se
 check "--kind" _kronkugel_cli kronkugel-cli stats --ki
 check "language-check" _kronkugel_cli kronkugel-cli lang
 check "" _kronkugel_cli kronkugel-cli nosuchcommand --
