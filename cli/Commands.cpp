@@ -494,7 +494,13 @@ void warnAboutDamagedRecords(const CommandContext& context, int skipped) {
 }
 
 bool needsGuiApplication(const QStringList& arguments) {
-    return !arguments.isEmpty() && arguments.first() == QLatin1String("print");
+    if (arguments.isEmpty()) {
+        return false;
+    }
+    return arguments.first() == QLatin1String("print") ||
+           (arguments.first() == QLatin1String("ledger") &&
+            std::any_of(arguments.begin(), arguments.end(),
+                        [](const QString& argument) { return argument.startsWith(QLatin1String("--pdf")); }));
 }
 
 const std::vector<Command>& commands() {

@@ -41,7 +41,7 @@ void printJson(const CommandContext& context, const QJsonValue& value);
 void warnAboutDamagedRecords(const CommandContext& context, int skipped);
 
 /// Whether the command line `arguments` (without the program name) runs a command that paints
-/// (print --pdf): it needs a QGuiApplication, which main() then creates on the offscreen platform.
+/// (print --pdf, ledger --pdf): it needs a QGuiApplication, which main() then creates on the offscreen platform.
 bool needsGuiApplication(const QStringList& arguments);
 /// "--settings FILE" of the commands that figure with the prize table and prices.
 OptionInfo prizeSettingsOption();

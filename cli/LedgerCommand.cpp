@@ -5,6 +5,9 @@
 #include "archive/Ledger.h"
 #include "base/DayNumber.h"
 #include "base/FileAccess.h"
+#include "base/MessageTable.h"
+#include "print/LedgerDocument.h"
+#include "print/PrintDocument.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -50,6 +53,15 @@ void ledgerCommand(const CommandContext& context) {
         const QString csv = context.options.value(QStringLiteral("csv"));
         try {
             writeFileAtomically(csv, ledgerCsv(ledger));
+        } catch (const std::exception& error) {
+            dataError(QString::fromStdString(error.what()));
+        }
+    }
+    if (context.options.isSet(QStringLiteral("pdf"))) {
+        try {
+            writeDocumentPdf(context.options.value(QStringLiteral("pdf")),
+                             *ledgerDocument(ledger, prizeTableOption(context).currency),
+                             kk::text(msg::TicketsPageTitle));
         } catch (const std::exception& error) {
             dataError(QString::fromStdString(error.what()));
         }
@@ -107,6 +119,9 @@ Command ledgerCommandInfo() {
             {QStringLiteral("source"), QStringLiteral("SOURCE"),
              QStringLiteral("only tickets from calculation, system, typed or tip-file")},
             {QStringLiteral("csv"), QStringLiteral("FILE"), QStringLiteral("also write the tickets as CSV")},
+            {QStringLiteral("pdf"), QStringLiteral("FILE"),
+             QStringLiteral("also write the ledger as the window prints it, as a PDF")},
+            prizeSettingsOption(),
         },
         ledgerCommand,
     };

@@ -165,6 +165,12 @@ ArrivedCheck checkArrivedTickets(const QString& archivePath, std::span<const TZi
     return check;
 }
 
+QString ticketSourceText(TicketSource source) {
+    const QStringList names = kk::text(msg::TicketSources).split(QLatin1Char('|'));
+    const auto index = static_cast<qsizetype>(source);
+    return index < names.size() ? names[index] : ticketSourceName(source);
+}
+
 QString ticketSourceName(TicketSource source) {
     switch (source) {
     case TicketSource::Calculation:

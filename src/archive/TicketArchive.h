@@ -137,6 +137,9 @@ struct ArrivedCheck {
 ArrivedCheck checkArrivedTickets(const QString& archivePath, std::span<const TZiehung> draws,
                                  const PrizeTable& prizes);
 
+/// A source as the window and the printouts name it, in the language in force.
+QString ticketSourceText(TicketSource source);
+
 /// "calculation", "system", "typed", "tip-file": the source as the command line and the file
 /// name it.
 QString ticketSourceName(TicketSource source);

@@ -366,6 +366,11 @@ private:
     void refreshLedger();
     void setTicketDeleted(std::int64_t id, bool deleted);
     void exportLedger();
+    /// The print preview of the ledger as the page filters it, or of one ticket.
+    void printTickets(std::optional<std::int64_t> ticket);
+    /// After the rows went to paper, a cart or a script: the status bar offers to keep them as
+    /// played.
+    void offerToSaveAsPlayed();
     struct TicketCheckOutcome {
         kk::ArrivedCheck check;
         QString failure;

@@ -10,7 +10,9 @@
 #include "draws/DrawFile.h"
 #include "odds/SheetOdds.h"
 #include "platform/Platform.h"
+#include "print/LedgerDocument.h"
 #include "ui/PlayedTicketDialog.h"
+#include "ui/PrintPreview.h"
 #include "ui/TicketsPage.h"
 #include "ui/TipPage.h"
 
@@ -57,6 +59,9 @@ void TForm1::connectTickets() {
     connect(m_ticketsPage, &kk::TicketsPage::restoreRequested, this,
             [this](std::int64_t id) { setTicketDeleted(id, false); });
     connect(m_ticketsPage, &kk::TicketsPage::exportRequested, this, &TForm1::exportLedger);
+    connect(m_ticketsPage, &kk::TicketsPage::printLedgerRequested, this, [this] { printTickets(std::nullopt); });
+    connect(m_ticketsPage, &kk::TicketsPage::printTicketRequested, this,
+            [this](std::int64_t id) { printTickets(id); });
     // The amounts of the page follow a changed currency.
     connect(m_ticketsPage, &kk::TicketsPage::prizesRequested, this, [this] {
         editPrizeTable();
@@ -183,6 +188,48 @@ void TForm1::exportLedger() {
         });
         m_statusPanel2->setText(kk::text(kk::msg::LedgerExported).arg(QDir::toNativeSeparators(target)));
     });
+}
+
+void TForm1::printTickets(std::optional<std::int64_t> ticket) {
+    m_guard.run([this, ticket] {
+        const QString path = ticketArchivePath();
+        kk::LedgerFilter filter = m_ticketsPage->filter();
+        filter.withDeleted = false;
+        const QString currency = m_settings.prizeTable().currency;
+        struct Read {
+            std::vector<kk::Ticket> tickets;
+            std::vector<kk::RowResult> results;
+        };
+        const Read read = kk::awaitBeside([&] {
+            Read done;
+            if (QFileInfo::exists(path)) {
+                kk::TicketArchive archive(path);
+                done.tickets = archive.tickets(true);
+                done.results = archive.results();
+            }
+            return done;
+        });
+        if (!ticket) {
+            kk::showPrintPreview(this, m_platform, m_state.Home + QStringLiteral("Meine Tipps.pdf"),
+                                 *kk::ledgerDocument(kk::makeLedger(read.tickets, read.results, filter), currency));
+            return;
+        }
+        for (const kk::Ticket& one : read.tickets) {
+            if (one.id == *ticket) {
+                kk::showPrintPreview(this, m_platform, m_state.Home + QStringLiteral("Tipp %1.pdf").arg(one.id),
+                                     *kk::ticketDocument(one, read.results, currency));
+            }
+        }
+    });
+}
+
+void TForm1::offerToSaveAsPlayed() {
+    // Offered beside what the status bar says, never asked: a user who only looks keeps going.
+    const QString said = m_statusPanel2->text();
+    const QString offer = kk::text(kk::msg::PlayOffer);
+    if (!said.contains(offer)) {
+        m_statusPanel2->setText(said.isEmpty() ? offer : said + QStringLiteral("  ") + offer);
+    }
 }
 
 void TForm1::checkTicketsAfterUpdate() {

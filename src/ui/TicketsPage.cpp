@@ -35,13 +35,6 @@ QStringList parts(int id) {
     return kk::text(id).split(QLatin1Char('|'));
 }
 
-/// A source as the page names it, in the order of TicketSource.
-QString sourceText(TicketSource source) {
-    const QStringList names = parts(msg::TicketSources);
-    const auto index = static_cast<qsizetype>(source);
-    return index < names.size() ? names[index] : ticketSourceName(source);
-}
-
 QTableWidget* makeTable(QWidget* parent, const QString& name) {
     auto* table = new QTableWidget(parent);
     table->setObjectName(name);
@@ -147,6 +140,10 @@ TicketsPage::TicketsPage(QWidget* parent) : QWidget(parent) {
     m_export->setObjectName(QStringLiteral("LedgerExport"));
     m_prizes = new QPushButton(this);
     m_prizes->setObjectName(QStringLiteral("LedgerPrizes"));
+    m_printLedger = new QPushButton(this);
+    m_printLedger->setObjectName(QStringLiteral("LedgerPrint"));
+    m_printTicket = new QPushButton(this);
+    m_printTicket->setObjectName(QStringLiteral("TicketPrint"));
 
     auto* filters = new QHBoxLayout;
     filters->addWidget(m_fromLabel);
@@ -167,7 +164,9 @@ TicketsPage::TicketsPage(QWidget* parent) : QWidget(parent) {
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_delete);
     buttons->addWidget(m_restore);
+    buttons->addWidget(m_printTicket);
     buttons->addStretch(1);
+    buttons->addWidget(m_printLedger);
     buttons->addWidget(m_export);
     buttons->addWidget(m_prizes);
     auto* layout = new QVBoxLayout(this);
@@ -211,6 +210,12 @@ TicketsPage::TicketsPage(QWidget* parent) : QWidget(parent) {
     });
     connect(m_export, &QPushButton::clicked, this, &TicketsPage::exportRequested);
     connect(m_prizes, &QPushButton::clicked, this, &TicketsPage::prizesRequested);
+    connect(m_printLedger, &QPushButton::clicked, this, &TicketsPage::printLedgerRequested);
+    connect(m_printTicket, &QPushButton::clicked, this, [this] {
+        if (const auto id = selectedTicket()) {
+            Q_EMIT printTicketRequested(*id);
+        }
+    });
     updateButtons();
 }
 
@@ -223,6 +228,8 @@ void TicketsPage::refreshTexts() {
     m_restore->setText(kk::text(msg::LedgerRestore));
     m_export->setText(kk::text(msg::LedgerExport));
     m_prizes->setText(kk::text(msg::LedgerPrizes));
+    m_printLedger->setText(kk::text(msg::PrintPreviewCaption));
+    m_printTicket->setText(kk::text(msg::TicketPrint));
     m_empty->setText(kk::text(msg::LedgerEmpty));
     m_sums->setTabText(0, kk::text(msg::LedgerBalanceChart));
     m_sums->setTabText(1, kk::text(msg::LedgerMonths));
@@ -234,7 +241,7 @@ void TicketsPage::refreshTexts() {
     m_source->addItem(kk::text(msg::LedgerAllSources));
     for (const TicketSource s :
          {TicketSource::Calculation, TicketSource::System, TicketSource::Typed, TicketSource::TipFile}) {
-        m_source->addItem(sourceText(s));
+        m_source->addItem(ticketSourceText(s));
     }
     m_source->setCurrentIndex(source);
     m_showing = wasShowing;
@@ -283,7 +290,7 @@ void TicketsPage::showLedger(const Ledger& ledger, const QString& currency, cons
                            cell(QStringLiteral("%1 / %2").arg(entry.drawsChecked).arg(ticket.draws),
                                 Qt::AlignCenter));
         m_tickets->setItem(row, 3, cell(QString::number(ticket.rows.size()), Qt::AlignRight | Qt::AlignVCenter));
-        m_tickets->setItem(row, 4, cell(sourceText(ticket.source)));
+        m_tickets->setItem(row, 4, cell(ticketSourceText(ticket.source)));
         m_tickets->setItem(row, 5, amountCell(ticket.stake, currency));
         m_tickets->setItem(row, 6, amountCell(entry.won, currency));
         m_tickets->setItem(row, 7, amountCell(entry.won - ticket.stake, currency));
@@ -381,6 +388,7 @@ void TicketsPage::updateButtons() {
     }
     m_delete->setEnabled(id.has_value() && !deleted);
     m_restore->setEnabled(id.has_value() && deleted);
+    m_printTicket->setEnabled(id.has_value());
 }
 
 } // namespace kk

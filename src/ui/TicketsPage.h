@@ -45,6 +45,8 @@ Q_SIGNALS:
     void restoreRequested(std::int64_t id);
     void exportRequested();
     void prizesRequested();
+    void printLedgerRequested();
+    void printTicketRequested(std::int64_t id);
 
 private:
     void showChart(const Ledger& ledger, const QString& currency);
@@ -68,6 +70,8 @@ private:
     QPushButton* m_restore = nullptr;
     QPushButton* m_export = nullptr;
     QPushButton* m_prizes = nullptr;
+    QPushButton* m_printLedger = nullptr;
+    QPushButton* m_printTicket = nullptr;
     bool m_periodSet = false;
     bool m_showing = false;
     std::optional<Ledger> m_shown;

@@ -105,6 +105,7 @@ void TForm1::BitBtn7Click() {
         const QString path = m_state.Home + kPrintFile;
         kk::writeFileAtomically(path, std::get<QByteArray>(list));
         openWrittenDocument(path, kk::text(kk::msg::TheTipList));
+        offerToSaveAsPlayed();
     });
 }
 
@@ -124,5 +125,6 @@ void TForm1::printPreviewClick() {
         const std::unique_ptr<QTextDocument> document =
             kk::tipListDocument(std::get<kk::TipList>(list), messageTable());
         kk::showPrintPreview(this, m_platform, m_state.Home + QStringLiteral("Tipps.pdf"), *document);
+        offerToSaveAsPlayed();
     });
 }

@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -183,6 +184,22 @@ TEST_F(TicketsCliTest, TheUpdateChecksTheTicketsAndTheLedgerSumsThem) {
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().startsWith("id,first_draw,draws,draws_checked,rows,source,stake,won,balance,note\n"
                                              "1,2026-06-20,3,3,2,tip-file,15.00,"));
+    // The ledger as a PDF, read back as text.
+    const QString pdf = folder.filePath(QStringLiteral("ledger.pdf"));
+    // Painting needs the program's own start (a graphical application object), so it runs the
+    // built program.
+    QProcess printing;
+    printing.start(QStringLiteral(KK_CLI_PROGRAM), {QStringLiteral("ledger"), QStringLiteral("--archive"), archive,
+                                                    QStringLiteral("--pdf"), pdf, QStringLiteral("--settings"), settings});
+    ASSERT_TRUE(printing.waitForFinished(60000));
+    EXPECT_EQ(printing.exitCode(), 0) << printing.readAllStandardError().toStdString();
+    QProcess reading;
+    reading.start(QStringLiteral(KK_PDFTOTEXT), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(reading.waitForFinished(60000));
+    const QString printedText = QString::fromUtf8(reading.readAllStandardOutput()).simplified();
+    // The command line speaks English unless told otherwise.
+    EXPECT_TRUE(printedText.contains(QStringLiteral("My tickets"))) << printedText.toStdString();
+    EXPECT_TRUE(printedText.contains(QStringLiteral("Spent: €15.00"))) << printedText.toStdString();
     // A filter that leaves nothing, and one the command refuses.
     const Result none = kk::test::runCli({QStringLiteral("ledger"), QStringLiteral("--archive"), archive,
                                           QStringLiteral("--from"), QStringLiteral("2026-07-01"), QStringLiteral("--json")});

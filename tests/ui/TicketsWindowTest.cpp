@@ -7,12 +7,15 @@
 #include "base/MessageTable.h"
 #include "draws/SyntheticHistory.h"
 #include "ui/PlayedTicketDialog.h"
+#include "ui/PrintPreview.h"
 #include "ui/TicketsPage.h"
 #include "ui/TipPage.h"
 
 #include <QCheckBox>
 #include <QChartView>
+#include <QAction>
 #include <QFile>
+#include <QProcess>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -25,6 +28,14 @@
 
 namespace kk::test {
 namespace {
+
+/// The text of a PDF the ledger or a ticket was printed to.
+QString printedText(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral(KK_PDFTOTEXT), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return QString::fromUtf8(process.readAllStandardOutput()).simplified();
+}
 
 class TicketsWindowTest : public WindowTest {
 protected:
@@ -151,6 +162,33 @@ TEST_F(TicketsWindowTest, TheCheckAfterAnUpdateTellsTheWinAndThePageKeepsTheLedg
     find<QCheckBox>(QStringLiteral("LedgerShowDeleted"))->setChecked(false);
     ASSERT_EQ(table->rowCount(), 1);
     EXPECT_EQ(TicketArchive(archivePath()).tickets().size(), 1U);
+
+    // The ledger and the ticket through the print preview, to a PDF.
+    const auto printedBy = [&](const QString& button, const QString& name) {
+        find<QPushButton>(button)->click();
+        auto* preview = window->findChild<PrintPreview*>();
+        EXPECT_NE(preview, nullptr);
+        if (preview == nullptr) {
+            return QString();
+        }
+        const QString pdf = folder.filePath(name);
+        platform.queueSaveFileName(pdf);
+        preview->savePdfAction()->trigger();
+        preview->close();
+        QTest::qWait(1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return printedText(pdf);
+    };
+    const QString ledgerText = printedBy(QStringLiteral("LedgerPrint"), QStringLiteral("ledger.pdf"));
+    EXPECT_TRUE(ledgerText.contains(kk::text(msg::TicketsPageTitle))) << ledgerText.toStdString();
+    // pdftotext writes the blank before the currency as a plain one.
+    EXPECT_TRUE(ledgerText.contains(amountText(won, prizes.currency).replace(QChar(0xA0), QLatin1Char(' '))))
+        << ledgerText.toStdString();
+    table->selectRow(0);
+    const QString ticketText = printedBy(QStringLiteral("TicketPrint"), QStringLiteral("ticket.pdf"));
+    EXPECT_TRUE(ticketText.contains(QStringLiteral("1. 3 9 17 1 2 KK 7"))) << ticketText.toStdString();
+    EXPECT_TRUE(ticketText.contains(QStringLiteral("3 + KK"))) << ticketText.toStdString();
+    EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('\n').toStdString();
 
     const QString csv = folder.filePath(QStringLiteral("ledger.csv"));
     platform.queueSaveFileName(csv);
