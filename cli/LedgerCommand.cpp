@@ -71,7 +71,8 @@ void ledgerCommand(const CommandContext& context) {
         for (const LedgerEntry& entry : ledger.entries) {
             tickets.append(QJsonObject{
                 {QStringLiteral("id"), static_cast<qint64>(entry.ticket.id)},
-                {QStringLiteral("first_draw"), dateFromDayNumber(entry.ticket.firstDraw).toString(Qt::ISODate)},
+                {QStringLiteral("first_draw"),
+                 dateFromDayNumber(entry.ticket.firstDraw).toString(Qt::ISODate)},
                 {QStringLiteral("draws"), entry.ticket.draws},
                 {QStringLiteral("draws_checked"), entry.drawsChecked},
                 {QStringLiteral("source"), ticketSourceName(entry.ticket.source)},
@@ -80,17 +81,19 @@ void ledgerCommand(const CommandContext& context) {
                 {QStringLiteral("all_priced"), entry.allPriced},
             });
         }
-        printJson(context, QJsonObject{{QStringLiteral("tickets"), tickets},
-                                       {QStringLiteral("months"), periodsJson(ledger.months)},
-                                       {QStringLiteral("years"), periodsJson(ledger.years)},
-                                       {QStringLiteral("spent_cents"), static_cast<qint64>(ledger.spent)},
-                                       {QStringLiteral("won_cents"), static_cast<qint64>(ledger.won)},
-                                       {QStringLiteral("balance_cents"), static_cast<qint64>(ledger.total())}});
+        printJson(context,
+                  QJsonObject{{QStringLiteral("tickets"), tickets},
+                              {QStringLiteral("months"), periodsJson(ledger.months)},
+                              {QStringLiteral("years"), periodsJson(ledger.years)},
+                              {QStringLiteral("spent_cents"), static_cast<qint64>(ledger.spent)},
+                              {QStringLiteral("won_cents"), static_cast<qint64>(ledger.won)},
+                              {QStringLiteral("balance_cents"), static_cast<qint64>(ledger.total())}});
         return;
     }
     for (const LedgerEntry& entry : ledger.entries) {
-        context.out << entry.ticket.id << '\t' << dateFromDayNumber(entry.ticket.firstDraw).toString(Qt::ISODate)
-                    << '\t' << entry.drawsChecked << '/' << entry.ticket.draws << " draws\tstake "
+        context.out << entry.ticket.id << '\t'
+                    << dateFromDayNumber(entry.ticket.firstDraw).toString(Qt::ISODate) << '\t'
+                    << entry.drawsChecked << '/' << entry.ticket.draws << " draws\tstake "
                     << plainAmountText(entry.ticket.stake) << "\twon " << plainAmountText(entry.won)
                     << (entry.allPriced ? "" : " (not all priced yet)") << '\n';
     }
@@ -98,8 +101,8 @@ void ledgerCommand(const CommandContext& context) {
         context.out << year.period << ": spent " << plainAmountText(year.spent) << ", won "
                     << plainAmountText(year.won) << ", balance " << plainAmountText(year.balance()) << '\n';
     }
-    context.out << "in all: spent " << plainAmountText(ledger.spent) << ", won " << plainAmountText(ledger.won)
-                << ", balance " << plainAmountText(ledger.total()) << '\n';
+    context.out << "in all: spent " << plainAmountText(ledger.spent) << ", won "
+                << plainAmountText(ledger.won) << ", balance " << plainAmountText(ledger.total()) << '\n';
 }
 
 } // namespace
@@ -107,11 +110,13 @@ void ledgerCommand(const CommandContext& context) {
 Command ledgerCommandInfo() {
     return {
         QStringLiteral("ledger"),
-        QStringLiteral("What the played tickets cost and won: each ticket, the months and years, the balance"),
+        QStringLiteral(
+            "What the played tickets cost and won: each ticket, the months and years, the balance"),
         {
             {QStringLiteral("archive"), QStringLiteral("FILE"),
              QStringLiteral("the ticket archive (default: Kronkugel.tickets beside --db)")},
-            {QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("the draw database beside the archive")},
+            {QStringLiteral("db"), QStringLiteral("FILE"),
+             QStringLiteral("the draw database beside the archive")},
             {QStringLiteral("from"), QStringLiteral("YYYY-MM-DD"),
              QStringLiteral("only tickets whose first draw day is on or after this day")},
             {QStringLiteral("to"), QStringLiteral("YYYY-MM-DD"),

@@ -10,8 +10,8 @@ namespace kk {
 namespace {
 
 QByteArray csvField(const QString& text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
-        !text.contains(QLatin1Char('\r'))) {
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
         return text.toUtf8();
     }
     QString quoted = text;
@@ -21,21 +21,24 @@ QByteArray csvField(const QString& text) {
 
 } // namespace
 
-Ledger makeLedger(std::span<const Ticket> tickets, std::span<const RowResult> results, const LedgerFilter& filter) {
+Ledger makeLedger(std::span<const Ticket> tickets, std::span<const RowResult> results,
+                  const LedgerFilter& filter) {
     Ledger ledger;
     std::map<std::int64_t, std::size_t> entryOf;
     for (const Ticket& ticket : tickets) {
         const QDate first = dateFromDayNumber(ticket.firstDraw);
         if ((ticket.deleted && !filter.withDeleted) || (filter.from.isValid() && first < filter.from) ||
-            (filter.to.isValid() && first > filter.to) || (filter.source && *filter.source != ticket.source)) {
+            (filter.to.isValid() && first > filter.to) ||
+            (filter.source && *filter.source != ticket.source)) {
             continue;
         }
         ledger.entries.push_back({ticket, 0, 0, true, std::nullopt});
     }
-    std::stable_sort(ledger.entries.begin(), ledger.entries.end(), [](const LedgerEntry& a, const LedgerEntry& b) {
-        return a.ticket.firstDraw != b.ticket.firstDraw ? a.ticket.firstDraw < b.ticket.firstDraw
-                                                        : a.ticket.id < b.ticket.id;
-    });
+    std::stable_sort(
+        ledger.entries.begin(), ledger.entries.end(), [](const LedgerEntry& a, const LedgerEntry& b) {
+            return a.ticket.firstDraw != b.ticket.firstDraw ? a.ticket.firstDraw < b.ticket.firstDraw
+                                                            : a.ticket.id < b.ticket.id;
+        });
     for (std::size_t i = 0; i < ledger.entries.size(); ++i) {
         entryOf[ledger.entries[i].ticket.id] = i;
     }
@@ -73,7 +76,8 @@ Ledger makeLedger(std::span<const Ticket> tickets, std::span<const RowResult> re
     Cents balance = 0;
     for (const auto& [day, money] : byDay) {
         for (auto* period : {&months, &years}) {
-            const QString key = day.toString(period == &months ? QStringLiteral("yyyy-MM") : QStringLiteral("yyyy"));
+            const QString key =
+                day.toString(period == &months ? QStringLiteral("yyyy-MM") : QStringLiteral("yyyy"));
             LedgerPeriod& sums = (*period)[key];
             sums.period = key;
             sums.spent += money.first;
@@ -105,8 +109,8 @@ QByteArray ledgerCsv(const Ledger& ledger) {
                QByteArray::number(ticket.draws) + ',' + QByteArray::number(entry.drawsChecked) + ',' +
                QByteArray::number(static_cast<qlonglong>(ticket.rows.size())) + ',' +
                ticketSourceName(ticket.source).toUtf8() + ',' + plainAmountText(ticket.stake).toUtf8() + ',' +
-               plainAmountText(entry.won).toUtf8() + ',' + plainAmountText(entry.won - ticket.stake).toUtf8() + ',' +
-               csvField(ticket.note) + '\n';
+               plainAmountText(entry.won).toUtf8() + ',' +
+               plainAmountText(entry.won - ticket.stake).toUtf8() + ',' + csvField(ticket.note) + '\n';
     }
     return csv;
 }

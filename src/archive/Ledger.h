@@ -29,9 +29,9 @@ struct LedgerFilter {
 /// One ticket in the ledger.
 struct LedgerEntry {
     Ticket ticket;
-    int drawsChecked = 0; ///< of its draw days, those checked so far
-    Cents won = 0;        ///< the prizes of its checked rows
-    bool allPriced = true;  ///< false while a result kept by an older archive waits for its prize
+    int drawsChecked = 0;         ///< of its draw days, those checked so far
+    Cents won = 0;                ///< the prizes of its checked rows
+    bool allPriced = true;        ///< false while a result kept by an older archive waits for its prize
     std::optional<int> bestClass; ///< hitClassIndex of its best checked row
 };
 
@@ -62,7 +62,8 @@ struct Ledger {
 };
 
 /// The ledger of `tickets` with their `results` (as TicketArchive keeps them).
-Ledger makeLedger(std::span<const Ticket> tickets, std::span<const RowResult> results, const LedgerFilter& filter);
+Ledger makeLedger(std::span<const Ticket> tickets, std::span<const RowResult> results,
+                  const LedgerFilter& filter);
 
 /// The ledger's tickets as CSV for a spreadsheet: a header, then one line per ticket not deleted (id, first
 /// draw day, draws, draws checked, rows, source, stake, won, balance, note), amounts in units with

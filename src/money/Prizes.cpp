@@ -31,7 +31,8 @@ Cents prizeFor(const PrizeTable& table, int hits, bool bonus, bool multiplier, i
 }
 
 Cents stakeFor(const PrizeTable& table, int rows, int multiplierRows, int draws) {
-    return (static_cast<Cents>(rows) * table.rowPrice + static_cast<Cents>(multiplierRows) * table.multiplierPrice) *
+    return (static_cast<Cents>(rows) * table.rowPrice +
+            static_cast<Cents>(multiplierRows) * table.multiplierPrice) *
            draws;
 }
 

@@ -9,9 +9,9 @@ namespace kk {
 
 namespace {
 
-const QString kTable = QStringLiteral(
-    "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"4\" "
-    "style=\"border-collapse: collapse; border-color: #808080;\">");
+const QString kTable =
+    QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"4\" "
+                   "style=\"border-collapse: collapse; border-color: #808080;\">");
 
 QString headings(int text) {
     QString row = QStringLiteral("<thead><tr>");
@@ -45,8 +45,9 @@ std::unique_ptr<QTextDocument> document(const QString& title, const QString& htm
 std::unique_ptr<QTextDocument> ledgerDocument(const Ledger& ledger, const QString& currency) {
     QString title = kk::text(msg::TicketsPageTitle);
     if (!ledger.entries.empty()) {
-        title += QStringLiteral(" %1 – %2").arg(dayText(ledger.entries.front().ticket.firstDraw),
-                                                 dayText(ledger.entries.back().ticket.firstDraw));
+        title += QStringLiteral(" %1 – %2")
+                     .arg(dayText(ledger.entries.front().ticket.firstDraw),
+                          dayText(ledger.entries.back().ticket.firstDraw));
     }
     QString html = kTable + headings(msg::LedgerColumns);
     for (const LedgerEntry& entry : ledger.entries) {
@@ -54,7 +55,8 @@ std::unique_ptr<QTextDocument> ledgerDocument(const Ledger& ledger, const QStrin
         if (ticket.deleted) {
             continue;
         }
-        html += QStringLiteral("<tr>") + cell(QString::number(ticket.id), true) + cell(dayText(ticket.firstDraw)) +
+        html += QStringLiteral("<tr>") + cell(QString::number(ticket.id), true) +
+                cell(dayText(ticket.firstDraw)) +
                 cell(QStringLiteral("%1 / %2").arg(entry.drawsChecked).arg(ticket.draws)) +
                 cell(QString::number(ticket.rows.size()), true) + cell(ticketSourceText(ticket.source)) +
                 cell(amountText(ticket.stake, currency), true) + cell(amountText(entry.won, currency), true) +
@@ -64,8 +66,8 @@ std::unique_ptr<QTextDocument> ledgerDocument(const Ledger& ledger, const QStrin
     html += QStringLiteral("</table><p></p>") + kTable + headings(msg::LedgerPeriodColumns);
     for (const LedgerPeriod& year : ledger.years) {
         html += QStringLiteral("<tr>") + cell(year.period) + cell(amountText(year.spent, currency), true) +
-                cell(amountText(year.won, currency), true) + cell(amountText(year.balance(), currency), true) +
-                QStringLiteral("</tr>");
+                cell(amountText(year.won, currency), true) +
+                cell(amountText(year.balance(), currency), true) + QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table><p><b>%1</b></p>")
                 .arg(kk::text(msg::LedgerTotals)
@@ -84,8 +86,8 @@ std::unique_ptr<QTextDocument> ticketDocument(const Ticket& ticket, std::span<co
     QString html;
     if (!ticket.note.isEmpty() || !ticket.origin.isEmpty()) {
         html += QStringLiteral("<p>%1</p>")
-                    .arg((ticketSourceText(ticket.source) + QStringLiteral(" ") + ticket.origin + QStringLiteral(" ") +
-                          ticket.note)
+                    .arg((ticketSourceText(ticket.source) + QStringLiteral(" ") + ticket.origin +
+                          QStringLiteral(" ") + ticket.note)
                              .trimmed()
                              .toHtmlEscaped());
     }
@@ -106,13 +108,15 @@ std::unique_ptr<QTextDocument> ticketDocument(const Ticket& ticket, std::span<co
             continue;
         }
         won += result.prize.value_or(0);
-        const QString hits = QString::number(result.hits) + (result.bonus ? QStringLiteral(" + KK") : QString());
-        html += QStringLiteral("<p>%1</p>")
-                    .arg(kk::text(msg::TicketResultLine)
-                             .arg(dayText(result.drawDay))
-                             .arg(result.row + 1)
-                             .arg(hits, result.prize ? amountText(*result.prize, currency) : QStringLiteral("–"))
-                             .toHtmlEscaped());
+        const QString hits =
+            QString::number(result.hits) + (result.bonus ? QStringLiteral(" + KK") : QString());
+        html +=
+            QStringLiteral("<p>%1</p>")
+                .arg(kk::text(msg::TicketResultLine)
+                         .arg(dayText(result.drawDay))
+                         .arg(result.row + 1)
+                         .arg(hits, result.prize ? amountText(*result.prize, currency) : QStringLiteral("–"))
+                         .toHtmlEscaped());
     }
     html += QStringLiteral("<p><b>%1</b></p>")
                 .arg(kk::text(msg::LedgerTotals)

@@ -41,7 +41,7 @@ std::optional<Cents> fieldCents(const QString& text) {
     const auto cents = static_cast<Cents>(std::llround(value * 100.0));
     // Only whole cents: "12,505" is a slip, not 12,51.
     return std::abs(value * 100.0 - static_cast<double>(cents)) < 1e-6 ? std::optional<Cents>(cents)
-                                                                         : std::nullopt;
+                                                                       : std::nullopt;
 }
 
 } // namespace
@@ -78,7 +78,8 @@ PlayedTicketDialog::PlayedTicketDialog(const Ticket& ticket, const PrizeTable& p
     form->addRow(kk::text(msg::PlayedFirstDraw), m_first);
     form->addRow(kk::text(msg::PlayedDraws), m_draws);
     form->addRow(QString(), m_multiplier);
-    form->addRow(kk::text(msg::PlayedStake) + QStringLiteral(" (") + prices.currency + QLatin1Char(')'), m_stake);
+    form->addRow(kk::text(msg::PlayedStake) + QStringLiteral(" (") + prices.currency + QLatin1Char(')'),
+                 m_stake);
     form->addRow(kk::text(msg::PlayedNote), m_note);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("PlayedButtons"));

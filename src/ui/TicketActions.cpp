@@ -59,7 +59,8 @@ void TForm1::connectTickets() {
     connect(m_ticketsPage, &kk::TicketsPage::restoreRequested, this,
             [this](std::int64_t id) { setTicketDeleted(id, false); });
     connect(m_ticketsPage, &kk::TicketsPage::exportRequested, this, &TForm1::exportLedger);
-    connect(m_ticketsPage, &kk::TicketsPage::printLedgerRequested, this, [this] { printTickets(std::nullopt); });
+    connect(m_ticketsPage, &kk::TicketsPage::printLedgerRequested, this,
+            [this] { printTickets(std::nullopt); });
     connect(m_ticketsPage, &kk::TicketsPage::printTicketRequested, this,
             [this](std::int64_t id) { printTickets(id); });
     // The amounts of the page follow a changed currency.
@@ -111,7 +112,8 @@ void TForm1::SaveAsPlayedClick() {
                         .arg(id)
                         .arg(played->rows.size())
                         .arg(played->draws)
-                        .arg(kk::textLocale().toString(kk::dateFromDayNumber(played->firstDraw), QLocale::ShortFormat),
+                        .arg(kk::textLocale().toString(kk::dateFromDayNumber(played->firstDraw),
+                                                       QLocale::ShortFormat),
                              kk::amountText(played->stake, prices.currency)));
                 refreshLedger();
             });
@@ -210,13 +212,15 @@ void TForm1::printTickets(std::optional<std::int64_t> ticket) {
             return done;
         });
         if (!ticket) {
-            kk::showPrintPreview(this, m_platform, m_state.Home + QStringLiteral("Meine Tipps.pdf"),
-                                 *kk::ledgerDocument(kk::makeLedger(read.tickets, read.results, filter), currency));
+            kk::showPrintPreview(
+                this, m_platform, m_state.Home + QStringLiteral("Meine Tipps.pdf"),
+                *kk::ledgerDocument(kk::makeLedger(read.tickets, read.results, filter), currency));
             return;
         }
         for (const kk::Ticket& one : read.tickets) {
             if (one.id == *ticket) {
-                kk::showPrintPreview(this, m_platform, m_state.Home + QStringLiteral("Tipp %1.pdf").arg(one.id),
+                kk::showPrintPreview(this, m_platform,
+                                     m_state.Home + QStringLiteral("Tipp %1.pdf").arg(one.id),
                                      *kk::ticketDocument(one, read.results, currency));
             }
         }
@@ -270,7 +274,8 @@ void TForm1::ticketsChecked(const TicketCheckOutcome& outcome) {
                            .arg(outcome.check.results.size())
                            .arg(kk::amountText(outcome.check.won, currency));
         if (m_wonSinceStart > 0) {
-            text += QLatin1Char(' ') + kk::text(kk::msg::WonSinceStart).arg(kk::amountText(m_wonSinceStart, currency));
+            text += QLatin1Char(' ') +
+                    kk::text(kk::msg::WonSinceStart).arg(kk::amountText(m_wonSinceStart, currency));
         }
         m_statusPanel2->setText(text);
         if (outcome.check.won > 0 && isMinimized()) {

@@ -285,22 +285,25 @@ void TicketsPage::showLedger(const Ledger& ledger, const QString& currency, cons
         auto* id = cell(QString::number(ticket.id), Qt::AlignRight | Qt::AlignVCenter);
         id->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(ticket.id));
         m_tickets->setItem(row, kIdColumn, id);
-        m_tickets->setItem(row, 1, cell(locale.toString(dateFromDayNumber(ticket.firstDraw), QLocale::ShortFormat)));
-        m_tickets->setItem(row, 2,
-                           cell(QStringLiteral("%1 / %2").arg(entry.drawsChecked).arg(ticket.draws),
-                                Qt::AlignCenter));
-        m_tickets->setItem(row, 3, cell(QString::number(ticket.rows.size()), Qt::AlignRight | Qt::AlignVCenter));
+        m_tickets->setItem(row, 1,
+                           cell(locale.toString(dateFromDayNumber(ticket.firstDraw), QLocale::ShortFormat)));
+        m_tickets->setItem(
+            row, 2,
+            cell(QStringLiteral("%1 / %2").arg(entry.drawsChecked).arg(ticket.draws), Qt::AlignCenter));
+        m_tickets->setItem(row, 3,
+                           cell(QString::number(ticket.rows.size()), Qt::AlignRight | Qt::AlignVCenter));
         m_tickets->setItem(row, 4, cell(ticketSourceText(ticket.source)));
         m_tickets->setItem(row, 5, amountCell(ticket.stake, currency));
         m_tickets->setItem(row, 6, amountCell(entry.won, currency));
         m_tickets->setItem(row, 7, amountCell(entry.won - ticket.stake, currency));
-        m_tickets->setItem(row, 8,
-                           cell(ticket.deleted ? QStringLiteral("(%1) %2").arg(kk::text(msg::LedgerDeletedMark),
-                                                                              ticket.note)
-                                               : ticket.note));
+        m_tickets->setItem(
+            row, 8,
+            cell(ticket.deleted ? QStringLiteral("(%1) %2").arg(kk::text(msg::LedgerDeletedMark), ticket.note)
+                                : ticket.note));
         if (ticket.deleted) {
             for (int column = 0; column < m_tickets->columnCount(); ++column) {
-                m_tickets->item(row, column)->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+                m_tickets->item(row, column)
+                    ->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
             }
         }
         if (selected && *selected == ticket.id) {

@@ -29,7 +29,8 @@ public:
     LedgerFilter filter() const;
     /// Shows `ledger`, amounts with `currency`. The period follows the tickets' days until the user
     /// sets it.
-    void showLedger(const Ledger& ledger, const QString& currency, const QDate& firstDay, const QDate& lastDay);
+    void showLedger(const Ledger& ledger, const QString& currency, const QDate& firstDay,
+                    const QDate& lastDay);
     /// The id of the selected ticket, if one is.
     std::optional<std::int64_t> selectedTicket() const;
     /// Writes the page's texts again in the language in force.

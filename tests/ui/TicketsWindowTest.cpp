@@ -11,18 +11,18 @@
 #include "ui/TicketsPage.h"
 #include "ui/TipPage.h"
 
-#include <QCheckBox>
-#include <QChartView>
 #include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
 #include <QFile>
-#include <QProcess>
 #include <QLineEdit>
+#include <QLineSeries>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QLineSeries>
-#include <QChart>
 
 #include <random>
 
@@ -73,7 +73,9 @@ TEST_F(TicketsWindowTest, TheSheetIsSavedAsPlayedWithItsPriceAndTheLedgerShowsIt
     stake->setText(QStringLiteral("zwölf"));
     dialog->accept();
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("PlayedProblem"))->text().contains(QStringLiteral("zwölf")));
+    EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("PlayedProblem"))
+                    ->text()
+                    .contains(QStringLiteral("zwölf")));
     EXPECT_FALSE(QFile::exists(archivePath()));
     stake->setText(QStringLiteral("11,50"));
     dialog->accept();
@@ -214,10 +216,11 @@ TEST_F(TicketsWindowTest, AYearOfTicketsFillsThePageAndItsChart) {
             for (int r = 0; r < 1 + static_cast<int>(random() % 6); ++r) {
                 // Rows near the draw, so some win.
                 const TZiehung& draw = history[i];
-                ticket.rows.push_back(TicketRow{{draw.Zahlen[0], draw.Zahlen[1], static_cast<int>(1 + random() % 69),
-                                                 static_cast<int>(1 + random() % 69), static_cast<int>(1 + random() % 69)},
-                                                static_cast<int>(1 + random() % 26),
-                                                random() % 3 == 0});
+                ticket.rows.push_back(
+                    TicketRow{{draw.Zahlen[0], draw.Zahlen[1], static_cast<int>(1 + random() % 69),
+                               static_cast<int>(1 + random() % 69), static_cast<int>(1 + random() % 69)},
+                              static_cast<int>(1 + random() % 26),
+                              random() % 3 == 0});
             }
             ticket.firstDraw = history[i].Datum;
             ticket.stake = stakeFor(settings->prizeTable(), static_cast<int>(ticket.rows.size()), 0, 1);

@@ -16,10 +16,21 @@ TEST(Money, AmountsAsTypedAreExactCentsOrNothing) {
         const char* text;
         std::optional<kk::Cents> cents;
     } cases[] = {
-        {"12", 1200},          {"12.5", 1250},   {"12,50", 1250}, {" 0,01 ", 1},     {"0", 0},
-        {"99999999999.99", 9999999999999},       {"1.234", std::nullopt},             {"1.234,50", std::nullopt},
-        {"12.505", std::nullopt}, {"-1", std::nullopt}, {"", std::nullopt},    {"1e3", std::nullopt},
-        {"12 50", std::nullopt},  {"€12", std::nullopt}, {"999999999999", std::nullopt},
+        {"12", 1200},
+        {"12.5", 1250},
+        {"12,50", 1250},
+        {" 0,01 ", 1},
+        {"0", 0},
+        {"99999999999.99", 9999999999999},
+        {"1.234", std::nullopt},
+        {"1.234,50", std::nullopt},
+        {"12.505", std::nullopt},
+        {"-1", std::nullopt},
+        {"", std::nullopt},
+        {"1e3", std::nullopt},
+        {"12 50", std::nullopt},
+        {"€12", std::nullopt},
+        {"999999999999", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(kk::parseAmount(QString::fromUtf8(c.text)), c.cents) << c.text;
@@ -70,7 +81,12 @@ TEST(Ledger, TheSumsEqualAPlainSumOverAYearOfTickets) {
         tickets.push_back(ticket);
         for (const double day : kk::playedDrawDays(ticket)) {
             for (int row = 0; row < 2; ++row) {
-                kk::RowResult result{ticket.id, day, row, static_cast<int>(random() % 4), random() % 5 == 0, 2,
+                kk::RowResult result{ticket.id,
+                                     day,
+                                     row,
+                                     static_cast<int>(random() % 4),
+                                     random() % 5 == 0,
+                                     2,
                                      static_cast<kk::Cents>(random() % 3 == 0 ? random() % 20000 : 0)};
                 results.push_back(result);
             }
@@ -147,9 +163,11 @@ TEST(Ledger, TheCsvQuotesWhatAFieldHolds) {
     ticket.note = QStringLiteral("Weihnachten, \"mit\" Oma\nzweite Zeile");
     const std::vector<kk::Ticket> tickets{ticket};
     const std::vector<kk::RowResult> results{{7, ticket.firstDraw, 0, 3, false, 2, 700}};
-    EXPECT_EQ(kk::ledgerCsv(kk::makeLedger(tickets, results, {})),
-              QByteArray("id,first_draw,draws,draws_checked,rows,source,stake,won,balance,note\n"
-                         "7,2026-12-16,1,1,3,typed,12.50,7.00,-5.50,\"Weihnachten, \"\"mit\"\" Oma\nzweite Zeile\"\n"));
+    EXPECT_EQ(
+        kk::ledgerCsv(kk::makeLedger(tickets, results, {})),
+        QByteArray(
+            "id,first_draw,draws,draws_checked,rows,source,stake,won,balance,note\n"
+            "7,2026-12-16,1,1,3,typed,12.50,7.00,-5.50,\"Weihnachten, \"\"mit\"\" Oma\nzweite Zeile\"\n"));
 }
 
 } // namespace
