@@ -324,8 +324,8 @@ private:
     /// Writes `lines` as "Test.rtf" into the program folder and opens it.
     void writeReport(const QStringList& lines);
     /// Opens the file at `path` that was just written (`what` names it, e.g. "Die Tippliste"),
-    /// and says so in the status bar; when no program takes it, an error says where it is.
-    void openWrittenDocument(const QString& path, const QString& what);
+    /// and says so in the status bar; when no program takes it, an error says where it is (false).
+    bool openWrittenDocument(const QString& path, const QString& what);
     /// Wires the statistics buttons of the chart, database and tip pages and the chart itself.
     void connectStatistics();
     kk::StatsPeriod statisticsPeriod() const;

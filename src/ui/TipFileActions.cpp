@@ -78,34 +78,49 @@ void TForm1::SpeedButton16Click() {
     });
 }
 
-void TForm1::openWrittenDocument(const QString& path, const QString& what) {
+bool TForm1::openWrittenDocument(const QString& path, const QString& what) {
     const QString shown = QDir::toNativeSeparators(path);
     if (!m_platform.openDocument(path)) {
         // The file is written; only no program took it. Say where it is.
         const QString text = kk::text(kk::msg::WrittenButNotOpened).arg(what, shown);
         m_statusPanel2->setText(text);
         m_platform.showError(text);
-        return;
+        return false;
     }
     m_statusPanel2->setText(kk::text(kk::msg::DocumentOpened).arg(what, shown));
+    return true;
 }
+
+namespace {
+
+/// A sheet that cannot be printed (a row not complete, a number twice) is said, the same way for
+/// the text list and the print preview; true when it was.
+template <typename List> bool refusedToPrint(kk::Platform& platform, const List& list) {
+    if (const auto* incomplete = std::get_if<kk::IncompleteRow>(&list)) {
+        platform.showError(kk::incompleteRowText(*incomplete));
+        return true;
+    }
+    if (const auto* repeated = std::get_if<kk::RepeatedNumber>(&list)) {
+        platform.showError(kk::repeatedNumberText(*repeated));
+        return true;
+    }
+    return false;
+}
+
+} // namespace
 
 void TForm1::BitBtn7Click() {
     m_guard.run([this] {
         const std::variant<QByteArray, kk::IncompleteRow, kk::RepeatedNumber> list = kk::printList(
             m_tipPage->sheet(), kk::dateFromDayNumber(m_state.Datum1), m_targetDate->date(), messageTable());
-        if (const auto* incomplete = std::get_if<kk::IncompleteRow>(&list)) {
-            m_platform.showError(kk::incompleteRowText(*incomplete));
-            return;
-        }
-        if (const auto* repeated = std::get_if<kk::RepeatedNumber>(&list)) {
-            m_platform.showError(kk::repeatedNumberText(*repeated));
+        if (refusedToPrint(m_platform, list)) {
             return;
         }
         const QString path = m_state.Home + kPrintFile;
         kk::writeFileAtomically(path, std::get<QByteArray>(list));
-        openWrittenDocument(path, kk::text(kk::msg::TheTipList));
-        offerToSaveAsPlayed();
+        if (openWrittenDocument(path, kk::text(kk::msg::TheTipList))) {
+            offerToSaveAsPlayed();
+        }
     });
 }
 
@@ -114,12 +129,7 @@ void TForm1::printPreviewClick() {
         // The rows, the draw day and the refusals of the text list, from the one rule.
         const std::variant<kk::TipList, kk::IncompleteRow, kk::RepeatedNumber> list = kk::tipList(
             m_tipPage->sheet(), kk::dateFromDayNumber(m_state.Datum1), m_targetDate->date(), messageTable());
-        if (const auto* incomplete = std::get_if<kk::IncompleteRow>(&list)) {
-            m_platform.showError(kk::incompleteRowText(*incomplete));
-            return;
-        }
-        if (const auto* repeated = std::get_if<kk::RepeatedNumber>(&list)) {
-            m_platform.showError(kk::repeatedNumberText(*repeated));
+        if (refusedToPrint(m_platform, list)) {
             return;
         }
         const std::unique_ptr<QTextDocument> document =

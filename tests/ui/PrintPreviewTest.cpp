@@ -15,13 +15,6 @@
 namespace kk::test {
 namespace {
 
-QString pdfText(const QString& pdf) {
-    QProcess process;
-    process.start(QStringLiteral(KK_PDFTOTEXT), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return QString::fromUtf8(process.readAllStandardOutput()).simplified();
-}
-
 class PrintPreviewTest : public WindowTest {
 protected:
     void SetUp() override {

@@ -29,14 +29,6 @@
 namespace kk::test {
 namespace {
 
-/// The text of a PDF the ledger or a ticket was printed to.
-QString printedText(const QString& pdf) {
-    QProcess process;
-    process.start(QStringLiteral(KK_PDFTOTEXT), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return QString::fromUtf8(process.readAllStandardOutput()).simplified();
-}
-
 class TicketsWindowTest : public WindowTest {
 protected:
     void SetUp() override {
@@ -56,6 +48,12 @@ protected:
 TEST_F(TicketsWindowTest, TheSheetIsSavedAsPlayedWithItsPriceAndTheLedgerShowsIt) {
     setRow(0, {"3", "11", "40", "41", "42", "5"});
     setRow(1, {"7", "8", "9", "10", "12", "1"});
+    // Printed rows are offered to be kept as played, never asked about.
+    click(QStringLiteral("printPreviewButton"));
+    EXPECT_TRUE(text(QStringLiteral("StatusBar1Panel2")).contains(kk::text(msg::PlayOffer)));
+    for (PrintPreview* preview : window->findChildren<PrintPreview*>()) {
+        preview->close();
+    }
     setRow(2, {"1", "2"}); // not played
     window->tipPage()->playedButton()->click();
     PlayedTicketDialog* dialog = playedDialog();
@@ -179,7 +177,7 @@ TEST_F(TicketsWindowTest, TheCheckAfterAnUpdateTellsTheWinAndThePageKeepsTheLedg
         preview->close();
         QTest::qWait(1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return printedText(pdf);
+        return pdfText(pdf);
     };
     const QString ledgerText = printedBy(QStringLiteral("LedgerPrint"), QStringLiteral("ledger.pdf"));
     EXPECT_TRUE(ledgerText.contains(kk::text(msg::TicketsPageTitle))) << ledgerText.toStdString();

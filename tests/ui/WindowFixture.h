@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +47,14 @@ private:
 };
 
 /// Three draws of January 2017, Saturday, Wednesday, Saturday.
+/// The text of a printed PDF, as pdftotext reads it in its layout, blanks run together.
+inline QString pdfText(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral(KK_PDFTOTEXT), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return QString::fromUtf8(process.readAllStandardOutput()).simplified();
+}
+
 inline std::vector<TZiehung> januaryDraws() {
     return {
         draw(QDate(2017, 1, 7), {3, 11, 37, 52, 69}, 5, 2),
