@@ -30,6 +30,7 @@ void TForm1::openCart(const QString& address, const QString& note) {
     // The status bar asks the user to check the cart only when a browser took it.
     if (m_platform.openUrl(QUrl(address))) {
         m_statusPanel2->setText(note + kk::text(kk::msg::CheckTheCart));
+        offerToSaveAsPlayed(false);
         return;
     }
     const QString notOpened = kk::text(kk::msg::CartNotOpened);

@@ -368,9 +368,10 @@ private:
     void exportLedger();
     /// The print preview of the ledger as the page filters it, or of one ticket.
     void printTickets(std::optional<std::int64_t> ticket);
-    /// After the rows went to paper, a cart or a script: the status bar offers to keep them as
-    /// played.
-    void offerToSaveAsPlayed();
+    /// After the rows went to paper, a cart or a script: a note beside "Als gespielt speichern"
+    /// offers to keep them as played, and the status bar too unless it says what the design says
+    /// there (the cart's check, the script's start).
+    void offerToSaveAsPlayed(bool inStatusBar = true);
     struct TicketCheckOutcome {
         kk::ArrivedCheck check;
         QString failure;

@@ -144,5 +144,7 @@ void TForm1::Scriptstart() {
     const QString filledPath = kk::filledScriptPath(m_automaticTipFile, m_platform.today());
     kk::writeFileAtomically(filledPath, filled.toUtf8());
     // The tool's result is not waited for; it runs on its own.
-    m_platform.startProgram(*tool, kk::toolArguments(filledPath, parameters));
+    if (m_platform.startProgram(*tool, kk::toolArguments(filledPath, parameters))) {
+        offerToSaveAsPlayed(false);
+    }
 }

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -227,11 +228,15 @@ void TForm1::printTickets(std::optional<std::int64_t> ticket) {
     });
 }
 
-void TForm1::offerToSaveAsPlayed() {
-    // Offered beside what the status bar says, never asked: a user who only looks keeps going.
-    const QString said = m_statusPanel2->text();
+void TForm1::offerToSaveAsPlayed(bool inStatusBar) {
+    // Offered, never asked: a note beside the button, and after what the status bar says.
     const QString offer = kk::text(kk::msg::PlayOffer);
-    if (!said.contains(offer)) {
+    QPushButton* button = m_tipPage->playedButton();
+    if (button->isVisible()) {
+        QToolTip::showText(button->mapToGlobal(QPoint(0, button->height())), offer, button);
+    }
+    const QString said = m_statusPanel2->text();
+    if (inStatusBar && !said.contains(offer)) {
         m_statusPanel2->setText(said.isEmpty() ? offer : said + QStringLiteral("  ") + offer);
     }
 }

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QTableWidget>
 
 #include <random>
@@ -51,6 +52,7 @@ TEST_F(TicketsWindowTest, TheSheetIsSavedAsPlayedWithItsPriceAndTheLedgerShowsIt
     // Printed rows are offered to be kept as played, never asked about.
     click(QStringLiteral("printPreviewButton"));
     EXPECT_TRUE(text(QStringLiteral("StatusBar1Panel2")).contains(kk::text(msg::PlayOffer)));
+    EXPECT_EQ(QToolTip::text(), kk::text(msg::PlayOffer));
     for (PrintPreview* preview : window->findChildren<PrintPreview*>()) {
         preview->close();
     }
