@@ -479,6 +479,22 @@ OptionInfo prizeSettingsOption() {
             QStringLiteral("the settings file with the prize table and prices (default: the window's)")};
 }
 
+Cents readAmount(const CommandContext& context, const QString& option, Cents maximum) {
+    const QString text = context.options.value(option);
+    const std::optional<Cents> amount = parseAmount(text);
+    if (!amount) {
+        usageError(
+            QStringLiteral("'--%1' needs an amount like 12.50 (whole units, up to two decimals after a "
+                           "point or comma, no thousands signs), not '%2'")
+                .arg(option, text));
+    }
+    if (*amount > maximum) {
+        usageError(
+            QStringLiteral("'--%1' is at most %2, not '%3'").arg(option, plainAmountText(maximum), text));
+    }
+    return *amount;
+}
+
 PrizeTable prizeTableOption(const CommandContext& context) {
     return context.options.isSet(QStringLiteral("settings"))
                ? Settings(context.options.value(QStringLiteral("settings"))).prizeTable()

@@ -47,6 +47,9 @@ bool needsGuiApplication(const QStringList& arguments);
 OptionInfo prizeSettingsOption();
 /// The prize table and prices of --settings, or of the window's settings.
 PrizeTable prizeTableOption(const CommandContext& context);
+/// The amount of `--option`: whole units with up to two decimals, at most `maximum`; a usage
+/// error otherwise.
+Cents readAmount(const CommandContext& context, const QString& option, Cents maximum);
 
 /// Every command, in the order the usage lists them.
 const std::vector<Command>& commands();

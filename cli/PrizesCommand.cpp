@@ -23,23 +23,6 @@ std::optional<int> classOption(const QString& text) {
     return hitClassIndex(match.captured(1).toInt(), match.hasCaptured(2));
 }
 
-/// The amount of `--option`: whole units with up to two decimals, at most `maximum`.
-Cents readAmount(const CommandContext& context, const QString& option, Cents maximum) {
-    const QString text = context.options.value(option);
-    const std::optional<Cents> amount = parseAmount(text);
-    if (!amount) {
-        usageError(
-            QStringLiteral("'--%1' needs an amount like 12.50 (whole units, up to two decimals after a "
-                           "point or comma, no thousands signs), not '%2'")
-                .arg(option, text));
-    }
-    if (*amount > maximum) {
-        usageError(
-            QStringLiteral("'--%1' is at most %2, not '%3'").arg(option, plainAmountText(maximum), text));
-    }
-    return *amount;
-}
-
 /// The table the options make of `table`: --default first, then each value given.
 PrizeTable changedTable(const CommandContext& context, PrizeTable table) {
     const Options& options = context.options;

@@ -1,7 +1,6 @@
 #include "TicketsCommand.h"
 
 #include "TipsFile.h"
-#include "app/Settings.h"
 #include "archive/TicketArchive.h"
 #include "base/DayNumber.h"
 #include "draws/DrawFile.h"
@@ -9,19 +8,10 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 namespace kk::cli {
 
 namespace {
-
-Cents amountOption(const QString& option, const QString& text) {
-    const std::optional<Cents> amount = parseAmount(text);
-    if (!amount) {
-        usageError(QStringLiteral("'--%1' needs an amount like 12.50, not '%2'").arg(option, text));
-    }
-    return *amount;
-}
 
 QJsonObject ticketJson(const Ticket& ticket) {
     QJsonArray rows;
@@ -77,7 +67,7 @@ void add(const CommandContext& context) {
     // Without --stake the ticket costs what the prices in the settings say.
     const int rows = static_cast<int>(ticket.rows.size());
     ticket.stake = context.options.isSet(QStringLiteral("stake"))
-                       ? amountOption(QStringLiteral("stake"), context.options.value(QStringLiteral("stake")))
+                       ? readAmount(context, QStringLiteral("stake"), kMaxPrize)
                        : stakeFor(prizeTableOption(context), rows,
                                   context.options.isSet(QStringLiteral("multiplier")) ? rows : 0, ticket.draws);
     ticket.source = TicketSource::TipFile;

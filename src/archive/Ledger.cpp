@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace kk {
 
@@ -49,14 +50,14 @@ Ledger makeLedger(std::span<const Ticket> tickets, std::span<const RowResult> re
             byDay[dateFromDayNumber(entry.ticket.firstDraw)].first += entry.ticket.stake;
         }
     }
-    std::map<std::pair<std::int64_t, double>, bool> daysChecked;
+    std::set<std::pair<std::int64_t, double>> daysChecked;
     for (const RowResult& result : results) {
         const auto at = entryOf.find(result.ticket);
         if (at == entryOf.end()) {
             continue;
         }
         LedgerEntry& entry = ledger.entries[at->second];
-        daysChecked[{result.ticket, result.drawDay}] = true;
+        daysChecked.emplace(result.ticket, result.drawDay);
         const int cls = hitClassIndex(result.hits, result.bonus);
         entry.bestClass = entry.bestClass ? std::min(*entry.bestClass, cls) : cls;
         if (!result.prize) {
@@ -68,8 +69,8 @@ Ledger makeLedger(std::span<const Ticket> tickets, std::span<const RowResult> re
             byDay[dateFromDayNumber(result.drawDay)].second += *result.prize;
         }
     }
-    for (const auto& [key, checked] : daysChecked) {
-        ++ledger.entries[entryOf[key.first]].drawsChecked;
+    for (const auto& [ticket, day] : daysChecked) {
+        ++ledger.entries[entryOf[ticket]].drawsChecked;
     }
     std::map<QString, LedgerPeriod> months;
     std::map<QString, LedgerPeriod> years;

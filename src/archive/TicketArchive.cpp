@@ -360,11 +360,11 @@ std::vector<RowResult> TicketArchive::checkArrived(std::span<const TZiehung> dra
     // then finds these results stored.
     return inTransaction(m_connection, m_path, [&] {
         std::set<std::pair<std::int64_t, double>> checked;
-        std::vector<RowResult> unpriced;
+        std::map<std::int64_t, std::vector<RowResult>> unpriced; // by ticket
         for (const RowResult& result : results()) {
             checked.emplace(result.ticket, result.drawDay);
             if (!result.prize) {
-                unpriced.push_back(result);
+                unpriced[result.ticket].push_back(result);
             }
         }
         std::vector<RowResult> found;
@@ -384,9 +384,9 @@ std::vector<RowResult> TicketArchive::checkArrived(std::span<const TZiehung> dra
                     found.push_back(result);
                 }
             }
-            for (const RowResult& old : unpriced) {
+            for (const RowResult& old : unpriced[ticket.id]) {
                 const auto draw = drawOf.find(old.drawDay);
-                if (old.ticket != ticket.id || draw == drawOf.end() || old.row < 0 ||
+                if (draw == drawOf.end() || old.row < 0 ||
                     old.row >= static_cast<int>(ticket.rows.size())) {
                     continue;
                 }

@@ -15,36 +15,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 
 namespace kk {
 
-namespace {
-
-/// An amount as the stake field shows it: in the language's format, without the currency.
-QString fieldAmount(Cents cents) {
-    return textLocale().toString(static_cast<double>(cents) / 100.0, 'f', 2);
-}
-
-/// The stake field's text as cents: the forms parseAmount takes, and the language's own format
-/// (which may group thousands).
-std::optional<Cents> fieldCents(const QString& text) {
-    if (const std::optional<Cents> plain = parseAmount(text)) {
-        return plain;
-    }
-    bool ok = false;
-    const double value = textLocale().toDouble(text.trimmed(), &ok);
-    if (!ok || value < 0 || value > 1e11) {
-        return std::nullopt;
-    }
-    const auto cents = static_cast<Cents>(std::llround(value * 100.0));
-    // Only whole cents: "12,505" is a slip, not 12,51.
-    return std::abs(value * 100.0 - static_cast<double>(cents)) < 1e-6 ? std::optional<Cents>(cents)
-                                                                       : std::nullopt;
-}
-
-} // namespace
 
 PlayedTicketDialog::PlayedTicketDialog(const Ticket& ticket, const PrizeTable& prices, QWidget* parent)
     : QDialog(parent), m_ticket(ticket), m_prices(prices) {
@@ -93,7 +66,7 @@ PlayedTicketDialog::PlayedTicketDialog(const Ticket& ticket, const PrizeTable& p
     layout->addWidget(buttons);
 
     if (ticket.stake > 0) {
-        m_stake->setText(fieldAmount(ticket.stake));
+        m_stake->setText(editableAmountText(ticket.stake));
         m_stakeTyped = true;
     } else {
         proposeStake();
@@ -109,11 +82,11 @@ void PlayedTicketDialog::proposeStake() {
     }
     const int rows = static_cast<int>(m_ticket.rows.size());
     m_stake->setText(
-        fieldAmount(stakeFor(m_prices, rows, m_multiplier->isChecked() ? rows : 0, m_draws->value())));
+        editableAmountText(stakeFor(m_prices, rows, m_multiplier->isChecked() ? rows : 0, m_draws->value())));
 }
 
 std::optional<Ticket> PlayedTicketDialog::ticket() const {
-    const std::optional<Cents> stake = fieldCents(m_stake->text());
+    const std::optional<Cents> stake = parseAmount(m_stake->text());
     if (!stake) {
         return std::nullopt;
     }
