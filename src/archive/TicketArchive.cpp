@@ -238,6 +238,11 @@ TicketArchive::TicketArchive(const QString& path) : m_path(path), m_connection(n
         }
         for (int next = version + 1; next <= kSchemaVersion; ++next) {
             inTransaction(m_connection, m_path, [&] {
+                // Another program opening the archive at the same time may have taken this step
+                // while this one waited for the transaction.
+                if (schemaVersion() >= next) {
+                    return true;
+                }
                 for (const QString& statement : schemaStep(next)) {
                     run(m_connection, m_path, statement);
                 }

@@ -13,6 +13,12 @@ say so (non-zero status and a message); one that succeeded must have left what t
 Where the outcome is open (a killed process, a busy database, a transfer at its deadline), every
 permitted outcome is accepted and the one observed is adopted.
 
+Played tickets are kept in an archive beside them and checked against the first database: each
+ticket on each of its draw days that holds exactly one whole draw, once, by the hit rule, priced
+by the default prize table; two checks at once store each result once, a killed "tickets add"
+leaves the ticket whole or not at all, and two programs making a new archive at once both get it. After every such step the ledger must sum what the model
+holds.
+
 Besides, a copy of a database gets a record that is no draw: an update must refuse it without
 --keep-damaged and append only whole served days behind it with the flag; and an export into a
 named pipe nobody reads must be refused at once, the pipe left a pipe.
@@ -123,6 +129,29 @@ def put_days(records, days):
     return kept
 
 
+# The prize table the program ships, best class first (5 + KK ... 0), in cents.
+PRIZES = [2000000000, 100000000, 5000000, 10000, 10000, 700, 700, 0, 400, 0, 400, 0]
+
+
+def played_days(first, draws):
+    """The draw days a ticket plays: the first draw day on or after `first`, and those after it."""
+    days = [next_draw_day(first - datetime.timedelta(days=1))]
+    while len(days) < draws:
+        days.append(next_draw_day(days[-1]))
+    return days
+
+
+def row_result(row, drawn):
+    """hits, bonus, kf, prize of a played row against a draw's eight numbers."""
+    mains, bonus, multiplier = row
+    hits = len(set(mains) & set(drawn[:5]))
+    ball = bonus != 0 and bonus == drawn[6]
+    kf = drawn[7]
+    cls = (5 - hits) * 2 + (0 if ball else 1)
+    prize = PRIZES[cls] * (kf if multiplier and cls != 0 and kf >= 2 else 1)
+    return hits, ball, kf, prize
+
+
 # ---- the run of one seed -----------------------------------------------------------------------
 
 
@@ -139,6 +168,8 @@ class Run:
         self.address = None
         self.served = {}  # day -> list of numbers, the made-up history up to today
         self.models = {}
+        self.tickets = {}  # id -> (rows [(mains, bonus, multiplier)], played days, stake cents)
+        self.results = {}  # (id, day, row) -> (hits, bonus, kf, prize cents)
 
     # -- plumbing
 
@@ -597,6 +628,144 @@ class Run:
             raise Failure("busy:kill" if self.busy(err) else "status:kill",
                           f"after a killed {op['what']}, a deletion failed with {code}: {err[:300]!r}")
 
+    # -- played tickets
+
+    def archive_args(self):
+        return ["--archive", self.path("tickets.sqlite"), "--settings", self.path("no-settings.ini")]
+
+    def draw_of(self, day):
+        """The numbers of the one whole draw of `day` in the first database, or None."""
+        at = day_number(day)
+        found = [n for d, n in self.models["main"]
+                 if d == at and len(set(n[:5])) == 5 and all(1 <= x <= 69 for x in n[:5]) and 1 <= n[6] <= 26]
+        return found[0] if len(found) == 1 else None
+
+    def expected_check(self):
+        new = {}
+        for tid, (rows, days, _) in self.tickets.items():
+            for day in days:
+                drawn = self.draw_of(day)
+                if drawn is None or (tid, day, 0) in self.results:
+                    continue
+                for r, row in enumerate(rows):
+                    new[(tid, day, r)] = row_result(row, drawn)
+        return new
+
+    def checked_of(self, out, what):
+        import json
+        try:
+            answer = json.loads(out.decode())
+        except ValueError:
+            raise Failure("tickets:" + what, f"{what} printed no JSON: {out[:200]!r}")
+        got = {}
+        for c in answer["checked"]:
+            key = (c["ticket"], datetime.date.fromisoformat(c["draw"]), c["row"] - 1)
+            if key in got:
+                raise Failure("tickets:" + what, f"{what} told {key} twice")
+            got[key] = (c["hits"], c["bonus"], c["kf"], c["prize_cents"])
+        return got
+
+    def tip_rows(self, op):
+        rng = random.Random(op["numbers"])
+        days = sorted(self.served)
+        rows = []
+        for _ in range(rng.randint(1, 5)):
+            drawn = self.served[rng.choice(days[-60:])][0]
+            mains = set(rng.sample(list(drawn[:5]), rng.randint(0, 5)))
+            while len(mains) < 5:
+                mains.add(rng.randint(1, 69))
+            bonus = drawn[6] if rng.random() < 0.3 else rng.randint(1, 26)
+            rows.append((tuple(sorted(mains)), bonus, op["multiplier"]))
+        first = TODAY - datetime.timedelta(days=rng.randint(-7, 50))
+        return rows, first, rng.randint(1, 6)
+
+    def add_argv(self, rows, first, draws, stake):
+        tips = self.path("played.vlt")
+        with open(tips, "wb") as f:
+            f.write(b"".join((",".join(map(str, m + (b,))) + ",0\r\n").encode() for m, b, _ in rows))
+        self.commands.append(f"# $W/played.vlt holds {[list(m) + [b] for m, b, _ in rows]}")
+        argv = [self.cli, "tickets", "add", "--tips", tips, "--first", first.isoformat(), "--days", str(draws),
+                "--stake", f"{stake // 100}.{stake % 100:02d}", "--json"] + self.archive_args()
+        return argv + (["--multiplier"] if rows[0][2] else [])
+
+    def op_tickets(self, op):
+        import json
+        what = op["variant"]
+        if what == "fresh":
+            # Two programs making a new archive at the same moment: both get it.
+            fresh = self.path(f"fresh-{op['numbers']}.sqlite")
+            argv = [self.cli, "tickets", "list", "--json", "--archive", fresh]
+            for proc in [self.start(argv), self.start(argv)]:
+                code, out, err = self.finish(proc)
+                if code or out.strip() != b"[]":
+                    raise Failure("tickets:fresh", f"one of two programs making an archive ended with {code}: "
+                                  f"{out[:100]!r} {err[:300]!r}")
+            os.remove(fresh)
+            return
+        if what in ("add", "kill"):
+            rows, first, draws = self.tip_rows(op)
+            stake = 100 * len(rows) * draws
+            argv = self.add_argv(rows, first, draws, stake)
+            if what == "add":
+                code, out, err = self.run(argv)
+                if code:
+                    raise Failure("status:tickets-add", f"tickets add ended with {code}: {err[:300]!r}")
+                tid = json.loads(out.decode())["id"]
+                self.tickets[tid] = (rows, played_days(first, draws), stake)
+            else:
+                proc = self.start(argv)
+                time.sleep(op["delay"] * 0.2)
+                proc.send_signal(signal.SIGKILL)
+                self.commands.append(f"sleep {op['delay'] * 0.2:.3f}; kill -9 %%")
+                code, _, err = self.finish(proc)
+                if code not in (0, -signal.SIGKILL):
+                    raise Failure("status:tickets-kill", f"the killed tickets add ended with {code}: {err[:300]!r}")
+                code, out, err = self.run([self.cli, "tickets", "list", "--json"] + self.archive_args())
+                if code:
+                    raise Failure("tickets:kill", f"after a killed tickets add, the list failed: {err[:300]!r}")
+                for ticket in json.loads(out.decode()):
+                    if ticket["id"] not in self.tickets:
+                        if len(ticket["rows"]) != len(rows):
+                            raise Failure("tickets:kill", f"a killed tickets add left ticket {ticket['id']} with "
+                                          f"{len(ticket['rows'])} of {len(rows)} rows")
+                        self.tickets[ticket["id"]] = (rows, played_days(first, draws), stake)
+        else:
+            expected = self.expected_check()
+            argv = [self.cli, "tickets", "check", "--db", self.db_path("main", op["link"]), "--json"] + self.archive_args()
+            if what == "check":
+                code, out, err = self.run(argv)
+                if code:
+                    raise Failure("status:tickets-check", f"tickets check ended with {code}: {err[:300]!r}")
+                got = self.checked_of(out, "tickets check")
+            else:  # two checks at once: each result stored and told once, by one of them
+                procs = [self.start(argv), self.start(argv)]
+                got = {}
+                for proc in procs:
+                    code, out, err = self.finish(proc)
+                    if code:
+                        raise Failure("status:tickets-race", f"one of two checks at once ended with {code}: {err[:300]!r}")
+                    told = self.checked_of(out, "a check beside another")
+                    twice = set(told) & set(got)
+                    if twice:
+                        raise Failure("tickets:race", f"two checks at once both stored {sorted(twice)[:3]}")
+                    got.update(told)
+            if got != expected:
+                wrong = sorted(k for k in set(got) | set(expected) if got.get(k) != expected.get(k))[:3]
+                raise Failure("tickets:check", f"the check stored {[(k, got.get(k)) for k in wrong]}; the model "
+                              f"expects {[(k, expected.get(k)) for k in wrong]}")
+            self.results.update(got)
+            self.stats["ops"]["ticket results"] = self.stats["ops"].get("ticket results", 0) + len(got)
+        code, out, err = self.run([self.cli, "ledger", "--json"] + self.archive_args())
+        if code:
+            raise Failure("status:ledger", f"ledger ended with {code}: {err[:300]!r}")
+        ledger = json.loads(out.decode())
+        spent = sum(stake for _, _, stake in self.tickets.values())
+        won = sum(r[3] for r in self.results.values())
+        ids = sorted(t["id"] for t in ledger["tickets"])
+        if ids != sorted(self.tickets) or ledger["spent_cents"] != spent or ledger["won_cents"] != won:
+            raise Failure("ledger", f"the ledger holds tickets {ids[-5:]}, spent {ledger['spent_cents']}, won "
+                          f"{ledger['won_cents']}; the model {sorted(self.tickets)[-5:]}, {spent}, {won}")
+
     def op_plant(self, op):
         """Writes a record as an older program may have left it, as the user's file would hold it."""
         name, model = op["db"], list(self.models[op["db"]])
@@ -717,7 +886,7 @@ class Run:
 # ---- the operations of a seed ------------------------------------------------------------------
 
 KINDS = [("update", 22), ("enter", 12), ("delete", 8), ("import", 10), ("export", 8), ("beside", 8), ("kill", 8),
-         ("plant", 3), ("rewind", 10), ("damaged", 2), ("unwritable", 2)]
+         ("plant", 3), ("rewind", 10), ("damaged", 2), ("unwritable", 2), ("tickets", 12)]
 
 
 def draw_ops(seed, steps, slow, without):
@@ -758,6 +927,12 @@ def draw_ops(seed, steps, slow, without):
             op["delay"] = rng.random() * 0.4
         elif kind == "unwritable":
             op["what"] = rng.choice(["update", "enter", "import", "delete"])
+        elif kind == "tickets":
+            variants = [v for v in ("add", "check", "race", "kill", "fresh") if "tickets-" + v not in without]
+            op["variant"] = rng.choice(variants or ["check"])
+            op["numbers"] = rng.randrange(1 << 30)
+            op["multiplier"] = rng.random() < 0.3
+            op["delay"] = rng.random()
         elif kind == "plant":
             variants = [v for v in ("fraction", "future") if "plant-" + v not in without]
             op["variant"] = rng.choice(variants or ["fraction"])

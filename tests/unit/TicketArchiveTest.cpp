@@ -412,4 +412,29 @@ TEST_F(TicketArchiveTest, AKillDuringWritesLosesNoStoredTicketAndLeavesNoneHalfW
     }
 }
 
+// Two programs opening a new archive at the same moment: both bring it to the schema, neither
+// fails, and what each stores is there.
+TEST_F(TicketArchiveTest, TwoProgramsMakingTheArchiveAtOnceBothGetIt) {
+    for (int round = 0; round < 12; ++round) {
+        const QString fresh = folder.filePath(QStringLiteral("fresh-%1.tickets").arg(round));
+        std::atomic<int> failures{0};
+        const auto opener = [&](int salt) {
+            try {
+                TicketArchive archive(fresh);
+                archive.add(sampleTicket(salt));
+            } catch (const kk::ArchiveError&) {
+                ++failures;
+            }
+        };
+        std::thread one(opener, 1);
+        std::thread two(opener, 2);
+        one.join();
+        two.join();
+        EXPECT_EQ(failures.load(), 0) << "round " << round;
+        TicketArchive archive(fresh);
+        EXPECT_EQ(archive.schemaVersion(), TicketArchive::kSchemaVersion);
+        EXPECT_EQ(archive.tickets().size(), 2U - static_cast<std::size_t>(failures.load()));
+    }
+}
+
 } // namespace
