@@ -143,9 +143,14 @@ TEST_F(OptionAnalysisTest, WeeksComputedInParallelAreTheWeeksOfOneThread) {
 }
 
 TEST_F(OptionAnalysisTest, AStopKeepsTheWeeksBeforeItAndTheProgressCountsToTheEnd) {
+    // Weeks enough that the stop, asked after the third, always comes before the last is done: a
+    // week moves on in well under a millisecond, and a short analysis could end before the calling
+    // thread first hands out the progress.
+    kk::OptionAnalysisInput in = input();
+    in.pickerDate = day(1998, 3, 1);
     std::vector<std::pair<int, int>> seen;
     const kk::OptionAnalysis full = kk::runOptionAnalysis(
-        input(), kk::defaultMessageTable(),
+        in, kk::defaultMessageTable(),
         [&](int done, int total) {
             seen.emplace_back(done, total);
             return true;
@@ -154,8 +159,9 @@ TEST_F(OptionAnalysisTest, AStopKeepsTheWeeksBeforeItAndTheProgressCountsToTheEn
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), std::make_pair(static_cast<int>(full.weeks.size()), static_cast<int>(full.weeks.size())));
 
+    ASSERT_GT(full.weeks.size(), 150U);
     const kk::OptionAnalysis stopped =
-        kk::runOptionAnalysis(input(), kk::defaultMessageTable(), [](int done, int) { return done < 3; }, 1);
+        kk::runOptionAnalysis(in, kk::defaultMessageTable(), [](int done, int) { return done < 3; }, 1);
     EXPECT_TRUE(stopped.stopped);
     ASSERT_LT(stopped.weeks.size(), full.weeks.size());
     for (std::size_t w = 0; w < stopped.weeks.size(); ++w) {
