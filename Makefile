@@ -21,7 +21,7 @@ configure_folder = args='$(strip $(2))'; \
 	fi
 
 .PHONY: all deps configure build service stop-service run test bench asan release package package-test fuzz \
-        soak format clean
+        soak mutants format clean
 
 all: build
 
@@ -131,9 +131,16 @@ fuzz:
 STEPS ?= 500
 SEEDS ?= 4
 soak: configure
-	cmake --build $(BUILD) -j$(JOBS) --target kronkugel-service kronkugel-cli
-	python3 -S tests/model/model-check.py $(BUILD)/bin/kronkugel-service $(BUILD)/bin/kronkugel-cli \
-		--random $(SEEDS) --steps $(STEPS) --slow 0.1
+	cmake --build $(BUILD) -j$(JOBS) --target kronkugel-service kronkugel-cli-probe
+	python3 -S tests/model/model-check.py $(BUILD)/bin/kronkugel-service $(BUILD)/bin/kronkugel-cli-probe \
+		--random $(SEEDS) --steps $(STEPS) --slow 0.1 --require-coverage 1
+
+# The model test judged by the faults it catches: each mutant the probe build of the command line
+# holds (src/base/Mutants.h) is switched on in turn and the fixed seeds of `make test` run against
+# it until one fails; a mutant that no seed catches fails the target.
+mutants: configure
+	cmake --build $(BUILD) -j$(JOBS) --target kronkugel-service kronkugel-cli-probe
+	python3 -S tests/model/mutants.py $(BUILD)/bin/kronkugel-service $(BUILD)/bin/kronkugel-cli-probe --jobs $(JOBS)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -82,8 +82,12 @@ int main(int argc, char* argv[]) {
         QStringLiteral("Read the fault plan from FILE: names separated by commas, blanks or lines; '#' "
                        "starts a comment."),
         QStringLiteral("FILE"));
-    parser.addOptions(
-        {bindOption, portOption, seedOption, archiveOption, scriptsOption, faultsOption, faultFileOption});
+    const QCommandLineOption trickleOption(
+        QStringLiteral("trickle-ms"),
+        QStringLiteral("The pause between two bytes of a trickled answer, in milliseconds (default 1500)."),
+        QStringLiteral("N"), QString::number(kk::service::kTrickleMs));
+    parser.addOptions({bindOption, portOption, seedOption, archiveOption, scriptsOption, faultsOption,
+                       faultFileOption, trickleOption});
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
 
@@ -118,6 +122,11 @@ int main(int argc, char* argv[]) {
              QStringLiteral("'--seed' needs a number 0..4294967295, not '%1'").arg(parser.value(seedOption)));
     }
     options.seed = static_cast<std::uint32_t>(*seed);
+    const auto trickle = number(parser.value(trickleOption), 60000);
+    if (!trickle || *trickle == 0) {
+        fail(2, QStringLiteral("'--trickle-ms' needs a number 1..60000, not '%1'").arg(parser.value(trickleOption)));
+    }
+    options.trickleMs = static_cast<int>(*trickle);
     options.archive = parser.value(archiveOption);
     options.scripts = parser.value(scriptsOption);
     if (parser.isSet(scriptsOption) && !QFileInfo(options.scripts).isDir()) {

@@ -1,6 +1,8 @@
 #include "base/FileAccess.h"
 
 #include "base/MessageTable.h"
+#include "base/Mutants.h"
+#include "base/WriteProbes.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,10 +58,27 @@ void syncFolderOf(const QString& path) {
 // Writes `bytes` to an open device, makes them durable and closes it. Returns what failed, or an
 // empty text.
 QString writeThrough(QIODevice& device, const QByteArray& bytes, FileOps& ops) {
+    auto* file = qobject_cast<QFileDevice*>(&device);
+    // Where the bytes land, for the probe build's journal: the end of a file opened for appending.
+    const qint64 offset = !file ? 0 : (device.openMode() & QIODevice::Append) ? file->size() : device.pos();
+    probe::reach(probe::Phase::Before);
+    if (probe::strikes(probe::Fault::ShortWrite)) {
+        const QByteArray half = bytes.left(bytes.size() / 2);
+        device.write(half);
+        if (file) {
+            file->flush();
+            probe::journal("write", file->fileName(), offset, half);
+        }
+        return kk::text(kk::msg::FileCannotBeWrittenBecause).arg(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    }
     errno = 0;
     if (device.write(bytes) != bytes.size()) {
         return kk::text(kk::msg::FileCannotBeWrittenBecause).arg(failureCause(&device, errno));
     }
+    if (file) {
+        probe::journal("write", file->fileName(), offset, bytes);
+    }
+    probe::reach(probe::Phase::During);
     errno = 0;
     if (!ops.sync(device)) {
         return kk::text(kk::msg::FileCannotBeSynced).arg(failureCause(&device, errno));
@@ -167,12 +186,22 @@ bool isSameFile(const QString& a, const QString& b) {
 }
 
 std::unique_ptr<QIODevice> FileOps::create(const QString& path) {
+    if (probe::strikes(probe::Fault::Open)) {
+        errno = ENOSPC;
+        return nullptr;
+    }
     auto file = std::make_unique<QFile>(path);
-    file->open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        probe::journal("create", path);
+    }
     return file;
 }
 
 std::unique_ptr<QIODevice> FileOps::append(const QString& path) {
+    if (probe::strikes(probe::Fault::Open)) {
+        errno = ENOSPC;
+        return nullptr;
+    }
     auto file = std::make_unique<QFile>(path);
     file->open(QIODevice::WriteOnly | QIODevice::Append);
     return file;
@@ -184,20 +213,36 @@ bool FileOps::sync(QIODevice& device) {
         // Nothing below it to make durable.
         return true;
     }
+    if (probe::strikes(probe::Fault::Sync)) {
+        errno = EIO;
+        return false;
+    }
     if (!file->flush()) {
         return false;
     }
+    if (planted(Mutant::NoDataSync)) {
+        return true;
+    }
     // The data and what is needed to read it back (the size); the times need not reach the disk
     // before the next day is asked. errno tells the caller why, when it fails.
-    return ::fdatasync(file->handle()) == 0;
+    if (::fdatasync(file->handle()) != 0) {
+        return false;
+    }
+    probe::journal("sync", file->fileName());
+    return true;
 }
 
 bool FileOps::renameOver(const QString& from, const QString& to) {
+    if (probe::strikes(probe::Fault::Rename)) {
+        errno = EIO;
+        return false;
+    }
     // rename(2) replaces `to` in one step: a reader sees the old file or the new one, never a mix.
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
         return false;
     }
     syncFolderOf(to);
+    probe::journal("rename", from, to);
     return true;
 }
 
@@ -271,8 +316,8 @@ void writeFileAtomically(const QString& requestedPath, const QByteArray& content
     bool created = false;
     const auto removeTemporary = [&] {
         device.reset();
-        if (created) {
-            QFile::remove(tempPath);
+        if (created && QFile::remove(tempPath)) {
+            probe::journal("remove", tempPath);
         }
     };
     try {
@@ -294,6 +339,8 @@ void writeFileAtomically(const QString& requestedPath, const QByteArray& content
             errno = 0;
             if (!ops.renameOver(tempPath, path)) {
                 failure = kk::text(kk::msg::FileCannotTakeName).arg(errnoText(errno));
+            } else {
+                probe::reach(probe::Phase::After);
             }
         }
     } catch (...) {
@@ -311,6 +358,25 @@ void writeFileAtomically(const QString& path, const QByteArray& contents) {
     writeFileAtomically(path, contents, ops);
 }
 
+namespace {
+
+// Cuts the file at `path` back to `size` and syncs the cut (not through the FileOps of the failed
+// append: its fault is not the cut's). False when either fails.
+bool cutBack(const QString& path, qint64 size) {
+    if (planted(Mutant::FailedAppendNotCutBack)) {
+        return true;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || !file.resize(size)) {
+        return false;
+    }
+    probe::journal("truncate", path, size);
+    FileOps plain;
+    return plain.sync(file);
+}
+
+} // namespace
+
 void appendToFile(const QString& path, const QByteArray& bytes, FileOps& ops) {
     const qint64 oldSize = QFileInfo(path).size();
     errno = 0;
@@ -320,13 +386,14 @@ void appendToFile(const QString& path, const QByteArray& bytes, FileOps& ops) {
     }
     QString failure = writeThrough(*device, bytes, ops);
     if (failure.isEmpty()) {
+        probe::reach(probe::Phase::After);
         return;
     }
-    // Whatever part reached the file goes again. The device is closed first: a buffered rest would
-    // land after the cut.
+    // Whatever part reached the file goes again, and the cut is made durable: a power cut must not
+    // bring back the part of a day that was written. The device is closed first: a buffered rest
+    // would land after the cut.
     device.reset();
-    const bool cutBack = QFile::resize(path, oldSize);
-    fail(kk::text(cutBack ? kk::msg::FileAppendFailed : kk::msg::FileAppendFailedNotCutBack)
+    fail(kk::text(cutBack(path, oldSize) ? kk::msg::FileAppendFailed : kk::msg::FileAppendFailedNotCutBack)
              .arg(path, failure));
 }
 

@@ -1,6 +1,7 @@
 #include "draws/DatabaseLock.h"
 
 #include "base/MessageTable.h"
+#include "base/Mutants.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,7 +39,7 @@ Attempt tryOnce(const QByteArray& path, int& fd, int& error) {
         error = errno;
         return Attempt::Failed;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (!planted(Mutant::LockWithoutFlock) && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         error = errno;
         ::close(fd);
         fd = -1;

@@ -57,11 +57,23 @@ TODAY = datetime.date.today()
 BUSY = ("another program is writing", "ein anderes Programm schreibt gerade")
 TIMEOUT = 30
 UPDATE_TIMEOUT = 150
-STATUS_FAULTS = ["410", "429", "500", "502", "503"]
-QUICK_FAULTS = ["404", "close", "cut-close", "cut", "reset", "dup", "nonl", "ctrl", "long"] + STATUS_FAULTS
 SLOW_FAULTS = ["trickle", "stall"]
-TRICKLE_SECONDS = 1.5
+TRICKLE_MS = 1500
 DEADLINE = 60.0
+# What the service spoils, by class: statuses, transfers, compression the client did not ask for,
+# transfer encodings and redirects. Every class must be served by a run that asks for coverage.
+STATUS_FAULTS = ["100", "201", "204", "206", "301", "304", "410", "429", "500", "502", "503"]
+QUICK_FAULTS = (["404", "close", "cut-close", "cut", "reset", "dup", "nonl", "ctrl", "long",
+                 "redirect", "redirect-loop", "gzip", "gzip-bad", "gzip-cut", "gzip-bomb", "br-bad", "deflate-bad",
+                 "chunked", "chunked-cut", "chunked-bad"] + STATUS_FAULTS)
+KILL_PHASES = ["before", "during", "after"]
+DISK_FAULTS = ["open", "short-write", "sync", "rename"]
+# The causes a failed write must name: ENOSPC for a full disk, EIO for a failed sync or rename.
+DISK_CAUSES = {"open": errno.ENOSPC, "short-write": errno.ENOSPC, "sync": errno.EIO, "rename": errno.EIO}
+TEMPORARY = re.compile(r"\.[0-9a-f]{16}\.tmp$")
+# What a terminal must never be sent from outside text: C0 but tab and line break, DEL, C1 and the
+# bidirectional controls.
+UNSAFE = re.compile("[\x00-\x08\x0b-\x1f\x7f-\x9f\u061c\u200e\u200f\u202a-\u202e\u2066-\u2069]")
 
 
 def day_number(day):
@@ -88,13 +100,18 @@ class Failure(Exception):
 
 
 # ---- records -----------------------------------------------------------------------------------
-# The model holds a database as a list of (date, numbers): the date as stored (a double) and the
-# eight number bytes. The reserved bytes after them are carried along by the programs and are not
-# the model's business.
+# The model holds a database as a list of (date, numbers, reserved): the date as stored (a double),
+# the eight number bytes and the sixteen reserved bytes, so the whole file is compared. The
+# programs carry the reserved bytes along: a record the update stores takes them from the last
+# record of the file when it began, a hand entry from the first record of its day (else the last
+# record), and an imported one has none (zeros).
+
+ZERO = bytes(16)
 
 
 def read_db_bytes(data):
-    return [(struct.unpack_from("<d", data, i)[0], tuple(data[i + 8 : i + 16])) for i in range(0, len(data), RECORD)]
+    return [(struct.unpack_from("<d", data, i)[0], tuple(data[i + 8 : i + 16]), bytes(data[i + 16 : i + 32]))
+            for i in range(0, len(data), RECORD)]
 
 
 def read_db(path):
@@ -106,7 +123,7 @@ def read_db(path):
 
 
 def encode(records):
-    return b"".join(struct.pack("<d", d) + bytes(n) + bytes(16) for d, n in records)
+    return b"".join(struct.pack("<d", r[0]) + bytes(r[1]) + r[2] for r in records)
 
 
 def draw_numbers(mains, bonus, multiplier):
@@ -114,16 +131,36 @@ def draw_numbers(mains, bonus, multiplier):
 
 
 def show(records, limit=6):
-    text = ", ".join(f"{date_of(d)}{'' if d == int(d) else '+%g' % (d - int(d))}:{list(n)}" for d, n in records[-limit:])
+    text = ", ".join(f"{date_of(d)}{'' if d == int(d) else '+%g' % (d - int(d))}:{list(n)}"
+                     f"{'' if r == ZERO else '/' + r[:4].hex()}" for d, n, r in records[-limit:])
     return f"{len(records)} record(s), last: {text}"
 
 
-def put_days(records, days):
-    """The records with each day's set of draws in place of the records of that calendar day."""
+def import_days(records, days):
+    """The records after an import of `days`: a day whose draws equal the stored ones stays as
+    stored, reserved bytes and all; any other is replaced by the file's draws, which have none."""
+    changed = {day: draws for day, draws in days.items()
+               if sorted(draws) != sorted(r[1] for r in records if date_of(r[0]) == day)}
+    return put_days(records, changed) if changed else records
+
+
+def update_template(records):
+    """The reserved bytes an update gives the records it stores: those of the last record."""
+    return records[-1][2] if records else ZERO
+
+
+def entry_base(records, day):
+    """The reserved bytes of a hand entry on `day`: the first record of that day, else the last."""
+    return next((r[2] for r in records if date_of(r[0]) == day), update_template(records))
+
+
+def put_days(records, days, reserved=ZERO):
+    """The records with each day's set of draws in place of the records of that calendar day; the
+    new records carry `reserved`."""
     gone = set(days)
     kept = [r for r in records if date_of(r[0]) not in gone]
     for day in sorted(days):
-        new = [(day_number(day), n) for n in days[day]]
+        new = [(day_number(day), n, reserved) for n in days[day]]
         at = next((i for i, r in enumerate(kept) if date_of(r[0]) > day), len(kept))
         kept[at:at] = new
     return kept
@@ -156,14 +193,18 @@ def row_result(row, drawn):
 
 
 class Run:
-    def __init__(self, service, cli, seed, slow, without, log):
+    def __init__(self, service, cli, seed, slow, without, log, trickle_ms=TRICKLE_MS):
         self.service, self.cli, self.seed, self.slow = service, cli, seed, slow
+        self.trickle_ms = trickle_ms
+        self.journal = None  # the journal of the writes of the current step
+        self.allowed = {}  # database -> states a power cut may leave during the current step
+        self.killed = False  # a writer of the current step was killed
         self.without = without
         self.log = log
         self.work = tempfile.mkdtemp(prefix="kk-model-")
         self.history_seed = 1 + seed % 1000
         self.commands = []  # the commands of the current step, for the replay
-        self.stats = {"steps": 0, "ops": {}, "faults": {}}
+        self.stats = {"steps": 0, "ops": {}, "faults": {}, "kills": {}, "disk": {}, "crash states": {}}
         self.service_proc = None
         self.address = None
         self.served = {}  # day -> list of numbers, the made-up history up to today
@@ -180,17 +221,42 @@ class Run:
         shown = " ".join(shlex.quote(a) for a in argv).replace(self.work, "$W")
         self.commands.append(shown + (" &" if background else ""))
 
-    def run(self, argv, timeout=TIMEOUT):
+    def environment(self, extra):
+        env = dict(os.environ)
+        if self.journal:
+            env["KK_PROBE_JOURNAL"] = self.journal
+        env.update(extra or {})
+        return env
+
+    def run(self, argv, timeout=TIMEOUT, env=None):
         self.note(argv)
         try:
-            p = subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
+            p = subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout,
+                               env=self.environment(env))
         except subprocess.TimeoutExpired:
             raise Failure("hang", f"{argv[1]} did not end within {timeout} s")
+        self.plain_output(os.path.basename(argv[0]) + " " + argv[1], p.stdout, p.stderr)
         return p.returncode, p.stdout, p.stderr
 
-    def start(self, argv):
+    def start(self, argv, env=None):
         self.note(argv, background=True)
-        return subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        return subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                env=self.environment(env))
+
+    def wait_stopped(self, proc, timeout=UPDATE_TIMEOUT):
+        """Waits until `proc` stops itself (a probe's SIGSTOP) or ends; True when it stopped."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            pid, status = os.waitpid(proc.pid, os.WUNTRACED | os.WNOHANG)
+            if pid == 0:
+                time.sleep(0.005)
+            elif os.WIFSTOPPED(status):
+                return True
+            else:
+                proc.returncode = os.waitstatus_to_exitcode(status)
+                return False
+        proc.kill()
+        raise Failure("hang", f"{proc.args[1]} neither reached its stop nor ended within {timeout} s")
 
     def finish(self, proc, timeout=TIMEOUT):
         try:
@@ -199,11 +265,12 @@ class Run:
             proc.kill()
             proc.communicate()
             raise Failure("hang", f"{proc.args[1]} did not end within {timeout} s")
+        self.plain_output(proc.args[1], out, err)
         return proc.returncode, out, err
 
     def start_service(self, plan):
         self.stop_service()
-        argv = [self.service, "--port", "0", "--seed", str(self.history_seed)]
+        argv = [self.service, "--port", "0", "--archive", self.path("served.csv"), "--trickle-ms", str(self.trickle_ms)]
         if plan:
             argv += ["--faults", ",".join(plan)]
         self.commands.append(" ".join(shlex.quote(a) for a in argv) + " 2>$W/service.log &  # address: its first line")
@@ -238,16 +305,32 @@ class Run:
         code, _, err = self.run([self.cli, "simulate", "--seed", str(self.history_seed), "--until", TODAY.isoformat(), "--out", full])
         if code:
             raise Failure("setup", f"simulate failed: {err.decode(errors='replace')}")
-        records = read_db(full)
-        for d, n in records:
-            self.served.setdefault(date_of(d), []).append(n)
-        # Each database starts with the history up to some weeks ago: an update has work to do.
+        for d, n, _ in read_db(full):
+            self.served.setdefault(date_of(d), []).append(draw_numbers(n[:5], n[6], n[7]))
+        # The served history: the made-up one with a second draw on a fifth of the recent days, as
+        # the lottery had them; the service serves it from a CSV archive.
+        for day in sorted(self.served)[-150:]:
+            if rng.random() < 0.2:
+                mains = rng.sample(range(1, 70), 5)
+                second = draw_numbers(mains, rng.randint(1, 26), rng.randint(0, 12))
+                if second not in self.served[day]:
+                    self.served[day].append(second)
+        lines = ["date,n1,n2,n3,n4,n5,bonus,multiplier"]
+        for day in sorted(self.served):
+            lines += [f"{day},{n[0]},{n[1]},{n[2]},{n[3]},{n[4]},{n[6]},{n[7]}" for n in self.served[day]]
+        with open(self.path("served.csv"), "w") as f:
+            f.write("\n".join(lines) + "\n")
+        self.commands.append("# $W/served.csv: the history of --seed %d with a second draw on some recent days" % self.history_seed)
+        flat = [(day_number(day), n) for day in sorted(self.served) for n in self.served[day]]
+        # Each database starts with the history up to some weeks ago (an update has work to do),
+        # every record with reserved bytes of its own that every writer must carry along.
         for name in ("main", "second"):
-            keep = len(records) - rng.randint(3, 25)
-            with open(full, "rb") as f, open(self.path(self.file_of(name)), "wb") as db:
-                db.write(f.read(keep * RECORD))
-            self.models[name] = list(records[:keep])
-            self.commands.append(f"head -c {keep * RECORD} $W/full.dat >$W/{self.file_of(name)}")
+            keep = len(flat) - rng.randint(3, 25)
+            model = [(d, n, bytes(rng.randrange(1, 256) for _ in range(16))) for d, n in flat[:keep]]
+            with open(self.path(self.file_of(name)), "wb") as db:
+                db.write(encode(model))
+            self.models[name] = model
+            self.commands.append(f"# $W/{self.file_of(name)}: the first {keep} served draws, reserved bytes random")
         os.symlink(self.file_of("main"), self.path("link.dat"))
         self.commands.append("ln -s Kronkugel.dat $W/link.dat")
 
@@ -263,7 +346,7 @@ class Run:
     def days_asked(self, records):
         """The draw days an update asks: after the last stored calendar day up to today, a stored
         draw dated after today not counting."""
-        past = [date_of(d) for d, _ in records if date_of(d) <= TODAY]
+        past = [date_of(r[0]) for r in records if date_of(r[0]) <= TODAY]
         day = next_draw_day(max(past) if past else EARLIEST - datetime.timedelta(days=1))
         days = []
         while day <= TODAY:
@@ -273,8 +356,8 @@ class Run:
 
     def fault_outcomes(self, fault, draws):
         """What an update makes of a day's answer: a subset of {"store", "skip", "end"}."""
-        if fault in ("ok", "close"):
-            return {"store"}
+        if fault in ("ok", "close", "redirect", "chunked", "100"):
+            return {"store"} if draws else {"skip"}
         if fault == "404":
             return {"skip"}
         if fault == "nonl":
@@ -286,11 +369,14 @@ class Run:
             return {"end"} if draws else {"skip", "end"}
         if fault == "trickle":
             size = sum(len(",".join(map(str, n[:5] + n[6:]))) + 2 for n in draws) if draws else 22
-            seconds = (size - 1) * TRICKLE_SECONDS
+            seconds = (size - 1) * self.trickle_ms / 1000
             if seconds < DEADLINE - 15:
                 return {"store"}
             return {"end"} if seconds > DEADLINE + 15 else {"store", "end"}
-        return {"end"}  # 410, 429, 5xx, cut, reset, stall, ctrl, long
+        # Every other status (1xx/2xx but 200, a 3xx not followed, 4xx, 5xx), a cut, reset or stalled
+        # transfer, a redirect loop, an encoding not asked for, a broken chunk, control characters, a
+        # line too long: the update ends, and the day is asked again.
+        return {"end"}
 
     def update_outcomes(self, records, plan, served_faults=None):
         """Every (records, completed, days answered) an update may leave. `served_faults` maps each
@@ -299,8 +385,11 @@ class Run:
         which of the answers it then took is open, so each of them is permitted. Without a log the
         plan gives one fault per day in turn."""
         outcomes = []
+        self.visited = []  # every state on the way, for the replay of power cuts
+        reserved = update_template(records)
 
         def walk(state, days, index):
+            self.visited.append(state)
             if index == len(days):
                 outcomes.append((state, True, index))
                 return
@@ -319,7 +408,7 @@ class Run:
                 elif what == "skip" or not draws:
                     walk(state, days, index + 1)
                 else:
-                    walk(put_days(state, {day: draws}), days, index + 1)
+                    walk(put_days(state, {day: draws}, reserved), days, index + 1)
 
         walk(list(records), self.days_asked(records), 0)
         return outcomes
@@ -328,9 +417,10 @@ class Run:
         """What a killed update may leave: the state before plus whole days of its answers."""
         states = [list(records)]
         state = list(records)
+        reserved = update_template(records)
         for day in self.days_asked(records):
             if self.served.get(day):
-                state = put_days(state, {day: self.served[day]})
+                state = put_days(state, {day: self.served[day]}, reserved)
                 states.append(state)
         return states
 
@@ -367,8 +457,9 @@ class Run:
     @staticmethod
     def plain_output(what, out, err):
         for stream in (out, err):
-            if re.search(rb"[\x00-\x08\x0b-\x1f\x7f]", stream.replace(b"\r\n", b"\n")):
-                raise Failure("control", f"{what} printed control characters: {stream[:200]!r}")
+            bad = UNSAFE.search(stream.replace(b"\r\n", b"\n").decode("utf-8", errors="replace"))
+            if bad:
+                raise Failure("control", f"{what} printed the control character U+{ord(bad.group()):04X}: {stream[:200]!r}")
 
     def failed_loudly(self, what, code, err):
         if code == 0:
@@ -386,12 +477,13 @@ class Run:
     def op_update(self, op):
         name = op["db"]
         plan = op["plan"]
+        self.set_behind(name, op["behind"])
         before = self.models[name]
         self.start_service(plan)
         path = self.db_path(name, op["link"])
+        self.allow(name, self.update_prefixes(before))
         code, out, err = self.run([self.cli, "update", "--db", path, "--service", self.address], timeout=UPDATE_TIMEOUT)
         log = self.service_log()
-        self.plain_output("update", out, err)
         asked = [l for l in log if "uslotto.asp" in l]
         for entry in asked:
             m = re.search(r" fault (\S+)$", entry)
@@ -406,6 +498,7 @@ class Run:
                 day = datetime.datetime.strptime(m.group(1), "%Y%m%d").date()
                 served_faults.setdefault(day, []).append(m.group(2))
         outcomes = self.update_outcomes(before, plan, served_faults)
+        self.allow(name, self.visited)
         fitting = [o for o in outcomes if (code == 0) == o[1]]
         if not fitting:
             completed = {o[1] for o in outcomes}
@@ -430,7 +523,7 @@ class Run:
         elif kind == "gap":
             day = TODAY - datetime.timedelta(days=1 + int(op["pick"] * 400))
         else:  # a stored day, when there is one
-            days = sorted({date_of(d) for d, _ in model if date_of(d) <= TODAY})
+            days = sorted({date_of(r[0]) for r in model if date_of(r[0]) <= TODAY})
             day = days[int(op["pick"] * len(days))] if days else TODAY
         r = random.Random(op["numbers"])
         mains = r.sample(range(1, 70), 5)
@@ -452,11 +545,12 @@ class Run:
         else:
             if code:
                 raise Failure("status:enter", f"entering a draw on {day} failed with {code}: {err[:300]!r}")
-            self.check(name, [put_days(model, {day: [draw_numbers(mains, bonus, multiplier)]})], f"entering {day}")
+            self.check(name, [put_days(model, {day: [draw_numbers(mains, bonus, multiplier)]}, entry_base(model, day))],
+                       f"entering {day}")
 
     def op_delete(self, op):
         name, model = op["db"], self.models[op["db"]]
-        days = sorted({date_of(d) for d, _ in model})
+        days = sorted({date_of(r[0]) for r in model})
         if op["stored"] and days:
             day = days[int(op["pick"] * len(days))]
         else:
@@ -472,9 +566,12 @@ class Run:
         variant = op["variant"]
         if variant == "garbage":
             r = random.Random(op["pick"])
-            return bytes(r.randrange(256) for _ in range(300)) + b"\n,,,\n2024-13-45,1,2\n", {}
+            return (bytes(r.randrange(256) for _ in range(300)) + b"\n,,,\n2024-13-45,1,2\n"
+                    b"2024-01-03,\xc2\x9b31m,2,3,4,5,6,7\n\xe2\x80\xae2024-01-06,1,2,3,4,5,6,7\n"), {}
         days = sorted(d for d in self.served if d <= TODAY)
         start = int(op["pick"] * len(days))
+        if variant == "mistyped":
+            start = max(0, len(days) - 150 + int(op["pick"] * 138))  # where days of two draws are
         chosen = days[max(0, min(start, len(days) - 1)) :][: 1 + int(op["length"] * 12)]
         lines = ["date,n1,n2,n3,n4,n5,bonus,multiplier"]
         sets = {}
@@ -483,11 +580,21 @@ class Run:
                 lines.append(f"{day},{n[0]},{n[1]},{n[2]},{n[3]},{n[4]},{n[6]},{n[7]}")
                 sets.setdefault(day, []).append(n)
         if variant == "duplicate" and len(lines) > 1:
-            lines.append(lines[1])  # the same draw twice on one date: the second is refused
+            lines.append(lines[1])  # the same draw twice on one date: the second is refused, its day kept
+            sets.pop(datetime.date.fromisoformat(lines[1][:10]), None)
+        if variant == "mistyped" and len(lines) > 1:
+            # A line of a day of two draws, where there is one, with a bonus ball out of range: the
+            # line is refused, and its day stays as stored, the other draw of the line's day too.
+            doubled = [i for i in range(1, len(lines)) if len(sets[datetime.date.fromisoformat(lines[i][:10])]) > 1]
+            at = doubled[0] if doubled else 1
+            fields = lines[at].split(",")
+            lines[at] = ",".join(fields[:6] + ["27", fields[7]])
+            sets.pop(datetime.date.fromisoformat(fields[0]), None)
         if variant == "future":
             far = next_draw_day(TODAY) + datetime.timedelta(days=3 + int(op["length"] * 300))
             lines.append(f"{far},1,2,3,4,5,6,7")  # refused: after the next draw day
-        return ("\n".join(lines) + "\n").encode(), sets
+        end = ["\n", "\r\n", "\r"][int(op.get("length", 0) * 1000) % 3]
+        return (end.join(lines) + end).encode(), sets
 
     def op_import(self, op):
         name, model = op["db"], self.models[op["db"]]
@@ -498,7 +605,7 @@ class Run:
         self.commands.append(f"# $W/import.csv: {len(text)} bytes, {op['variant']}")
         code, out, err = self.run([self.cli, "import", "--db", self.db_path(name, op["link"]), "--csv", csv])
         self.plain_output("import", out, err)
-        after = put_days(model, sets) if sets else model
+        after = import_days(model, sets)
         if code == 0:
             self.check(name, [after], f"importing a CSV ({op['variant']})")
         else:
@@ -552,7 +659,7 @@ class Run:
                 raise Failure("link:export", "an export through a link replaced the link by a file")
             with open(other if target == "symlink" else out, "rb") as f:
                 lines = f.read().decode(errors="replace").splitlines()[1:]
-            want = [f"{date_of(d)},{n[0]},{n[1]},{n[2]},{n[3]},{n[4]},{n[6]},{n[7]}" for d, n in model]
+            want = [f"{date_of(r[0])},{r[1][0]},{r[1][1]},{r[1][2]},{r[1][3]},{r[1][4]},{r[1][6]},{r[1][7]}" for r in model]
             if lines != want:
                 raise Failure("export:content", f"the export holds {len(lines)} line(s), the model {len(want)}; "
                               f"first difference: {next(((a, b) for a, b in zip(lines, want) if a != b), None)}")
@@ -569,8 +676,8 @@ class Run:
             csv = self.path(f"beside-{name}.csv")
             with open(csv, "wb") as f:
                 f.write(text)
-            return [self.cli, "import", "--db", self.db_path(name, False), "--csv", csv], lambda m: [put_days(m, sets)]
-        days = sorted({date_of(d) for d, _ in model}) or [TODAY]
+            return [self.cli, "import", "--db", self.db_path(name, False), "--csv", csv], lambda m: [import_days(m, sets)]
+        days = sorted({date_of(r[0]) for r in model}) or [TODAY]
         day = days[len(model) * 7919 % len(days)]
         return ([self.cli, "delete", "--db", self.db_path(name, False), "--date", day.isoformat()],
                 lambda m: [[r for r in m if date_of(r[0]) != day]])
@@ -589,34 +696,53 @@ class Run:
             if code and not self.busy(err):
                 raise Failure("status:beside", f"{what} beside another writer failed with {code}: {err[:300]!r}")
         if a_name != b_name:
+            self.allow(a_name, a_next(self.models[a_name]) + self.update_prefixes(self.models[a_name]))
+            self.allow(b_name, b_next(self.models[b_name]) + self.update_prefixes(self.models[b_name]))
             self.check(a_name, a_next(self.models[a_name]) if ca == 0 else [self.models[a_name]], f"{op['a']} beside {op['b']} in the other database")
             self.check(b_name, b_next(self.models[b_name]) if cb == 0 else [self.models[b_name]], f"{op['b']} beside {op['a']} in the other database")
             return
         start = self.models[a_name]
         states = []
+        between = []
         for first, second, c1, c2 in ((a_next, b_next, ca, cb), (b_next, a_next, cb, ca)):
             for s1 in (first(start) if c1 == 0 else [start]):
                 states += second(s1) if c2 == 0 else [s1]
+                between += [s1] + self.update_prefixes(s1)
+        self.allow(a_name, states + between + self.update_prefixes(start))
         self.check(a_name, states, f"{op['a']} beside {op['b']}")
 
     def op_kill(self, op):
+        """A writer stopped by its probe at a chosen point of a write (before its first byte, written
+        but not durable, durable) and killed there. While it is stopped it holds the lock: another
+        writer must find the database busy. Afterwards the database holds whole days only, and the
+        next writer gets in at once."""
         name = op["db"]
-        model = self.models[name]
         if op["what"] == "update":
+            self.set_behind(name, op["nth"] + 2)
             self.start_service([])
+            model = self.models[name]
             argv = [self.cli, "update", "--db", self.db_path(name, op["link"]), "--service", self.address]
             states = self.update_prefixes(model)
         else:
+            model = self.models[name]
             text, sets = self.csv_for({"variant": "slice", "pick": op["pick"], "length": 1.0})
             csv = self.path("kill.csv")
             with open(csv, "wb") as f:
                 f.write(text)
             argv = [self.cli, "import", "--db", self.db_path(name, op["link"]), "--csv", csv]
-            states = [model, put_days(model, sets)]
-        proc = self.start(argv)
-        time.sleep(op["delay"])
-        proc.send_signal(signal.SIGKILL)
-        self.commands.append(f"sleep {op['delay']:.3f}; kill -9 %%")
+            states = [model, import_days(model, sets)]
+        self.allow(name, states)
+        stop = f"{op['phase']}:{op['nth']}"
+        proc = self.start(argv, env={"KK_PROBE_STOP": stop})
+        self.commands.append(f"# KK_PROBE_STOP={stop}: wait until it stops itself, then kill -9 %%")
+        if self.wait_stopped(proc):
+            self.killed = True
+            if op["lockcheck"]:
+                code, _, err = self.run([self.cli, "delete", "--db", self.db_path(name, False), "--date", "1990-01-01"])
+                if code == 0 or not self.busy(err):
+                    raise Failure("lock", f"while the {op['what']} was stopped {op['phase']} its write {op['nth']}, holding "
+                                  f"the lock, another writer got in (status {code}): {err[:200]!r}")
+            proc.send_signal(signal.SIGKILL)
         code, _, err = self.finish(proc)
         self.stop_service()
         if code not in (0, -signal.SIGKILL):
@@ -628,6 +754,61 @@ class Run:
             raise Failure("busy:kill" if self.busy(err) else "status:kill",
                           f"after a killed {op['what']}, a deletion failed with {code}: {err[:300]!r}")
 
+    def op_diskfault(self, op):
+        """A writer whose disk fails at one step (no room to create or open, a short write, a failed
+        sync, a failed rename): it must say so and name the cause, and leave the database as it
+        was; a writer that never reaches such a step does its work as usual."""
+        name, fault, what = op["db"], op["fault"], op["what"]
+        db = self.db_path(name, op["link"])
+        r = random.Random(op["numbers"])
+        if what == "update":
+            self.set_behind(name, 2)
+            self.start_service([])
+            model = self.models[name]
+            argv = [self.cli, "update", "--db", db, "--service", self.address]
+            after = [o[0] for o in self.update_outcomes(model, []) if o[1]][0]
+            self.allow(name, self.update_prefixes(model))
+        else:
+            model = self.models[name]
+            days = sorted({date_of(x[0]) for x in model if date_of(x[0]) <= TODAY})
+            day = days[int(op["pick"] * len(days))] if days else TODAY
+            numbers = draw_numbers(r.sample(range(1, 70), 5), r.randint(1, 26), r.randint(0, 12))
+            if what == "enter":
+                if op["length"] < 0.5 and days:
+                    day = next_draw_day(days[-1])  # after every stored day: appended
+                argv = [self.cli, "enter", "--db", db, "--date", day.isoformat(), "--numbers",
+                        ",".join(map(str, numbers[:5])), "--bonus", str(numbers[6]), "--multiplier", str(numbers[7])]
+                after = put_days(model, {day: [numbers]}, entry_base(model, day))
+            elif what == "delete":
+                argv = [self.cli, "delete", "--db", db, "--date", day.isoformat()]
+                after = [x for x in model if date_of(x[0]) != day]
+            else:
+                csv = self.path("disk.csv")
+                with open(csv, "w") as f:
+                    f.write(f"date,n1,n2,n3,n4,n5,bonus,multiplier\n{day},{numbers[0]},{numbers[1]},{numbers[2]},"
+                            f"{numbers[3]},{numbers[4]},{numbers[6]},{numbers[7]}\n")
+                argv = [self.cli, "import", "--db", db, "--csv", csv]
+                after = import_days(model, {day: [numbers]})
+        # Written before the disk failed and not yet cut back, the intended result may reach the
+        # disk: the old database or the new one, never half a day.
+        self.allow(name, [after])
+        failing = f"{fault}:1"
+        self.commands.append(f"# KK_PROBE_FAIL={failing}")
+        code, out, err = self.run(argv, timeout=UPDATE_TIMEOUT, env={"KK_PROBE_FAIL": failing})
+        self.stop_service()
+        struck = any(line[0] == "fault" for line in self.journal_lines())
+        if struck:
+            self.failed_loudly(f"{what} on a disk whose {fault} failed", code, err)
+            cause = os.strerror(DISK_CAUSES[fault]).encode()
+            if cause not in err:
+                raise Failure("disk:cause", f"{what} on a disk whose {fault} failed did not name the cause "
+                              f"({cause.decode()}): {err[:300]!r}")
+            self.check(name, [model], f"{what} on a disk whose {fault} failed")
+        else:
+            if code:
+                raise Failure("status:disk", f"{what} ({fault} never reached) failed with {code}: {err[:300]!r}")
+            self.check(name, [after], f"{what} ({fault} never reached)")
+
     # -- played tickets
 
     def archive_args(self):
@@ -636,7 +817,7 @@ class Run:
     def draw_of(self, day):
         """The numbers of the one whole draw of `day` in the first database, or None."""
         at = day_number(day)
-        found = [n for d, n in self.models["main"]
+        found = [n for d, n, _ in self.models["main"]
                  if d == at and len(set(n[:5])) == 5 and all(1 <= x <= 69 for x in n[:5]) and 1 <= n[6] <= 26]
         return found[0] if len(found) == 1 else None
 
@@ -772,10 +953,10 @@ class Run:
         if op["variant"] == "fraction" and model:
             # The last record's date with a time of day: it belongs to its calendar day.
             at = max(i for i, r in enumerate(model) if date_of(r[0]) <= TODAY) if any(date_of(r[0]) <= TODAY for r in model) else len(model) - 1
-            model[at] = (model[at][0] + 0.5, model[at][1])
+            model[at] = (model[at][0] + 0.5, model[at][1], model[at][2])
         else:
             day = TODAY + datetime.timedelta(days=20 + int(op["pick"] * 200))
-            model = put_days(model, {day: [draw_numbers([1, 2, 3, 4, 5], 6, 7)]})
+            model = put_days(model, {day: [draw_numbers([1, 2, 3, 4, 5], 6, 7)]}, bytes(range(1, 17)))
         path = self.path(self.file_of(name))
         with open(path, "r+b") as f:
             f.truncate(0)
@@ -824,7 +1005,7 @@ class Run:
             if kept < len(old) and record == old[kept]:
                 kept += 1
                 continue
-            (date, numbers), = read_db_bytes(record)
+            (date, numbers, _), = read_db_bytes(record)
             if numbers not in self.served.get(date_of(date), []):
                 raise Failure("damaged:appended", f"an update behind a damaged record stored {date_of(date)}:{list(numbers)}, no served draw")
         if kept != len(old):
@@ -875,18 +1056,160 @@ class Run:
         self.models[name] = model[:keep]
 
     def step(self, op, rng):
+        global TODAY
+        TODAY = datetime.date.today()  # a run may pass midnight
         self.commands = []
         kind = op["kind"]
         self.stats["ops"][kind] = self.stats["ops"].get(kind, 0) + 1
+        self.journal = self.path(f"journal-{self.stats['steps']}")
+        self.allowed = {}
+        self.killed = False
+        self.snapshot()
         getattr(self, "op_" + kind)(*((op, rng) if kind == "enter" else (op,)))
         self.check_all()
+        self.check_power_cuts(self.before, self.on_disk)
+        self.check_leftovers(f"{kind} {op.get('variant', op.get('what', ''))}".strip())
+        os.remove(self.journal) if os.path.exists(self.journal) else None
+        self.journal = None
         self.stats["steps"] += 1
+
+    def snapshot(self):
+        """The databases as the writers of the step find them: where the replay of a power cut starts."""
+        self.before = {name: list(model) for name, model in self.models.items()}
+        self.on_disk = {}
+        for name in self.models:
+            path = os.path.realpath(self.path(self.file_of(name)))
+            if os.path.exists(path):
+                with open(path, "rb") as f:
+                    self.on_disk[path] = f.read()
+
+    def allow(self, name, states):
+        """States of the database `name` that a power cut during this step may leave besides the
+        states before and after it (an update's whole days, one writer's work of two)."""
+        self.allowed.setdefault(name, []).extend(states)
+
+    def journal_lines(self):
+        if not self.journal or not os.path.exists(self.journal):
+            return []
+        with open(self.journal, encoding="utf-8", errors="replace") as f:
+            return [line.rstrip("\n").split("\t") for line in f if line.strip()]
+
+    def check_power_cuts(self, before, on_disk):
+        """Replays the writes of the step as a power cut would leave them, after every write, sync,
+        truncation and rename: what had been synced (and, as well, everything written) must be
+        the database before the step, after it, or a state between that the step allows, never
+        half a day; and once a step is done without a killed writer, what it left must be durable."""
+        lines = self.journal_lines()
+        for line in lines:
+            if line[0] == "fault":
+                self.stats["disk"][line[1]] = self.stats["disk"].get(line[1], 0) + 1
+            elif line[0] == "stop":
+                self.stats["kills"][line[1]] = self.stats["kills"].get(line[1], 0) + 1
+        if not lines:
+            return
+        tracked = {os.path.realpath(self.path(self.file_of(name))): name for name in self.models}
+        ok = {path: {encode(before[name]), encode(self.models[name])} | {encode(m) for m in self.allowed.get(name, [])}
+              for path, name in tracked.items()}
+        inodes, names = [], {}
+        for path, data in on_disk.items():
+            names[path] = len(inodes)
+            inodes.append([bytes(data), bytearray(data)])
+
+        def inode(path):
+            if path not in names:
+                names[path] = len(inodes)
+                inodes.append([b"", bytearray()])
+            return inodes[names[path]]
+
+        def judge(at):
+            for path, name in tracked.items():
+                durable, written = (bytes(inodes[names[path]][0]), bytes(inodes[names[path]][1])) if path in names else (b"", b"")
+                # What was written but not synced may reach the disk in part: a torn tail of an
+                # append in flight is the one thing a power cut may add to a state.
+                written = written[: len(written) - len(written) % RECORD]
+                for kind, state in (("synced", durable), ("written", written)):
+                    if state not in ok[path]:
+                        whole = "" if len(state) % RECORD == 0 else f", {len(state) % RECORD} bytes of a torn record"
+                        text = show(read_db_bytes(state[: len(state) - len(state) % RECORD]))
+                        raise Failure("power-cut", f"a power cut after the journal's event {at} ({' '.join(lines[at - 1][:2]) if at else 'start'}) "
+                                      f"would leave {self.file_of(name)} as {kind}: {text}{whole}; that is neither the "
+                                      f"database before the step, after it, nor a state between")
+                self.stats["crash states"][name] = self.stats["crash states"].get(name, 0) + 1
+
+        judge(0)
+        for at, line in enumerate(lines, 1):
+            kind = line[0]
+            if kind == "create":
+                names[line[1]] = len(inodes)
+                inodes.append([b"", bytearray()])
+            elif kind == "write":
+                data, offset = bytearray(inode(line[1])[1]), int(line[2])
+                data.extend(b"\0" * max(0, offset - len(data)))
+                data[offset : offset + len(line[3]) // 2] = bytes.fromhex(line[3])
+                inode(line[1])[1] = data
+            elif kind == "sync":
+                inode(line[1])[0] = bytes(inode(line[1])[1])
+            elif kind == "truncate":
+                del inode(line[1])[1][int(line[2]):]
+            elif kind == "rename" and line[1] in names:
+                names[line[2]] = names.pop(line[1])
+            elif kind == "remove":
+                names.pop(line[1], None)
+            else:
+                continue
+            judge(at)
+        if self.killed:
+            return
+        for path, name in tracked.items():
+            if path in names and os.path.exists(path):
+                with open(path, "rb") as f:
+                    actual = f.read()
+                if bytes(inodes[names[path]][0]) != actual:
+                    raise Failure("durable", f"after the step, {self.file_of(name)} holds {len(actual) // RECORD} records of "
+                                  f"which a power cut would keep {len(inodes[names[path]][0]) // RECORD}: what was reported "
+                                  f"done was never synced")
+
+    def check_leftovers(self, what):
+        """No temporary file of a rewrite and no lock file stays behind a step."""
+        left = [e for e in os.listdir(self.work) if TEMPORARY.search(e) or e.endswith(".lock")]
+        if left:
+            raise Failure("leftover", f"after {what}, the folder holds {', '.join(sorted(left))}")
+
+    def set_behind(self, name, days):
+        """Takes the last stored days off the database `name` until an update asks at least `days`
+        draw days, so that it really fetches; the model follows."""
+        model = list(self.models[name])
+        while len(self.days_asked(model)) < days:
+            past = [date_of(r[0]) for r in model if date_of(r[0]) <= TODAY]
+            if not past:
+                break
+            last = max(past)
+            model = [r for r in model if date_of(r[0]) != last]
+        if model != self.models[name]:
+            with open(self.path(self.file_of(name)), "wb") as f:
+                f.write(encode(model))
+            self.commands.append(f"# $W/{self.file_of(name)} set back to {show(model, 1)}")
+            self.models[name] = model
+            self.snapshot()
 
 
 # ---- the operations of a seed ------------------------------------------------------------------
 
 KINDS = [("update", 22), ("enter", 12), ("delete", 8), ("import", 10), ("export", 8), ("beside", 8), ("kill", 8),
-         ("plant", 3), ("rewind", 10), ("damaged", 2), ("unwritable", 2), ("tickets", 12)]
+         ("diskfault", 7), ("plant", 3), ("rewind", 10), ("damaged", 2), ("unwritable", 2), ("tickets", 12)]
+
+
+class Deck:
+    """Draws from `items` in rounds, each item once a round in a shuffled order: a run of enough
+    steps meets every class, where drawing at random leaves some out."""
+
+    def __init__(self, rng, items):
+        self.rng, self.items, self.left = rng, list(items), []
+
+    def draw(self):
+        if not self.left:
+            self.left = self.rng.sample(self.items, len(self.items))
+        return self.left.pop()
 
 
 def draw_ops(seed, steps, slow, without):
@@ -894,6 +1217,9 @@ def draw_ops(seed, steps, slow, without):
     kinds = [(k, w) for k, w in KINDS if k not in without]
     quick = [f for f in QUICK_FAULTS if f not in without]
     slow_faults = [f for f in SLOW_FAULTS if f not in without]
+    faults = Deck(rng, quick + slow_faults)
+    phases = Deck(rng, KILL_PHASES)
+    disk = Deck(rng, [f for f in DISK_FAULTS if f not in without])
     ops = []
     for _ in range(steps):
         kind = rng.choices([k for k, _ in kinds], [w for _, w in kinds])[0]
@@ -901,12 +1227,16 @@ def draw_ops(seed, steps, slow, without):
               "link": rng.random() < 0.3 and "link" not in without,
               "pick": rng.random(), "length": rng.random()}
         if kind == "update":
-            plan = ["ok"] * rng.randint(0, 4)
-            if rng.random() < 0.8 and quick:
-                plan.append(slow_faults and rng.random() < slow and rng.choice(slow_faults) or rng.choice(quick))
+            plan = ["ok"] * rng.randint(0, 3)
+            if rng.random() < 0.85:
+                plan.append(faults.draw())
+            if slow_faults and rng.random() < slow:
+                plan.append(rng.choice(slow_faults))
             if rng.random() < 0.2 and quick:
                 plan += ["ok"] * rng.randint(0, 2) + [rng.choice(quick)]
             op["plan"] = plan
+            # The database is set back so far that the update asks every day of its plan.
+            op["behind"] = len(plan) + rng.randint(0, 3)
         elif kind == "enter":
             variants = [v for v in ("stored", "gap", "future", "twice", "range") if "enter-" + v not in without]
             op["variant"] = rng.choice(variants or ["stored"])
@@ -914,7 +1244,7 @@ def draw_ops(seed, steps, slow, without):
         elif kind == "delete":
             op["stored"] = rng.random() < 0.7
         elif kind == "import":
-            variants = [v for v in ("slice", "duplicate", "garbage", "future") if "import-" + v not in without]
+            variants = [v for v in ("slice", "duplicate", "mistyped", "garbage", "future") if "import-" + v not in without]
             op["variant"] = rng.choice(variants or ["slice"])
         elif kind == "export":
             variants = [v for v in ("normal", "onto-db", "symlink", "missing", "pipe") if "export-" + v not in without]
@@ -924,7 +1254,13 @@ def draw_ops(seed, steps, slow, without):
             op["other_db"] = op["db"] if rng.random() < 0.7 else ("second" if op["db"] == "main" else "main")
         elif kind == "kill":
             op["what"] = rng.choice(["update", "import"])
-            op["delay"] = rng.random() * 0.4
+            op["phase"] = phases.draw()
+            op["nth"] = rng.randint(1, 3) if op["what"] == "update" else 1
+            op["lockcheck"] = rng.random() < 0.4
+        elif kind == "diskfault":
+            op["what"] = rng.choice(["update", "enter", "delete", "import"])
+            op["fault"] = disk.draw()
+            op["numbers"] = rng.randrange(1 << 30)
         elif kind == "unwritable":
             op["what"] = rng.choice(["update", "enter", "import", "delete"])
         elif kind == "tickets":
@@ -941,7 +1277,8 @@ def draw_ops(seed, steps, slow, without):
 
 
 def describe(op):
-    extra = {k: v for k, v in op.items() if k in ("db", "variant", "plan", "what", "a", "b", "other_db") }
+    extra = {k: v for k, v in op.items() if k in ("db", "variant", "plan", "what", "a", "b", "other_db", "phase", "nth",
+                                                   "fault", "behind")}
     if op.get("link") and op["db"] == "main":
         extra["link"] = True
     return f"{op['kind']} {extra}"
@@ -950,7 +1287,7 @@ def describe(op):
 def attempt(args, seed, ops, log):
     """Runs `ops` from a fresh setup; returns (None, run) or ((step, failure), run)."""
     rng = random.Random(seed)
-    run = Run(args.service, args.cli, seed, args.slow, args.without, log)
+    run = Run(args.service, args.cli, seed, args.slow, args.without, log, args.trickle_ms)
     run.replay = []
     index = -1
     try:
@@ -1005,6 +1342,7 @@ def main():
     args = Args()
     args.service, args.cli = os.path.abspath(argv[0]), os.path.abspath(argv[1])
     seeds, steps, args.slow, args.without, do_shrink, shrink_seconds = [1], 40, 0.01, set(), True, 300
+    args.trickle_ms, coverage, first_failure = TRICKLE_MS, 0, False
     rest = argv[2:]
     try:
         while rest:
@@ -1024,6 +1362,12 @@ def main():
                 do_shrink = False
             elif option == "--shrink-seconds":
                 shrink_seconds = float(rest.pop(0))
+            elif option == "--trickle-ms":
+                args.trickle_ms = int(rest.pop(0))
+            elif option == "--require-coverage":
+                coverage = int(rest.pop(0))
+            elif option == "--first-failure":
+                first_failure = True
             else:
                 raise ValueError(option)
     except (ValueError, IndexError) as error:
@@ -1031,14 +1375,14 @@ def main():
         sys.exit(2)
 
     print(f"model-check: seeds {','.join(map(str, seeds))}, {steps} steps each, today {TODAY}", flush=True)
-    totals = {"steps": 0, "ops": {}, "faults": {}}
+    totals = {"steps": 0, "ops": {}, "faults": {}, "kills": {}, "disk": {}, "crash states": {}}
     failed = False
     started = time.monotonic()
     for seed in seeds:
         ops = draw_ops(seed, steps, args.slow, args.without)
         result, run = attempt(args, seed, ops, print)
         totals["steps"] += run.stats["steps"]
-        for key in ("ops", "faults"):
+        for key in ("ops", "faults", "kills", "disk", "crash states"):
             for k, v in run.stats[key].items():
                 totals[key][k] = totals[key].get(k, 0) + v
         if not result:
@@ -1046,6 +1390,8 @@ def main():
         failed = True
         index, failure = result
         print(f"\nmodel-check: FAILED: seed {seed}, step {index + 1} ({describe(ops[index])}): {failure.text}")
+        if first_failure:
+            break
         print("  commands of the failing step:")
         for command in run.replay[-1]:
             print("    " + command)
@@ -1066,9 +1412,20 @@ def main():
             print("  (the shortened sequence passed on its re-run: the failure depends on timing)")
     elapsed = time.monotonic() - started
     ops_text = ", ".join(f"{k} {v}" for k, v in sorted(totals["ops"].items()))
-    faults_text = ", ".join(f"{k} {v}" for k, v in sorted(totals["faults"].items())) or "none"
-    print(f"\nmodel-check: {totals['steps']} step(s) passed in {elapsed:.0f} s; operations: {ops_text}; "
-          f"faults injected: {faults_text}")
+    print(f"\nmodel-check: {totals['steps']} step(s) passed in {elapsed:.0f} s; operations: {ops_text}")
+    # What the run reached, class by class: a class it never served proves nothing about it.
+    classes = [("served fault", "faults", [f for f in QUICK_FAULTS + SLOW_FAULTS if f not in args.without]),
+               ("kill phase", "kills", KILL_PHASES), ("disk fault", "disk", [f for f in DISK_FAULTS if f not in args.without])]
+    short = []
+    for label, key, names in classes:
+        counts = totals[key]
+        print(f"model-check: {label}s: " + ", ".join(f"{n} {counts.get(n, 0)}" for n in names))
+        short += [f"{label} {n} ({counts.get(n, 0)})" for n in names if counts.get(n, 0) < coverage]
+    print("model-check: power-cut states judged: " +
+          (", ".join(f"{k} {v}" for k, v in sorted(totals["crash states"].items())) or "none"))
+    if short and not failed:
+        print(f"model-check: FAILED: reached fewer than {coverage} time(s): {', '.join(short)}")
+        failed = True
     sys.exit(1 if failed else 0)
 
 
