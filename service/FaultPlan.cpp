@@ -9,7 +9,7 @@ namespace kk::service {
 
 namespace {
 
-constexpr std::array<std::pair<Fault, const char*>, 17> kNames{{
+constexpr std::array<std::pair<Fault, const char*>, 34> kNames{{
     {Fault::Ok, "ok"},
     {Fault::Status404, "404"},
     {Fault::Status410, "410"},
@@ -27,6 +27,23 @@ constexpr std::array<std::pair<Fault, const char*>, 17> kNames{{
     {Fault::NoNewline, "nonl"},
     {Fault::Control, "ctrl"},
     {Fault::Long, "long"},
+    {Fault::Status100, "100"},
+    {Fault::Status201, "201"},
+    {Fault::Status204, "204"},
+    {Fault::Status206, "206"},
+    {Fault::Status301, "301"},
+    {Fault::Status304, "304"},
+    {Fault::Redirect, "redirect"},
+    {Fault::RedirectLoop, "redirect-loop"},
+    {Fault::Gzip, "gzip"},
+    {Fault::GzipBad, "gzip-bad"},
+    {Fault::GzipCut, "gzip-cut"},
+    {Fault::GzipBomb, "gzip-bomb"},
+    {Fault::BrBad, "br-bad"},
+    {Fault::DeflateBad, "deflate-bad"},
+    {Fault::Chunked, "chunked"},
+    {Fault::ChunkedCut, "chunked-cut"},
+    {Fault::ChunkedBad, "chunked-bad"},
 }};
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "MakerService.h"
 
+#include "Gzip.h"
 #include "RawAnswer.h"
 
 #include "base/DayNumber.h"
@@ -32,6 +33,8 @@ const QString kSpiel = QStringLiteral("Kronkugel");
 constexpr int kMostTips = 12;
 constexpr int kCartRows = 6;
 const QByteArray kHtml = QByteArrayLiteral("text/html; charset=utf-8");
+// The query item a redirect of the fault plan adds to the address it leads to.
+const QString kRedirectKey = QStringLiteral("kkredirect");
 
 MakerService::Reply text(int status, const QByteArray& body) {
     MakerService::Reply reply;
@@ -120,19 +123,34 @@ QByteArray methodName(QHttpServerRequest::Method method) {
     }
 }
 
+// The body of Fault::GzipBomb, made at its first use: some 16 KiB that expand to 16 MiB.
+const QByteArray& gzipBomb() {
+    static const QByteArray bomb = gzip(QByteArray(kGzipBombBytes, kGzipBombByte));
+    return bomb;
+}
+
+// A short answer of `status` whose body is its status line.
+void replaceByStatus(MakerService::Reply& reply, int status) {
+    reply.status = status;
+    reply.body = QByteArray::number(status) + ' ' + reasonPhrase(status) + '\n';
+}
+
 // Changes the answer as `fault` says when the fault leaves HTTP intact; false when the fault
-// spoils the transfer itself, which then goes out raw (sendSpoiled).
-bool spoilContent(MakerService::Reply& reply, Fault fault) {
+// spoils the transfer itself, which then goes out raw (sendSpoiled). `address` is the absolute
+// address of the request, where the redirects of the plan lead.
+bool spoilContent(MakerService::Reply& reply, Fault fault, const QByteArray& address) {
     switch (fault) {
     case Fault::Ok:
         return true;
+    case Fault::Status301:
     case Fault::Status404:
     case Fault::Status410:
     case Fault::Status429:
     case Fault::Status500:
     case Fault::Status502:
     case Fault::Status503: {
-        static const std::array<std::pair<Fault, int>, 6> statuses{{{Fault::Status404, 404},
+        static const std::array<std::pair<Fault, int>, 7> statuses{{{Fault::Status301, 301},
+                                                                    {Fault::Status404, 404},
                                                                     {Fault::Status410, 410},
                                                                     {Fault::Status429, 429},
                                                                     {Fault::Status500, 500},
@@ -140,10 +158,49 @@ bool spoilContent(MakerService::Reply& reply, Fault fault) {
                                                                     {Fault::Status503, 503}}};
         const auto entry = std::find_if(statuses.begin(), statuses.end(),
                                         [fault](const auto& candidate) { return candidate.first == fault; });
-        reply.status = entry->second;
-        reply.body = QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + '\n';
+        replaceByStatus(reply, entry->second);
         return true;
     }
+    case Fault::Status201:
+        reply.status = 201;
+        return true;
+    case Fault::Status206:
+        reply.status = 206;
+        return true;
+    case Fault::Status204:
+    case Fault::Status304:
+        // Neither may have a body, which QHttpServerResponse would announce at length 0.
+        reply.status = fault == Fault::Status204 ? 204 : 304;
+        reply.body.clear();
+        return false;
+    case Fault::Redirect:
+    case Fault::RedirectLoop:
+        // It goes out raw, to close the connection after it (see sendSpoiled).
+        replaceByStatus(reply, 302);
+        reply.headers.emplace_back("Location", address + '&' + kRedirectKey.toLatin1() + '=' +
+                                                   (fault == Fault::Redirect ? "once" : "loop"));
+        return false;
+    case Fault::Gzip:
+        reply.body = gzip(reply.body);
+        reply.headers.emplace_back("Content-Encoding", "gzip");
+        return true;
+    case Fault::GzipBad:
+        reply.headers.emplace_back("Content-Encoding", "gzip");
+        return true;
+    case Fault::GzipCut:
+        reply.body = gzipHeader() + storedBlocks(reply.body);
+        reply.headers.emplace_back("Content-Encoding", "gzip");
+        return true;
+    case Fault::GzipBomb:
+        reply.body = gzipBomb();
+        reply.headers.emplace_back("Content-Encoding", "gzip");
+        return true;
+    case Fault::BrBad:
+        reply.headers.emplace_back("Content-Encoding", "br");
+        return true;
+    case Fault::DeflateBad:
+        reply.headers.emplace_back("Content-Encoding", "deflate");
+        return true;
     case Fault::Duplicate: {
         const qsizetype end = reply.body.indexOf('\n');
         reply.body.prepend(end < 0 ? reply.body : reply.body.left(end + 1));
@@ -169,9 +226,23 @@ bool spoilContent(MakerService::Reply& reply, Fault fault) {
     case Fault::Stall:
     case Fault::Reset:
     case Fault::Control:
+    case Fault::Status100:
+    case Fault::Chunked:
+    case Fault::ChunkedCut:
+    case Fault::ChunkedBad:
         return false;
     }
     return true;
+}
+
+// `body` in chunks of kChunkBytes, the first with kChunkExtension; without the last chunk.
+QByteArray chunks(QByteArrayView body) {
+    QByteArray out;
+    for (qsizetype at = 0; at < body.size(); at += kChunkBytes) {
+        out += chunk(body.sliced(at, std::min(kChunkBytes, body.size() - at)),
+                     at == 0 ? QByteArray(kChunkExtension) : QByteArray());
+    }
+    return out;
 }
 
 // Writes the answer spoiled by a transfer fault straight to the socket.
@@ -228,6 +299,48 @@ void sendSpoiled(QTcpSocket* socket, const MakerService::Reply& reply, Fault fau
         timer->start(trickleMs);
         return;
     }
+    case Fault::Redirect:
+    case Fault::RedirectLoop: {
+        // The connection ends after the redirect: Qt's client, following it, at times sent the
+        // first request once more on the connection it kept, which took the next fault of the plan.
+        HeaderList headers = reply.headers;
+        headers.insert(headers.end(), {{"Content-Type", reply.contentType},
+                                       {"Content-Length", QByteArray::number(body.size())},
+                                       {"Connection", "close"}});
+        socket->write(rawHead(reply.status, reason, headers) + body);
+        closeAfterWriting(socket);
+        return;
+    }
+    case Fault::Status100:
+        socket->write("HTTP/1.1 100 Continue\r\n\r\n" +
+                      rawHead(reply.status, reason, body.size(), reply.contentType) + body);
+        socket->flush();
+        return;
+    case Fault::Status204:
+    case Fault::Status304:
+        socket->write(rawHead(reply.status, reason, HeaderList{}));
+        socket->flush();
+        return;
+    case Fault::Chunked:
+    case Fault::ChunkedCut:
+    case Fault::ChunkedBad: {
+        const QByteArray head =
+            rawHead(reply.status, reason,
+                    HeaderList{{"Content-Type", reply.contentType}, {"Transfer-Encoding", "chunked"}});
+        if (fault == Fault::Chunked) {
+            socket->write(head + chunks(body) + chunk({}));
+            socket->flush();
+            return;
+        }
+        if (fault == Fault::ChunkedCut) {
+            socket->write(head + chunks(body.left(body.size() / 2)));
+        } else {
+            // One good chunk, then the rest behind a size line that is no number.
+            socket->write(head + chunks(body.left(kChunkBytes)) + "zz\r\n" + body.mid(kChunkBytes) + "\r\n");
+        }
+        closeAfterWriting(socket);
+        return;
+    }
     case Fault::Control: {
         const QByteArray sequence(kControlSequence);
         const QByteArray spoiled = sequence + "\r\n" + (reply.status == 200 ? body : QByteArray()) + sequence;
@@ -267,7 +380,7 @@ protected:
             }
         }
         int status = reply.status;
-        if (faulted && !spoilContent(reply, fault)) {
+        if (faulted && !spoilContent(reply, fault, m_service.addressOf(path, query))) {
             // The status of the head that goes out; what follows it is the fault's.
             status = fault == Fault::Control ? 200 : reply.status;
             sendSpoiled(socket, reply, fault, m_service.m_options.trickleMs);
@@ -288,6 +401,8 @@ protected:
                                 QString::number(status));
         if (faulted) {
             line += QStringLiteral(" fault ") + faultName(fault);
+        } else if (reply.redirected) {
+            line += QStringLiteral(" redirected");
         }
         m_service.served(line);
         return true;
@@ -392,7 +507,7 @@ MakerService::Reply MakerService::reply(const QByteArray& method, const QString&
     }
     const QString decoded = QUrl::fromPercentEncoding(path.toUtf8());
     if (decoded == QLatin1String("/lotto/uslotto.asp")) {
-        return drawsOfDay(query);
+        return drawsOfDay(path, query);
     }
     if (decoded == QLatin1String("/lotto/lotto.asp")) {
         return cartAddress(query);
@@ -407,7 +522,7 @@ MakerService::Reply MakerService::reply(const QByteArray& method, const QString&
     return text(404, "not found\n");
 }
 
-MakerService::Reply MakerService::drawsOfDay(const QString& query) const {
+MakerService::Reply MakerService::drawsOfDay(const QString& path, const QString& query) const {
     const QUrlQuery items(query);
     if (queryValue(items, QStringLiteral("Programm")) != kProgramm) {
         return text(400, "Programm must be Kronkugel\n");
@@ -417,19 +532,41 @@ MakerService::Reply MakerService::drawsOfDay(const QString& query) const {
     if (datum.size() != 8 || !allDigits(datum) || !day.isValid()) {
         return text(400, "Datum must be a day written yyyymmdd\n");
     }
-    if (const auto answer = m_dayAnswers.constFind(day.toJulianDay()); answer != m_dayAnswers.cend()) {
-        return text(answer->first, answer->second);
+    // A request that follows a redirect of the fault plan: "loop" leads back to itself, "once" gets
+    // the day's answer. Neither is spoiled further.
+    const QString followed = queryValue(items, kRedirectKey);
+    if (followed == QLatin1String("loop")) {
+        Reply again = text(302, "302 Found\n");
+        again.headers.emplace_back("Location", addressOf(path, query));
+        again.redirected = true;
+        return again;
     }
     Reply answer;
-    if (day > m_options.today) {
-        answer = text(404, "no draw yet on " + day.toString(Qt::ISODate).toLatin1() + "\n");
-    } else if (const auto lines = m_days.constFind(day.toJulianDay()); lines != m_days.cend()) {
-        answer = text(200, *lines);
+    if (const auto hooked = m_dayAnswers.constFind(day.toJulianDay()); hooked != m_dayAnswers.cend()) {
+        answer = text(hooked->first, hooked->second);
     } else {
-        answer = text(404, "no draw on " + day.toString(Qt::ISODate).toLatin1() + "\n");
+        if (day > m_options.today) {
+            answer = text(404, "no draw yet on " + day.toString(Qt::ISODate).toLatin1() + "\n");
+        } else if (const auto lines = m_days.constFind(day.toJulianDay()); lines != m_days.cend()) {
+            answer = text(200, *lines);
+        } else {
+            answer = text(404, "no draw on " + day.toString(Qt::ISODate).toLatin1() + "\n");
+        }
+        answer.drawDay = true;
     }
-    answer.drawDay = true;
+    if (followed == QLatin1String("once")) {
+        answer.drawDay = false;
+        answer.redirected = true;
+    }
     return answer;
+}
+
+QByteArray MakerService::addressOf(const QString& path, const QString& query) const {
+    QByteArray address = baseAddress().toEncoded() + path.toLatin1().mid(1);
+    if (!query.isEmpty()) {
+        address += '?' + query.toLatin1();
+    }
+    return address;
 }
 
 MakerService::Reply MakerService::cartAddress(const QString& query) const {

@@ -48,7 +48,9 @@ class HttpFrontEnd;
 /// - anything else: 404.
 ///
 /// With a fault plan (ServiceOptions::faults) the answers to the requests for a day's draws are
-/// spoiled in turn, and their log lines end in "fault NAME".
+/// spoiled in turn, and their log lines end in "fault NAME". A request that follows a redirect of
+/// the plan (kkredirect=once or kkredirect=loop in its query) uses no fault; its log line ends in
+/// "redirected".
 ///
 /// Every answer is computed on the thread of the event loop that runs the service; the draws of
 /// each day are prepared once, at construction.
@@ -88,7 +90,8 @@ public:
         QByteArray contentType = "text/plain; charset=utf-8";
         QByteArray body;
         std::vector<std::pair<QByteArray, QByteArray>> headers;
-        bool drawDay = false; ///< the answer to a request for a day's draws (200 or 404)
+        bool drawDay = false;    ///< the answer to a request for a day's draws (200 or 404)
+        bool redirected = false; ///< the answer to a request that follows a redirect of the fault plan
     };
     /// The answer to a GET of `path` (percent-encoded, as sent) with `query` (as sent, without
     /// '?'). Exposed so the routing can be checked without a socket.
@@ -102,7 +105,10 @@ private:
     friend class HttpFrontEnd;
     void served(const QString& logLine);
 
-    Reply drawsOfDay(const QString& query) const;
+    Reply drawsOfDay(const QString& path, const QString& query) const;
+    /// The absolute address of a request for `path` (percent-encoded, starting with '/') with
+    /// `query`, as a redirect names it.
+    QByteArray addressOf(const QString& path, const QString& query) const;
     /// The fault of the plan for the next request for a day's draws; none without a plan.
     std::optional<Fault> nextFault();
     Reply cartAddress(const QString& query) const;

@@ -8,8 +8,22 @@ namespace kk::service {
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
+    case 100:
+        return "Continue";
     case 200:
         return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 206:
+        return "Partial Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 304:
+        return "Not Modified";
     case 400:
         return "Bad Request";
     case 404:
@@ -29,16 +43,29 @@ QByteArray reasonPhrase(int status) {
     }
 }
 
-QByteArray rawHead(int status, const QByteArray& reason, std::optional<qsizetype> contentLength,
-                   const QByteArray& contentType) {
-    QByteArray head =
-        "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\nContent-Type: " + contentType + "\r\n";
-    if (contentLength) {
-        head += "Content-Length: " + QByteArray::number(*contentLength) + "\r\n";
-    } else {
-        head += "Connection: close\r\n";
+QByteArray rawHead(int status, const QByteArray& reason, const HeaderList& headers) {
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
+    for (const auto& [name, value] : headers) {
+        head += name + ": " + value + "\r\n";
     }
     return head + "\r\n";
+}
+
+QByteArray rawHead(int status, const QByteArray& reason, std::optional<qsizetype> contentLength,
+                   const QByteArray& contentType) {
+    HeaderList headers{{"Content-Type", contentType}};
+    if (contentLength) {
+        headers.emplace_back("Content-Length", QByteArray::number(*contentLength));
+    } else {
+        headers.emplace_back("Connection", "close");
+    }
+    return rawHead(status, reason, headers);
+}
+
+QByteArray chunk(QByteArrayView data, const QByteArray& extension) {
+    QByteArray out = QByteArray::number(data.size(), 16) + extension + "\r\n";
+    out.append(data);
+    return out + "\r\n";
 }
 
 void closeAfterWriting(QTcpSocket* socket) {

@@ -69,13 +69,21 @@ int main(int argc, char* argv[]) {
         QStringLiteral("DIR"));
     const QCommandLineOption faultsOption(
         QStringLiteral("faults"),
-        QStringLiteral("Spoil the answers to the requests for a day's draws in turn, one fault each, named "
-                       "in PLAN separated by commas; then answer normally. Faults: ok, 404, 410, 429, 500, "
-                       "502, 503 (that status), close (no length, the close ends the body), cut-close (no "
-                       "length, the body cut inside its last line), cut (half the announced body, then "
-                       "close), trickle (a byte every 1.5 s), stall (the head, then nothing), reset (half "
-                       "the body, then RST), dup (the first line twice), nonl (no final line break), ctrl "
-                       "(terminal escapes in reason and body), long (a 100 KiB line)."),
+        QStringLiteral(
+            "Spoil the answers to the requests for a day's draws in turn, one fault each, named "
+            "in PLAN separated by commas; then answer normally. Faults: ok, 404, 410, 429, 500, "
+            "502, 503 (that status), close (no length, the close ends the body), cut-close (no "
+            "length, the body cut inside its last line), cut (half the announced body, then "
+            "close), trickle (a byte every 1.5 s), stall (the head, then nothing), reset (half "
+            "the body, then RST), dup (the first line twice), nonl (no final line break), ctrl "
+            "(terminal escapes in reason and body), long (a 100 KiB line), 100 (an interim 100 Continue "
+            "first), 201, 206 (that status, the body kept), 204, 304 (that status, no body), 301 "
+            "(no Location), redirect (302 to the same address, answered there), redirect-loop "
+            "(302 to an address that redirects to itself), gzip (the body gzipped), gzip-bad, "
+            "br-bad, deflate-bad (the plain body labelled gzip, br, deflate), gzip-cut (gzip "
+            "without its end), gzip-bomb (a gzip that expands to 16 MiB), chunked (the answer in "
+            "small chunks), chunked-cut (half the chunks, then close), chunked-bad (a chunk size "
+            "that is not hex)."),
         QStringLiteral("PLAN"));
     const QCommandLineOption faultFileOption(
         QStringLiteral("fault-file"),

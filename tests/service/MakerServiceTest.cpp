@@ -1,4 +1,5 @@
 #include "MakerService.h"
+#include "Gzip.h"
 #include "RawAnswer.h"
 
 #include "DrawFixtures.h"
@@ -13,7 +14,9 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QSet>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -352,12 +355,100 @@ struct Wire {
         }
         return std::nullopt;
     }
+    /// The value of the header `name` (any case), if the head has it.
+    std::optional<QByteArray> header(const QByteArray& name) const {
+        const QByteArray key = name.toLower() + ':';
+        for (const QByteArray& line : head().split('\n')) {
+            if (line.toLower().startsWith(key)) {
+                return line.mid(key.size()).trimmed();
+            }
+        }
+        return std::nullopt;
+    }
+    /// The answer after the interim ones (1xx), which end in their head.
+    Wire finalAnswer() const {
+        Wire rest = *this;
+        while (rest.bytes.startsWith("HTTP/1.1 1") && rest.headEnd() >= 0) {
+            rest.bytes.remove(0, rest.headEnd() + 4);
+        }
+        return rest;
+    }
 };
+
+// A body in the chunked transfer coding, taken apart.
+struct Chunks {
+    QByteArray body;         ///< the chunks' data, joined
+    QList<QByteArray> sizes; ///< the chunk size lines, extensions and all
+    bool last = false;       ///< the last chunk and the end of the (empty) trailer came
+    bool malformed = false;  ///< a size line that is no hex number, or a chunk not ending in CRLF
+};
+
+Chunks dechunk(const QByteArray& bytes) {
+    Chunks chunks;
+    qsizetype at = 0;
+    while (true) {
+        const qsizetype lineEnd = bytes.indexOf("\r\n", at);
+        if (lineEnd < 0) {
+            return chunks;
+        }
+        const QByteArray line = bytes.mid(at, lineEnd - at);
+        chunks.sizes << line;
+        bool hex = false;
+        const qsizetype size = line.split(';').constFirst().toLongLong(&hex, 16);
+        if (!hex) {
+            chunks.malformed = true;
+            return chunks;
+        }
+        if (size == 0) {
+            chunks.last = bytes.mid(lineEnd + 2) == "\r\n";
+            return chunks;
+        }
+        if (bytes.size() < lineEnd + 2 + size + 2) {
+            return chunks;
+        }
+        chunks.body += bytes.mid(lineEnd + 2, size);
+        if (bytes.mid(lineEnd + 2 + size, 2) != "\r\n") {
+            chunks.malformed = true;
+            return chunks;
+        }
+        at = lineEnd + 2 + size + 2;
+    }
+}
+
+// What `gzip -dc` makes of `data` and its exit status; nothing when there is no gzip program.
+std::optional<std::pair<QByteArray, int>> gunzip(const QByteArray& data) {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("gzip"));
+    if (program.isEmpty()) {
+        return std::nullopt;
+    }
+    QProcess process;
+    process.start(program, {QStringLiteral("-dc")});
+    EXPECT_TRUE(process.waitForStarted(30000));
+    process.write(data);
+    process.closeWriteChannel();
+    QByteArray out;
+    while (process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(1000);
+        out += process.readAllStandardOutput();
+    }
+    out += process.readAllStandardOutput();
+    return std::pair(out, process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1);
+}
+
+QByteArray littleEndian32(quint32 value) {
+    QByteArray bytes;
+    for (int i = 0; i < 4; ++i) {
+        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+    return bytes;
+}
 
 // One GET through a plain socket that notes whether the connection ended in order (FIN) or was
 // reset (RST), which Qt's sockets do not tell apart. Reading stops at the end of the connection,
-// once a body of announced length is whole, or, when `headOnly`, once the head is there.
-Wire rawExchange(quint16 port, const QByteArray& target, bool headOnly = false) {
+// once a body of announced length is whole (unless the head says "Connection: close"), or, when `headOnly`,
+// once the head is there; with a `whole`, once it says what arrived is whole.
+Wire rawExchange(quint16 port, const QByteArray& target, bool headOnly = false,
+                 const std::function<bool(const Wire&)>& whole = {}) {
     Wire wire;
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     EXPECT_GE(fd, 0);
@@ -370,14 +461,18 @@ Wire rawExchange(quint16 port, const QByteArray& target, bool headOnly = false) 
     const QByteArray request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     EXPECT_EQ(::send(fd, request.constData(), static_cast<size_t>(request.size()), 0), request.size());
     const auto done = [&] {
+        if (whole && wire.end == Wire::End::Open) {
+            return whole(wire);
+        }
         if (wire.end != Wire::End::Open || wire.headEnd() < 0) {
             return wire.end != Wire::End::Open;
         }
         if (headOnly) {
             return true;
         }
+        // An answer that says the connection ends after it is read to that end.
         const std::optional<qsizetype> length = wire.contentLength();
-        return length && wire.body().size() >= *length;
+        return length && wire.body().size() >= *length && wire.header("Connection") != "close";
     };
     // The socket's readiness wakes the loop: data, the end of the connection or a reset.
     const auto readSome = [&] {
@@ -411,12 +506,65 @@ TEST(FaultPlanTest, ReadsNamesSeparatedByCommasBlanksAndLinesWithComments) {
     EXPECT_EQ(
         std::get<std::vector<Fault>>(plan),
         (std::vector<Fault>{Fault::Ok, Fault::Status404, Fault::CutClose, Fault::Trickle, Fault::Long}));
-    for (const QString& name : kk::service::faultNames()) {
+    const QStringList names = kk::service::faultNames();
+    for (const QString& name : names) {
         EXPECT_EQ(kk::service::faultName(*kk::service::faultFromName(name)), name);
     }
-    for (const char* bad : {"teapot", "OK", "cut_close", "4040", "ok;404"}) {
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
+    EXPECT_EQ(std::get<std::vector<Fault>>(
+                  kk::service::parseFaultPlan(QStringLiteral("100 gzip-cut,redirect-loop"))),
+              (std::vector<Fault>{Fault::Status100, Fault::GzipCut, Fault::RedirectLoop}));
+    for (const char* bad : {"teapot", "OK", "cut_close", "4040", "ok;404", "GZIP", "redirect-once", "302"}) {
         SCOPED_TRACE(bad);
         EXPECT_TRUE(std::holds_alternative<QString>(kk::service::parseFaultPlan(QString::fromLatin1(bad))));
+    }
+}
+
+TEST(GzipTest, ChecksumsAndStreamsThatGzipReads) {
+    struct Sum {
+        const char* text;
+        quint32 crc;
+    };
+    for (const Sum& sum : {Sum{"", 0}, Sum{"a", 0xE8B7BE43}, Sum{"123456789", 0xCBF43926},
+                           Sum{"The quick brown fox jumps over the lazy dog", 0x414FA339}}) {
+        SCOPED_TRACE(sum.text);
+        EXPECT_EQ(kk::service::crc32(QByteArrayView(sum.text)), sum.crc);
+    }
+
+    const QByteArray header("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10);
+    EXPECT_EQ(kk::service::gzipHeader(), header);
+    // Stored blocks hold at most 65535 bytes; none is the last, the empty one is a sync flush.
+    EXPECT_EQ(kk::service::storedBlocks({}), QByteArray("\x00\x00\x00\xff\xff", 5));
+    EXPECT_EQ(kk::service::storedBlocks("ab"), QByteArray("\x00\x02\x00\xfd\xff"
+                                                          "ab",
+                                                          7));
+    QByteArray noise;
+    for (int i = 0; i < 70000; ++i) {
+        noise += static_cast<char>((i * 7919 + i / 13) & 0xFF);
+    }
+    const QByteArray blocks = kk::service::storedBlocks(noise);
+    ASSERT_EQ(blocks.size(), noise.size() + 2 * 5);
+    EXPECT_EQ(blocks.left(5), QByteArray("\x00\xff\xff\x00\x00", 5));
+    EXPECT_EQ(blocks.mid(5 + 65535, 5), QByteArray("\x00\x71\x11\x8e\xee", 5)); // 4465 bytes left
+
+    for (const QByteArray& data :
+         {QByteArray(), QByteArray("16,17,20,52,64,8,2\r\n"), noise, QByteArray(300000, '7')}) {
+        SCOPED_TRACE(data.size());
+        const QByteArray packed = kk::service::gzip(data);
+        EXPECT_TRUE(packed.startsWith(header));
+        EXPECT_EQ(packed.right(8), littleEndian32(kk::service::crc32(data)) +
+                                       littleEndian32(static_cast<quint32>(data.size())));
+        // The same data in stored blocks, ended by an empty last one, is a gzip member too.
+        const QByteArray stored = header + kk::service::storedBlocks(data) +
+                                  QByteArray("\x01\x00\x00\xff\xff", 5) + packed.right(8);
+        for (const QByteArray& member : {packed, stored}) {
+            const auto unpacked = gunzip(member);
+            if (!unpacked) {
+                GTEST_SKIP() << "no gzip program to read the streams back";
+            }
+            EXPECT_EQ(unpacked->second, 0);
+            EXPECT_EQ(unpacked->first, data);
+        }
     }
 }
 
@@ -551,6 +699,278 @@ TEST_F(MakerServiceTest, FaultPlanStallsAndResets) {
     EXPECT_EQ(reset.end, Wire::End::Reset);
     const QByteArray most = kk::service::rawHead(200, "OK", normal.size()) + normal.left(normal.size() / 2);
     EXPECT_TRUE(most.startsWith(reset.bytes)) << reset.bytes.toStdString();
+}
+
+// The faults of other statuses, redirects, content encodings and the chunked transfer coding, on
+// a day with draws and on a day without: the final status, how the body is framed, the content
+// encoding and the body once unframed (and, for gzip, once decoded).
+TEST_F(MakerServiceTest, FaultPlanSpoilsStatusRedirectEncodingAndChunks) {
+    using End = Wire::End;
+    const QDate today(2024, 1, 10);
+    const QDate drawDay(2024, 1, 6);
+    const QDate noDraw(2024, 1, 7);
+    enum class Framing { Length, Chunked, NoBody };
+    enum class Gzip { No, Whole, Cut };
+    struct Case {
+        const char* name;
+        QDate day;
+        int status;
+        Framing framing;
+        QByteArray encoding; ///< Content-Encoding; empty: none
+        Gzip gzip;
+        std::function<QByteArray(const QByteArray&)> body; ///< the body, from the normal one
+        End end;
+    };
+    const auto same = [](const QByteArray& body) {
+        return body;
+    };
+    const auto statusText = [](const char* text) {
+        return [text](const QByteArray&) {
+            return QByteArray(text);
+        };
+    };
+    const auto nothing = [](const QByteArray&) {
+        return QByteArray();
+    };
+    const auto half = [](const QByteArray& body) {
+        return body.left(body.size() / 2);
+    };
+    const auto bomb = [](const QByteArray&) {
+        return QByteArray(kk::service::kGzipBombBytes, kk::service::kGzipBombByte);
+    };
+    const auto firstChunk = [](const QByteArray& body) {
+        return body.left(kk::service::kChunkBytes);
+    };
+    const Case cases[] = {
+        {"100", drawDay, 200, Framing::Length, {}, Gzip::No, same, End::Open},
+        {"100", noDraw, 404, Framing::Length, {}, Gzip::No, same, End::Open},
+        {"201", drawDay, 201, Framing::Length, {}, Gzip::No, same, End::Open},
+        {"201", noDraw, 201, Framing::Length, {}, Gzip::No, same, End::Open},
+        {"206", drawDay, 206, Framing::Length, {}, Gzip::No, same, End::Open},
+        {"204", drawDay, 204, Framing::NoBody, {}, Gzip::No, nothing, End::Open},
+        {"304", drawDay, 304, Framing::NoBody, {}, Gzip::No, nothing, End::Open},
+        {"304", noDraw, 304, Framing::NoBody, {}, Gzip::No, nothing, End::Open},
+        {"301",
+         drawDay,
+         301,
+         Framing::Length,
+         {},
+         Gzip::No,
+         statusText("301 Moved Permanently\n"),
+         End::Open},
+        {"redirect", drawDay, 302, Framing::Length, {}, Gzip::No, statusText("302 Found\n"), End::Closed},
+        {"redirect-loop", noDraw, 302, Framing::Length, {}, Gzip::No, statusText("302 Found\n"), End::Closed},
+        {"gzip", drawDay, 200, Framing::Length, "gzip", Gzip::Whole, same, End::Open},
+        {"gzip", noDraw, 404, Framing::Length, "gzip", Gzip::Whole, same, End::Open},
+        {"gzip-bad", drawDay, 200, Framing::Length, "gzip", Gzip::No, same, End::Open},
+        {"gzip-cut", drawDay, 200, Framing::Length, "gzip", Gzip::Cut, same, End::Open},
+        {"gzip-bomb", drawDay, 200, Framing::Length, "gzip", Gzip::Whole, bomb, End::Open},
+        {"br-bad", drawDay, 200, Framing::Length, "br", Gzip::No, same, End::Open},
+        {"deflate-bad", noDraw, 404, Framing::Length, "deflate", Gzip::No, same, End::Open},
+        {"chunked", drawDay, 200, Framing::Chunked, {}, Gzip::No, same, End::Open},
+        {"chunked", noDraw, 404, Framing::Chunked, {}, Gzip::No, same, End::Open},
+        {"chunked-cut", drawDay, 200, Framing::Chunked, {}, Gzip::No, half, End::Closed},
+        {"chunked-bad", drawDay, 200, Framing::Chunked, {}, Gzip::No, firstChunk, End::Closed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " on " + c.day.toString(Qt::ISODate).toStdString());
+        ServiceOptions options;
+        options.today = today;
+        options.faults = {*kk::service::faultFromName(QString::fromLatin1(c.name))};
+        const auto service = start(options);
+        QStringList served;
+        QObject::connect(service.get(), &MakerService::requestServed,
+                         [&served](const QString& line) { served.append(line); });
+        const QByteArray target = '/' + drawsOf(c.day).toLatin1();
+        const QByteArray normal = service->reply("GET", "/lotto/uslotto.asp", drawsOf(c.day).mid(18)).body;
+
+        const auto whole = [&c](const Wire& wire) {
+            const Wire answer = wire.finalAnswer();
+            if (answer.headEnd() < 0) {
+                return false;
+            }
+            switch (c.framing) {
+            case Framing::Length:
+                return answer.contentLength() && answer.body().size() >= *answer.contentLength() &&
+                       answer.header("Connection") != "close";
+            case Framing::Chunked:
+                return dechunk(answer.body()).last;
+            case Framing::NoBody:
+                return true;
+            }
+            return true;
+        };
+        const Wire wire = rawExchange(service->baseAddress().port(), target, false, whole);
+        const Wire answer = wire.finalAnswer();
+        EXPECT_EQ(wire.bytes.startsWith("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 "),
+                  QByteArrayView(c.name) == "100");
+        EXPECT_EQ(answer.status(), c.status);
+        EXPECT_TRUE((answer.head() + "\r\n")
+                        .startsWith("HTTP/1.1 " + QByteArray::number(c.status) + ' ' +
+                                    kk::service::reasonPhrase(c.status) + "\r\n"))
+            << answer.head().toStdString();
+        EXPECT_EQ(answer.header("Content-Encoding").value_or(QByteArray()), c.encoding);
+        EXPECT_EQ(answer.header("Location").has_value(), c.status == 302);
+        EXPECT_EQ(wire.end, c.end);
+
+        QByteArray body;
+        switch (c.framing) {
+        case Framing::Length:
+            EXPECT_FALSE(answer.header("Transfer-Encoding"));
+            EXPECT_EQ(answer.contentLength(), answer.body().size());
+            body = answer.body();
+            break;
+        case Framing::Chunked: {
+            EXPECT_EQ(answer.header("Transfer-Encoding"), QByteArray("chunked"));
+            EXPECT_FALSE(answer.contentLength());
+            const Chunks chunks = dechunk(answer.body());
+            EXPECT_EQ(chunks.last, c.end == End::Open);
+            EXPECT_EQ(chunks.malformed, QByteArrayView(c.name) == "chunked-bad");
+            EXPECT_GT(chunks.sizes.size(), 1);
+            EXPECT_EQ(chunks.sizes.value(0), "7" + QByteArray(kk::service::kChunkExtension));
+            body = chunks.body;
+            break;
+        }
+        case Framing::NoBody:
+            EXPECT_FALSE(answer.contentLength());
+            EXPECT_FALSE(answer.header("Transfer-Encoding"));
+            EXPECT_EQ(answer.body(), QByteArray());
+            break;
+        }
+
+        const QByteArray expected = c.body(normal);
+        const QByteArray header = kk::service::gzipHeader();
+        switch (c.gzip) {
+        case Gzip::No:
+            EXPECT_EQ(body, expected);
+            break;
+        case Gzip::Whole:
+            EXPECT_TRUE(body.startsWith(header));
+            EXPECT_EQ(body.right(8), littleEndian32(kk::service::crc32(expected)) +
+                                         littleEndian32(static_cast<quint32>(expected.size())));
+            EXPECT_LT(body.size(), 64 * 1024);
+            if (const auto unpacked = gunzip(body)) {
+                EXPECT_EQ(unpacked->second, 0);
+                EXPECT_TRUE(unpacked->first == expected) << unpacked->first.size() << " bytes";
+            }
+            break;
+        case Gzip::Cut: {
+            // The header, one stored block that is not the last, and nothing after it.
+            const quint16 length = static_cast<quint16>(expected.size());
+            const QByteArray block = QByteArray(1, '\0') + littleEndian32(length).left(2) +
+                                     littleEndian32(static_cast<quint16>(~length)).left(2) + expected;
+            EXPECT_EQ(body, header + block);
+            if (const auto unpacked = gunzip(body)) {
+                EXPECT_NE(unpacked->second, 0) << "gzip took a stream without its end";
+                EXPECT_EQ(unpacked->first, expected);
+            }
+            break;
+        }
+        }
+
+        // The plan is used up: the next answer goes out whole, and the log names both.
+        const Wire after = rawExchange(service->baseAddress().port(), target);
+        EXPECT_EQ(after.body(), normal);
+        ASSERT_EQ(served.size(), 2);
+        EXPECT_TRUE(
+            served[0].endsWith(QStringLiteral(" %1 fault %2").arg(c.status).arg(QString::fromLatin1(c.name))))
+            << served[0].toStdString();
+        EXPECT_TRUE(served[1].endsWith(QStringLiteral(" fault ok"))) << served[1].toStdString();
+    }
+}
+
+// A redirect of the plan leads to the same address with kkredirect added. Following it uses no
+// fault: "once" is answered as it is, "loop" leads back to itself; neither is spoiled.
+TEST_F(MakerServiceTest, FaultPlanRedirectsWithoutUsingItsFaults) {
+    using kk::service::Fault;
+    ServiceOptions options;
+    options.today = QDate(2024, 1, 10);
+    options.faults = {Fault::Redirect, Fault::RedirectLoop, Fault::Redirect, Fault::Status503};
+    const auto service = start(options);
+    QStringList served;
+    QObject::connect(service.get(), &MakerService::requestServed,
+                     [&served](const QString& line) { served.append(line); });
+    const quint16 port = service->baseAddress().port();
+    const QString day = drawsOf(QDate(2024, 1, 6));
+    const QByteArray target = '/' + day.toLatin1();
+    const QByteArray address = service->baseAddress().toEncoded() + day.toLatin1();
+    const QByteArray normal = service->reply("GET", "/lotto/uslotto.asp", day.mid(18)).body;
+    ASSERT_FALSE(normal.isEmpty());
+
+    // The routing leaves the added item out of the answer itself.
+    const MakerService::Reply followed =
+        service->reply("GET", "/lotto/uslotto.asp", day.mid(18) + QStringLiteral("&kkredirect=once"));
+    EXPECT_EQ(followed.status, 200);
+    EXPECT_EQ(followed.body, normal);
+    EXPECT_TRUE(followed.redirected);
+    EXPECT_FALSE(followed.drawDay);
+
+    const Wire once = rawExchange(port, target);
+    EXPECT_EQ(once.status(), 302);
+    EXPECT_EQ(once.header("Location"), address + "&kkredirect=once");
+    EXPECT_EQ(once.header("Connection"), QByteArray("close"));
+    EXPECT_EQ(once.end, Wire::End::Closed);
+    for (int time = 0; time < 2; ++time) {
+        const Wire there = rawExchange(port, target + "&kkredirect=once");
+        EXPECT_EQ(there.status(), 200);
+        EXPECT_EQ(there.body(), normal);
+    }
+
+    const Wire loop = rawExchange(port, target);
+    EXPECT_EQ(loop.status(), 302);
+    EXPECT_EQ(loop.header("Location"), address + "&kkredirect=loop");
+    for (int time = 0; time < 2; ++time) {
+        const Wire again = rawExchange(port, target + "&kkredirect=loop");
+        EXPECT_EQ(again.status(), 302);
+        EXPECT_EQ(again.header("Location"), address + "&kkredirect=loop");
+    }
+
+    // Qt's client follows the redirect to the whole answer, which uses no fault either.
+    const Answer viaQt = get(QUrl::fromEncoded(address));
+    EXPECT_EQ(viaQt.status, 200);
+    EXPECT_EQ(viaQt.body, normal);
+
+    // A bad request stays bad with the item; the plan then goes on where it was.
+    EXPECT_EQ(rawExchange(port, "/lotto/uslotto.asp?Programm=Kronkugel&Datum=2024&kkredirect=once").status(),
+              400);
+    EXPECT_EQ(rawExchange(port, target).status(), 503);
+
+    const QString plain = QStringLiteral("127.0.0.1 GET ") + QString::fromLatin1(target);
+    const QStringList expected = {
+        plain + QStringLiteral(" 302 fault redirect"),
+        plain + QStringLiteral("&kkredirect=once 200 redirected"),
+        plain + QStringLiteral("&kkredirect=once 200 redirected"),
+        plain + QStringLiteral(" 302 fault redirect-loop"),
+        plain + QStringLiteral("&kkredirect=loop 302 redirected"),
+        plain + QStringLiteral("&kkredirect=loop 302 redirected"),
+        plain + QStringLiteral(" 302 fault redirect"),
+        plain + QStringLiteral("&kkredirect=once 200 redirected"),
+        QStringLiteral("127.0.0.1 GET /lotto/uslotto.asp?Programm=Kronkugel&Datum=2024&kkredirect=once 400"),
+        plain + QStringLiteral(" 503 fault 503"),
+    };
+    EXPECT_EQ(served.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+}
+
+// Qt's client, asking for the answer unencoded as the program does, puts the chunks back together.
+TEST_F(MakerServiceTest, ChunkedAnswerReachesQtsClientWhole) {
+    ServiceOptions options;
+    options.today = QDate(2024, 1, 10);
+    options.faults = {kk::service::Fault::Chunked, kk::service::Fault::Chunked};
+    const auto service = start(options);
+    for (const QDate& day : {QDate(2024, 1, 6), QDate(2024, 1, 7)}) {
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        const MakerService::Reply normal = service->reply("GET", "/lotto/uslotto.asp", drawsOf(day).mid(18));
+        QNetworkAccessManager manager;
+        manager.setProxy(QNetworkProxy::NoProxy);
+        QNetworkRequest request(at(*service, drawsOf(day)));
+        request.setRawHeader("Accept-Encoding", "identity");
+        std::unique_ptr<QNetworkReply> reply(manager.get(request));
+        runUntil([&] { return reply->isFinished(); });
+        ASSERT_TRUE(reply->isFinished());
+        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), normal.status);
+        EXPECT_EQ(reply->rawHeader("Transfer-Encoding"), QByteArray("chunked"));
+        EXPECT_EQ(reply->readAll(), normal.body);
+    }
 }
 
 // The program: it names its address on one line, logs on standard error and refuses bad calls.
