@@ -1121,13 +1121,14 @@ class Run:
                 inodes.append([b"", bytearray()])
             return inodes[names[path]]
 
-        def judge(at):
+        def judge(at, in_flight=False):
             for path, name in tracked.items():
                 durable, written = (bytes(inodes[names[path]][0]), bytes(inodes[names[path]][1])) if path in names else (b"", b"")
-                # What was written but not synced may reach the disk in part: a torn tail of an
-                # append in flight is the one thing a power cut may add to a state.
-                written = written[: len(written) - len(written) % RECORD]
-                for kind, state in (("synced", durable), ("written", written)):
+                # Everything written, as a disk that kept every write in order would hold it; a write
+                # still in flight may reach the disk only in part, so that state is judged once the
+                # write is synced, cut back or followed by another.
+                judged = [("synced", durable)] + ([] if in_flight else [("written", written)])
+                for kind, state in judged:
                     if state not in ok[path]:
                         whole = "" if len(state) % RECORD == 0 else f", {len(state) % RECORD} bytes of a torn record"
                         text = show(read_db_bytes(state[: len(state) - len(state) % RECORD]))
@@ -1157,7 +1158,7 @@ class Run:
                 names.pop(line[1], None)
             else:
                 continue
-            judge(at)
+            judge(at, in_flight=kind == "write")
         if self.killed:
             return
         for path, name in tracked.items():
