@@ -347,6 +347,10 @@ void importCommand(const CommandContext& context) {
             rejected.append(QJsonObject{{QStringLiteral("line"), rejection.line},
                                         {QStringLiteral("reason"), rejection.reason}});
         }
+        QJsonArray keptDays;
+        for (const QDate& day : summary.keptDays) {
+            keptDays.append(day.toString(Qt::ISODate));
+        }
         printJson(context, QJsonObject{
                                {QStringLiteral("imported"), summary.imported},
                                {QStringLiteral("replaced"), summary.replaced},
@@ -354,6 +358,7 @@ void importCommand(const CommandContext& context) {
                                {QStringLiteral("refused"), summary.refused()},
                                {QStringLiteral("rejected"), rejected},
                                {QStringLiteral("damagedRecords"), summary.damagedRecords},
+                               {QStringLiteral("keptDays"), keptDays},
                            });
         return;
     }

@@ -1087,14 +1087,27 @@ TEST_F(CliTest, ImportTakesTheLinesOfADateAsThatDaysSetOfDraws) {
     damaged.Datum = std::numeric_limits<double>::infinity();
     kk::test::writeDatabase(db, {draw(QDate(2017, 1, 7), {3, 11, 37, 52, 69}, 5, 2), damaged,
                                  draw(QDate(2017, 1, 11), {20, 21, 22, 23, 24}, 7, 3)});
+    const QByteArray before = fileBytes(db);
+    // The same draw twice is no set of the day: the day stays as stored.
+    const QString twice = writeFile(QStringLiteral("twice.csv"), "2017-01-07,3,11,37,52,69,5,2\n"
+                                                                 "2017-01-07,8,9,10,40,41,6,2\n"
+                                                                 "2017-01-07,41,40,10,9,8,6,2\n");
+    const CliResult refused = cli({"import", "--db", db, "--csv", twice});
+    EXPECT_EQ(refused.status, 0) << refused.err.toStdString();
+    EXPECT_EQ(refused.out, QStringLiteral("0 imported, 0 replaced, 0 unchanged, 1 refused\n"
+                                          "1 damaged record(s) of the database were kept as they are\n"
+                                          "1 day(s) with a refused line kept as stored: 2017-01-07\n"
+                                          "line 3: the same draw is already given on line 2\n"));
+    EXPECT_EQ(fileBytes(db), before);
+    const QJsonObject refusedJson = json({"import", "--db", db, "--csv", twice}).object();
+    EXPECT_EQ(refusedJson[QStringLiteral("keptDays")].toArray(), QJsonArray{QStringLiteral("2017-01-07")});
+
     const QString csv = writeFile(QStringLiteral("set.csv"), "2017-01-07,3,11,37,52,69,5,2\n"
-                                                             "2017-01-07,8,9,10,40,41,6,2\n"
-                                                             "2017-01-07,41,40,10,9,8,6,2\n");
+                                                             "2017-01-07,8,9,10,40,41,6,2\n");
     const CliResult result = cli({"import", "--db", db, "--csv", csv});
     EXPECT_EQ(result.status, 0) << result.err.toStdString();
-    EXPECT_EQ(result.out, QStringLiteral("0 imported, 2 replaced, 0 unchanged, 1 refused\n"
-                                         "1 damaged record(s) of the database were kept as they are\n"
-                                         "line 3: the same draw is already given on line 2\n"));
+    EXPECT_EQ(result.out, QStringLiteral("0 imported, 2 replaced, 0 unchanged, 0 refused\n"
+                                         "1 damaged record(s) of the database were kept as they are\n"));
     // Both draws of the day, then the damaged record byte for byte, then the later draw.
     const std::vector<kk::TZiehung> records = kk::readAllRecords(db);
     ASSERT_EQ(records.size(), 4U);
