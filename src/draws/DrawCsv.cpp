@@ -4,6 +4,7 @@
 #include "base/LineReader.h"
 #include "base/MessageTable.h"
 #include "base/Mutants.h"
+#include "base/PrintableText.h"
 #include "draws/DatabaseLock.h"
 #include "draws/DrawEdit.h"
 #include "draws/DrawFile.h"
@@ -53,17 +54,12 @@ QByteArrayView trimmed(QByteArrayView text) {
     return text.sliced(begin, end - begin);
 }
 
-// A field as a reason quotes it: cut short, control characters shown as '?', so a hostile file
-// cannot write escape sequences into the terminal that shows the summary.
+// A field as a reason quotes it: cut short, and through the one rule of outside text on a terminal
+// (printableText), so a hostile file cannot write escape sequences into the terminal that shows
+// the summary, nor turn its text around.
 QString shown(QByteArrayView field) {
     const bool cut = field.size() > kShownFieldLength;
-    QByteArray bytes = field.first(std::min(field.size(), kShownFieldLength)).toByteArray();
-    for (char& c : bytes) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-            c = '?';
-        }
-    }
-    QString text = QString::fromUtf8(bytes);
+    QString text = printableText(QString::fromUtf8(field.first(std::min(field.size(), kShownFieldLength))));
     if (cut) {
         text += QStringLiteral("...");
     }

@@ -990,6 +990,37 @@ TEST_F(CliTest, ScriptPrintsTheFilledClickScript) {
               (QJsonObject{{"script", tips + QStringLiteral("|5||NEIN")}}));
 }
 
+TEST_F(CliTest, TextFromFilesReachesTheTerminalEscaped) {
+    // A CSI of C1 and a right-to-left override in a CSV field, an escape sequence in a tip file's
+    // seventh field: once printed as they stood, able to rewrite the screen or turn text around.
+    const QString db = smallDatabase();
+    const QString csv = writeFile(QStringLiteral("hostile.csv"), "2017-01-14,1,2,3,4,\xc2\x9b"
+                                                                 "2J,6,2\n"
+                                                                 "2017-01-18,1,2,3,4,5,\xe2\x80\xae"
+                                                                 "6,2\n");
+    const CliResult imported = cli({"import", "--db", db, "--csv", csv});
+    EXPECT_EQ(imported.status, 0) << imported.err.toStdString();
+    EXPECT_TRUE(imported.out.contains(QStringLiteral("n5 \"\\x9b2J\" is not a whole number")))
+        << imported.out.toStdString();
+    EXPECT_TRUE(imported.out.contains(QStringLiteral("\"\\u202e6\""))) << imported.out.toStdString();
+    const CliResult importedJson = cli({"import", "--db", db, "--csv", csv, "--json"});
+    for (const CliResult& result : {imported, importedJson}) {
+        EXPECT_EQ(kk::test::rawControls(result.out + result.err), QString()) << result.out.toStdString();
+    }
+
+    const QString tips = writeFile(QStringLiteral("hostile.vlt"), "1,2,3,4,5,6,\x1b]0;owned\x07\x9b"
+                                                                  "2J\r\n");
+    const QString script = writeFile(QStringLiteral("seventh.vks"), "[Z1_1]|[S2_1]|\r\n");
+    const CliResult filled = cli({"script", "--template", script, "--tips", tips});
+    EXPECT_EQ(filled.status, 0) << filled.err.toStdString();
+    EXPECT_EQ(filled.out, QStringLiteral("1|\\x1b]0;owned\\x07\\x9b2J|\r\n"));
+    const CliResult filledJson = cli({"script", "--template", script, "--tips", tips, "--json"});
+    EXPECT_EQ(kk::test::rawControls(filledJson.out), QString()) << filledJson.out.toStdString();
+    // The JSON holds the text itself: a reader gets the field as the file has it.
+    EXPECT_EQ(QJsonDocument::fromJson(filledJson.out.toUtf8()).object()[QStringLiteral("script")].toString(),
+              QStringLiteral("1|\x1b]0;owned\x07") + QChar(0x9b) + QStringLiteral("2J|\r\n"));
+}
+
 TEST_F(CliTest, ScriptRefusesMissingFiles) {
     const QString tips = writeFile(QStringLiteral("sheet.vlt"), "1,2,3,4,5,6,\r\n");
     const QString script = writeFile(QStringLiteral("mini.vks"), "[Z1_1]");

@@ -77,8 +77,14 @@ TEST(DrawCsvParse, NamesWhyALineIsRefused) {
         {"2017-01-07,3,11,37,52,69,5,256", "Kronfaktor 256 liegt nicht zwischen 0 und 255"},
         {"2017-01-07,3,11,37,52,69,5,", "multiplier ist leer"},
         {"2017-01-07,3,11,37,52,69,5,99999999999999999999", "multiplier 99999999999999999999 ist zu groß"},
-        // Control characters never reach the summary; long fields are cut short.
-        {"2017-01-07,3,11,37,\x1b[2J,69,5,2", "n4 \"?[2J\" ist keine ganze Zahl"},
+        // Control characters never reach the summary as they are; long fields are cut short.
+        {"2017-01-07,3,11,37,\x1b[2J,69,5,2", "n4 \"\\x1b[2J\" ist keine ganze Zahl"},
+        {"2017-01-07,3,11,37,\xc2\x9b"
+         "2J,69,5,2",
+         "n4 \"\\x9b2J\" ist keine ganze Zahl"},
+        {"2017-01-07,3,11,37,\xe2\x80\xae"
+         "25,69,5,2",
+         "n4 \"\\u202e25\" ist keine ganze Zahl"},
         {"2017-01-07,3,11,37,52,69,5," + QByteArray(40, 'y'),
          "multiplier \"yyyyyyyyyyyyyyyyyyyyyyyy...\" ist keine ganze Zahl"},
         {"2017-01-07," + QByteArray(1000, '1'), "Zeile zu lang (1011 Zeichen, höchstens 1000)"},

@@ -261,7 +261,8 @@ TEST_F(DrawUpdateTest, TheCommandLinePrintsNoControlCharacterAServiceSent) {
                         QStringLiteral("http://127.0.0.1:%1/").arg(hostile.serverPort())},
                        out, err),
               1);
-    EXPECT_TRUE(errText.contains(QStringLiteral("503 ?]0;owned??[2JBusy"))) << errText.toStdString();
+    EXPECT_TRUE(errText.contains(QStringLiteral("503 \\x1b]0;owned\\x07\\x1b[2JBusy")))
+        << errText.toStdString();
     for (const QString& text : {outText, errText}) {
         EXPECT_FALSE(text.contains(QChar(0x1b))) << text.toStdString();
         EXPECT_FALSE(text.contains(QChar(0x07))) << text.toStdString();
