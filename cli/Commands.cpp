@@ -302,7 +302,7 @@ void printCommand(const CommandContext& context) {
         printJson(context, QJsonObject{{QStringLiteral("text"), text}});
         return;
     }
-    context.out << text;
+    context.out << printableText(text);
 }
 
 // ---- simulate ------------------------------------------------------------------------------
@@ -327,7 +327,7 @@ void simulateCommand(const CommandContext& context) {
             });
         return;
     }
-    context.out << "wrote " << records.size() << " draws to " << path;
+    context.out << "wrote " << records.size() << " draws to " << printableText(path);
     if (!records.empty()) {
         context.out << " (" << isoDate(records.front().Datum) << " .. " << isoDate(records.back().Datum)
                     << ')';
@@ -347,6 +347,10 @@ void importCommand(const CommandContext& context) {
             rejected.append(QJsonObject{{QStringLiteral("line"), rejection.line},
                                         {QStringLiteral("reason"), rejection.reason}});
         }
+        QJsonArray keptDays;
+        for (const QDate& day : summary.keptDays) {
+            keptDays.append(day.toString(Qt::ISODate));
+        }
         printJson(context, QJsonObject{
                                {QStringLiteral("imported"), summary.imported},
                                {QStringLiteral("replaced"), summary.replaced},
@@ -354,10 +358,11 @@ void importCommand(const CommandContext& context) {
                                {QStringLiteral("refused"), summary.refused()},
                                {QStringLiteral("rejected"), rejected},
                                {QStringLiteral("damagedRecords"), summary.damagedRecords},
+                               {QStringLiteral("keptDays"), keptDays},
                            });
         return;
     }
-    context.out << importSummaryText(summary) << '\n';
+    context.out << printableText(importSummaryText(summary)) << '\n';
 }
 
 void exportCommand(const CommandContext& context) {
@@ -471,7 +476,21 @@ int runCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
 void printJson(const CommandContext& context, const QJsonValue& value) {
     const QJsonDocument document =
         value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
-    context.out << QString::fromUtf8(document.toJson(QJsonDocument::Compact)) << QLatin1Char('\n');
+    // JSON escapes the C0 controls only. DEL, C1 and the direction controls, which can stand only
+    // inside a string, are written as \uHHHH too: the same string to a JSON reader, and nothing
+    // a terminal acts on.
+    const QString text = QString::fromUtf8(document.toJson(QJsonDocument::Compact));
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x7f && u <= 0x9f) || isDirectionControl(u)) {
+            shown += QStringLiteral("\\u%1").arg(static_cast<int>(u), 4, 16, QLatin1Char('0'));
+        } else {
+            shown += c;
+        }
+    }
+    context.out << shown << QLatin1Char('\n');
 }
 
 OptionInfo prizeSettingsOption() {

@@ -5,6 +5,7 @@
 #include "base/BoxValue.h"
 #include "base/DayNumber.h"
 #include "base/MessageTable.h"
+#include "base/PrintableText.h"
 #include "draws/DrawFile.h"
 #include "generate/Random.h"
 #include "generate/RowConditions.h"
@@ -285,7 +286,7 @@ void generateCommand(const CommandContext& context) {
                            });
         return;
     }
-    context.out << QString::fromLatin1(tipFileText(sheet));
+    context.out << printableText(QString::fromLatin1(tipFileText(sheet)));
     context.err << status.panel2 << '\n';
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Folders.h"
 #include "base/MessageTable.h"
+#include "base/PrintableText.h"
 #include "lang/LanguageFiles.h"
 #include "lang/TextFile.h"
 
@@ -50,7 +51,8 @@ void languageCheckCommand(const CommandContext& context) {
                                        {QStringLiteral("problems"), found}});
     } else {
         for (const LanguageProblem& problem : problems) {
-            context.out << problem.file << ':' << problem.line << ": " << problem.text << '\n';
+            context.out << printableText(problem.file) << ':' << problem.line << ": "
+                        << printableText(problem.text) << '\n';
         }
         context.out << (problems.empty()
                             ? QStringLiteral("complete: %1 controls, %2 message rows in every language\n")

@@ -1,6 +1,7 @@
 #include "PrizesCommand.h"
 
 #include "app/Settings.h"
+#include "base/PrintableText.h"
 #include "odds/SheetOdds.h"
 
 #include <QDir>
@@ -121,7 +122,7 @@ void prizesCommand(const CommandContext& context) {
     }
     context.out << "\nrow price         " << plainAmountText(table.rowPrice) << "  per row and draw\n"
                 << "multiplier price  " << plainAmountText(table.multiplierPrice) << "  per row and draw\n"
-                << "currency          " << table.currency << '\n'
+                << "currency          " << printableText(table.currency) << '\n'
                 << "\nThese amounts are a starting point: check them against the official prize table.\n";
 }
 

@@ -1,6 +1,7 @@
 #include "ScriptCommand.h"
 
 #include "GenerateCommands.h"
+#include "base/PrintableText.h"
 #include "submit/ClickScript.h"
 #include "tips/TipFile.h"
 
@@ -31,7 +32,7 @@ void scriptCommand(const CommandContext& context) {
         printJson(context, object);
         return;
     }
-    context.out << filled;
+    context.out << printableText(filled);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "TipsFile.h"
 #include "archive/TicketArchive.h"
 #include "base/DayNumber.h"
+#include "base/PrintableText.h"
 #include "draws/DrawFile.h"
 #include "odds/SheetOdds.h"
 
@@ -106,9 +107,9 @@ void list(const CommandContext& context) {
     }
     for (const Ticket& ticket : all) {
         context.out << ticket.id << '\t' << dateFromDayNumber(ticket.firstDraw).toString(Qt::ISODate) << '\t'
-                    << ticket.draws << '\t' << ticket.rows.size() << " rows\t" << plainAmountText(ticket.stake)
-                    << '\t' << ticketSourceName(ticket.source) << (ticket.deleted ? "\tdeleted" : "") << '\t'
-                    << ticket.note << '\n';
+                    << ticket.draws << '\t' << ticket.rows.size() << " rows\t"
+                    << plainAmountText(ticket.stake) << '\t' << ticketSourceName(ticket.source)
+                    << (ticket.deleted ? "\tdeleted" : "") << '\t' << printableText(ticket.note) << '\n';
     }
 }
 
@@ -183,8 +184,8 @@ std::unique_ptr<TicketArchive> openArchive(const CommandContext& context) {
 
 void reportOpening(const CommandContext& context, const ArchiveOpening& opening) {
     if (opening.putAside) {
-        context.err << "the archive was damaged (" << opening.damage << ") and is kept as " << opening.asidePath
-                    << "; a new archive was begun\n";
+        context.err << "the archive was damaged (" << printableText(opening.damage) << ") and is kept as "
+                    << printableText(opening.asidePath) << "; a new archive was begun\n";
     }
 }
 

@@ -1,7 +1,10 @@
 #include "draws/DrawCsv.h"
 
 #include "base/DayNumber.h"
+#include "base/LineReader.h"
 #include "base/MessageTable.h"
+#include "base/Mutants.h"
+#include "base/PrintableText.h"
 #include "draws/DatabaseLock.h"
 #include "draws/DrawEdit.h"
 #include "draws/DrawFile.h"
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 
 namespace kk {
 
@@ -50,17 +54,12 @@ QByteArrayView trimmed(QByteArrayView text) {
     return text.sliced(begin, end - begin);
 }
 
-// A field as a reason quotes it: cut short, control characters shown as '?', so a hostile file
-// cannot write escape sequences into the terminal that shows the summary.
+// A field as a reason quotes it: cut short, and through the one rule of outside text on a terminal
+// (printableText), so a hostile file cannot write escape sequences into the terminal that shows
+// the summary, nor turn its text around.
 QString shown(QByteArrayView field) {
     const bool cut = field.size() > kShownFieldLength;
-    QByteArray bytes = field.first(std::min(field.size(), kShownFieldLength)).toByteArray();
-    for (char& c : bytes) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-            c = '?';
-        }
-    }
-    QString text = QString::fromUtf8(bytes);
+    QString text = printableText(QString::fromUtf8(field.first(std::min(field.size(), kShownFieldLength))));
     if (cut) {
         text += QStringLiteral("...");
     }
@@ -112,6 +111,34 @@ bool looksLikeIsoDate(QByteArrayView text) {
         return false;
     }
     return std::all_of(text.begin(), text.end(), [](char c) { return c == '-' || isDigit(c); });
+}
+
+// The date a line is for, when its first field reads as one, whatever else is wrong with it.
+QDate lineDate(QByteArrayView line) {
+    const qsizetype comma = line.indexOf(',');
+    return isoDate(trimmed(comma < 0 ? line : line.first(comma)));
+}
+
+// A header names the fields: each of them, blanks and a leading quote aside, begins with a letter.
+// A draw line begins with its date, so no draw line, a quoted one neither, looks like a header.
+bool looksLikeHeader(QByteArrayView line) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && line[i] != ',') {
+            continue;
+        }
+        QByteArrayView field = trimmed(line.sliced(start, i - start));
+        start = i + 1;
+        if (field.startsWith('"')) {
+            field = field.sliced(1);
+        }
+        // Four bytes hold the first character of any UTF-8 text.
+        const QString first = QString::fromUtf8(field.first(std::min<qsizetype>(field.size(), 4)));
+        if (first.isEmpty() || !first.front().isLetter()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 struct LineResult {
@@ -205,10 +232,15 @@ LineResult parseLine(QByteArrayView line) {
     return result;
 }
 
-// Lists a refused line while the list is short enough, counts it otherwise.
-void refuse(std::vector<CsvRejection>& listed, int& unlisted, int line, const QString& reason) {
+// Lists a refused line while the list is short enough, counts it otherwise; its day, when its date
+// reads as one, goes into `days` either way.
+void refuse(std::vector<CsvRejection>& listed, int& unlisted, std::set<QDate>& days, int line,
+            const QDate& day, const QString& reason) {
+    if (day.isValid()) {
+        days.insert(day);
+    }
     if (listed.size() < static_cast<std::size_t>(kListedRejections)) {
-        listed.push_back({line, reason});
+        listed.push_back({line, reason, day});
     } else {
         ++unlisted;
     }
@@ -234,19 +266,12 @@ CsvDraws parseDrawCsv(QByteArrayView text) {
     }
     bool seenContent = false;
     int lineNumber = 0;
-    qsizetype start = 0;
-    while (start < text.size()) {
+    for (LineReader lines(text); !lines.atEnd();) {
         ++lineNumber;
-        qsizetype end = text.indexOf('\n', start);
-        if (end < 0) {
-            end = text.size();
-        }
-        const QByteArrayView raw = text.sliced(start, end - start);
-        start = end + 1;
-
+        const QByteArrayView raw = lines.next();
         if (raw.size() > kMaxCsvLineLength) {
             seenContent = true;
-            refuse(result.rejected, result.unlistedRejections, lineNumber,
+            refuse(result.rejected, result.unlistedRejections, result.refusedDays, lineNumber, lineDate(raw),
                    kk::text(kk::msg::CsvLineTooLong).arg(raw.size()).arg(kMaxCsvLineLength));
             continue;
         }
@@ -256,15 +281,16 @@ CsvDraws parseDrawCsv(QByteArrayView text) {
         }
         if (!seenContent) {
             seenContent = true;
-            if (!isDigit(line.front())) {
-                continue; // the header line
+            if (looksLikeHeader(line)) {
+                continue;
             }
         }
         const LineResult parsed = parseLine(line);
         if (parsed.reason.isEmpty()) {
             result.draws.push_back({lineNumber, parsed.draw});
         } else {
-            refuse(result.rejected, result.unlistedRejections, lineNumber, parsed.reason);
+            refuse(result.rejected, result.unlistedRejections, result.refusedDays, lineNumber, lineDate(line),
+                   parsed.reason);
         }
     }
     return result;
@@ -320,13 +346,15 @@ ImportSummary importDrawCsv(const QString& dbPath, const QString& csvPath, const
     ImportSummary summary;
     summary.rejected = csv.rejected;
     summary.unlistedRejections = csv.unlistedRejections;
+    std::set<QDate> refusedDays = csv.refusedDays;
     // Every line of a date belongs to that day's set of draws (a day can have two); the same draw
     // twice on one day is a mistake of the file.
     std::vector<CsvDay> days;
     QHash<qint64, std::size_t> dayIndex;
     for (const CsvDraw& line : csv.draws) {
+        const QDate date = dateFromDayNumber(line.draw.Datum);
         if (const QString defect = drawDateDefect(line.draw.Datum, today); !defect.isEmpty()) {
-            refuse(summary.rejected, summary.unlistedRejections, line.line, defect);
+            refuse(summary.rejected, summary.unlistedRejections, refusedDays, line.line, date, defect);
             continue;
         }
         const qint64 key = dayKey(line.draw.Datum);
@@ -339,8 +367,8 @@ ImportSummary importDrawCsv(const QString& dbPath, const QString& csvPath, const
         const DrawKey drawn = drawKey(line.draw);
         const auto same = std::find_if(day.draws.begin(), day.draws.end(),
                                        [&drawn](const TZiehung& d) { return drawKey(d) == drawn; });
-        if (same != day.draws.end()) {
-            refuse(summary.rejected, summary.unlistedRejections, line.line,
+        if (same != day.draws.end() && !planted(Mutant::SameDrawTwiceAllowed)) {
+            refuse(summary.rejected, summary.unlistedRejections, refusedDays, line.line, date,
                    kk::text(kk::msg::CsvSameDrawTwice)
                        .arg(day.lines[static_cast<std::size_t>(same - day.draws.begin())]));
             continue;
@@ -368,8 +396,19 @@ ImportSummary importDrawCsv(const QString& dbPath, const QString& csvPath, const
             ++summary.damagedRecords;
         }
     }
+    // A day with a refused line stays as stored: the lines accepted are not the whole set of the
+    // day the file meant, and its stored draws would go for them.
+    for (const QDate& date : refusedDays) {
+        const qint64 key = dayKey(dayNumberFromDate(date));
+        if (storedDays.contains(key) || dayIndex.contains(key)) {
+            summary.keptDays.push_back(date);
+        }
+    }
     std::vector<std::vector<TZiehung>> changedDays;
     for (const CsvDay& day : days) {
+        if (refusedDays.contains(dateFromDayNumber(day.datum)) && !planted(Mutant::RefusedLineDropsDay)) {
+            continue;
+        }
         const auto found = storedDays.constFind(dayKey(day.datum));
         const bool stored = found != storedDays.cend();
         const int count = static_cast<int>(day.draws.size());
@@ -409,6 +448,19 @@ QString importSummaryText(const ImportSummary& summary) {
                           .arg(summary.refused())};
     if (summary.damagedRecords > 0) {
         lines.append(kk::text(kk::msg::CsvDamagedRecordsKept).arg(summary.damagedRecords));
+    }
+    if (!summary.keptDays.empty()) {
+        QStringList dates;
+        for (const QDate& date : summary.keptDays) {
+            if (dates.size() == kListedRejections) {
+                dates.append(QStringLiteral("..."));
+                break;
+            }
+            dates.append(date.toString(Qt::ISODate));
+        }
+        lines.append(kk::text(kk::msg::CsvRefusedDaysKept)
+                         .arg(static_cast<int>(summary.keptDays.size()))
+                         .arg(dates.join(QStringLiteral(", "))));
     }
     for (const CsvRejection& rejection : summary.rejected) {
         lines.append(kk::text(kk::msg::CsvRefusedLine).arg(rejection.line).arg(rejection.reason));

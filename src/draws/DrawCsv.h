@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 
+#include <set>
 #include <vector>
 
 namespace kk {
@@ -16,6 +17,7 @@ namespace kk {
 struct CsvRejection {
     int line = 0;
     QString reason;
+    QDate day; ///< the day the line is for, when its date field reads as one; invalid otherwise
 };
 
 /// One accepted line: its 1-based line number and the draw it holds (main numbers sorted).
@@ -28,7 +30,8 @@ struct CsvDraw {
 /// hostile file of millions of bad lines cannot exhaust the memory.
 inline constexpr int kListedRejections = 1000;
 
-/// The longest line (in bytes, blanks and CR included) that is read; a longer one is refused.
+/// The longest line (in bytes, blanks included, its line break not) that is read; a longer one is
+/// refused.
 inline constexpr int kMaxCsvLineLength = 1000;
 
 /// The largest draw CSV file an import reads: 64 MiB.
@@ -40,12 +43,15 @@ struct CsvDraws {
     std::vector<CsvDraw> draws;
     std::vector<CsvRejection> rejected;
     int unlistedRejections = 0;
+    std::set<QDate> refusedDays; ///< the day of every refused line, listed or not, that has one
 };
 
 /// Reads a draw CSV text: one draw per line, "YYYY-MM-DD,n1,n2,n3,n4,n5,bonus,multiplier" (five
-/// distinct main numbers 1..69, bonus ball 1..26, multiplier 0..255; blanks around fields and a
-/// CR before the line break are ignored). An optional header line and empty lines are skipped.
-/// Several lines may carry the same date; the caller decides what that means.
+/// distinct main numbers 1..69, bonus ball 1..26, multiplier 0..255; blanks around fields are
+/// ignored). Lines end in CR LF, LF or a lone CR, as in a tip file (LineReader). Empty lines are
+/// skipped, and so is the first line with content when it is a header: every field a name that
+/// begins with a letter (after blanks and a quote). Any other line that is no draw, a first one
+/// too, is refused. Several lines may carry the same date; the caller decides what that means.
 CsvDraws parseDrawCsv(QByteArrayView text);
 
 /// The CSV text of `draws`: the header line, then one line per draw, each ending in LF. A draw
@@ -63,6 +69,9 @@ struct ImportSummary {
     std::vector<CsvRejection> rejected; ///< in line order; at most kListedRejections
     int unlistedRejections = 0;         ///< refused lines beyond the listed ones
     int damagedRecords = 0;             ///< damaged records of the database, kept as they are
+    /// Days with a refused line that the database or other lines of the file hold draws for, in
+    /// date order: such a day stays as stored, none of its lines is taken.
+    std::vector<QDate> keptDays;
 
     /// Every refused line, listed or not.
     int refused() const { return static_cast<int>(rejected.size()) + unlistedRejections; }
@@ -77,8 +86,9 @@ QByteArray readDrawCsvFile(const QString& csvPath);
 /// missing), under the database's lock. All lines of one date are that day's set of draws (a day
 /// can have two): a set equal to the stored draws of its date leaves them as they are, any other
 /// set replaces them. The same draw twice on one date (drawKey) and a date after the next draw day
-/// (drawDateDefect of `today`) are refused lines. The file is rewritten atomically
-/// only when a draw was imported or replaced, and every record the import does not replace
+/// (drawDateDefect of `today`) are refused lines. A day with a refused line (whose date reads as
+/// one) is no whole set: it stays as stored, and none of its lines is taken (keptDays). The file is rewritten
+/// atomically only when a draw was imported or replaced, and every record the import does not replace
 /// (damaged ones too) stays byte for byte, so an export imported again changes nothing.
 /// Throws DrawFileError for a CSV file that is missing, no regular file, unreadable or larger than
 /// kMaxCsvFileSize, and for a database that cannot be read or written; the database is then left
@@ -90,8 +100,9 @@ ImportSummary importDrawCsv(const QString& dbPath, const QString& csvPath, const
 /// number of draws written. Throws DrawFileError.
 int exportDrawCsv(const QString& dbPath, const QString& csvPath);
 
-/// The summary as the window and the command line show it: one line of counts, then one line
-/// per refused line ("line N: reason").
+/// The summary as the window and the command line show it: one line of counts, a line on damaged
+/// records kept and one on the days kept as stored (when there are any), then one line per refused
+/// line ("line N: reason").
 QString importSummaryText(const ImportSummary& summary);
 
 } // namespace kk

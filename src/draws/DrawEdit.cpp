@@ -2,12 +2,14 @@
 
 #include "base/DayNumber.h"
 #include "base/MessageTable.h"
+#include "base/Mutants.h"
 #include "draws/DatabaseLock.h"
 #include "draws/DrawFile.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <iterator>
 
 namespace kk {
 
@@ -106,6 +108,18 @@ void refuseDefects(const TZiehung& draw, const QDate& today) {
     }
 }
 
+// The set of draws a hand entry stores for its day: the entered draw alone, in place of whatever
+// the day held.
+std::vector<TZiehung> enteredDay(const std::vector<TZiehung>& records, const TZiehung& draw) {
+    std::vector<TZiehung> day;
+    if (planted(Mutant::EntryKeepsOldDraws)) {
+        std::copy_if(records.begin(), records.end(), std::back_inserter(day),
+                     [&draw](const TZiehung& r) { return sameDay(r.Datum, draw.Datum); });
+    }
+    day.push_back(draw);
+    return day;
+}
+
 } // namespace
 
 TZiehung entryBaseRecord(const QString& path, double day, double emptyDate) {
@@ -132,7 +146,9 @@ TZiehung enteredDraw(const TZiehung& base, double day, std::array<int, 5> mainNu
 void storeEnteredDraw(const QString& path, const TZiehung& draw, const QDate& today, FileOps& ops) {
     refuseDefects(draw, today);
     const DatabaseLock lock(path);
-    storeDay(path, recordsIfAny(path), {draw}, ops);
+    std::vector<TZiehung> records = recordsIfAny(path);
+    const std::vector<TZiehung> day = enteredDay(records, draw);
+    storeDay(path, std::move(records), day, ops);
 }
 
 void storeEnteredDraw(const QString& path, const TZiehung& draw, const QDate& today) {
@@ -150,7 +166,8 @@ EntryOutcome enterDraw(const QString& path, const DrawEntry& entry, const QDate&
     outcome.replaced = std::any_of(records.begin(), records.end(),
                                    [&entry](const TZiehung& r) { return sameDay(r.Datum, entry.day); });
     FileOps ops;
-    storeDay(path, std::move(records), {outcome.stored}, ops);
+    const std::vector<TZiehung> day = enteredDay(records, outcome.stored);
+    storeDay(path, std::move(records), day, ops);
     return outcome;
 }
 

@@ -3,6 +3,7 @@
 #include "base/BoxValue.h"
 #include "base/DayNumber.h"
 #include "base/MessageTable.h"
+#include "base/Mutants.h"
 #include "draws/DatabaseLock.h"
 #include "draws/DrawEdit.h"
 #include "draws/DrawFile.h"
@@ -99,6 +100,9 @@ std::variant<std::vector<ServiceDraw>, BodyError> parseServiceBody(QByteArrayVie
         draws.push_back(std::get<ServiceDraw>(parsed));
     }
     // One rule for a day's draws, as the import and the entry keep it: no draw twice.
+    if (planted(Mutant::SameDrawTwiceAllowed)) {
+        return draws;
+    }
     for (std::size_t later = 1; later < draws.size(); ++later) {
         for (std::size_t earlier = 0; earlier < later; ++earlier) {
             if (drawKey(recordOf(draws[earlier], {}, 0)) == drawKey(recordOf(draws[later], {}, 0))) {
@@ -119,6 +123,9 @@ TZiehung recordOf(const ServiceDraw& draw, const TZiehung& base, double day) {
     record.Zahlen[5] = 0;
     record.Zahlen[6] = static_cast<std::uint8_t>(draw.bonus);
     record.Zahlen[7] = static_cast<std::uint8_t>(draw.multiplier);
+    if (planted(Mutant::ReservedByteOverwritten)) {
+        record.Spiel77[0] = base.Spiel77[0] ^ 1;
+    }
     return record;
 }
 
@@ -263,9 +270,16 @@ void DrawUpdate::onAnswer(const ServiceAnswer& answer) {
         if (!m_running) {
             return;
         }
-        finish(UpdateEnd::Unreachable, answer.error,
-               kk::text(kk::msg::UpdateNoWholeAnswer)
-                   .arg(m_base.toDisplayString(), m_day.toString(Qt::ISODate), answer.error));
+        {
+            // The status that came, if any, is part of why: a redirect without an address to
+            // follow fails as a transfer, and only its status line tells what it was.
+            const QString why = answer.statusLine.isEmpty()
+                                    ? answer.error
+                                    : answer.statusLine + QStringLiteral(": ") + answer.error;
+            finish(UpdateEnd::Unreachable, answer.error,
+                   kk::text(kk::msg::UpdateNoWholeAnswer)
+                       .arg(m_base.toDisplayString(), m_day.toString(Qt::ISODate), why));
+        }
         return;
     case ServiceAnswer::Kind::Answered:
         break;
@@ -275,20 +289,22 @@ void DrawUpdate::onAnswer(const ServiceAnswer& answer) {
     if (!m_running) {
         return;
     }
-    if (answer.status == 404) {
+    if (answer.status == 404 || (planted(Mutant::ServerErrorAsNoDraw) && answer.status >= 500)) {
         // "Not found" is the one answer that means the service has no draw for the day.
         ++m_summary.daysWithoutData;
-    } else if (answer.status >= 400) {
-        // Any other refusal says nothing about the day: a busy or failing service (429, 5xx)
-        // is unreachable for now, anything else is no answer of the protocol. Nothing is stored
-        // and the day is asked again by the next run.
+    } else if (answer.status != 200 && !(planted(Mutant::NotModifiedAsList) && answer.status == 304)) {
+        // Only "OK" brings the day's list. Every other status says nothing about the day: a busy
+        // or failing service (429, 5xx) is unreachable for now; anything else (another success
+        // such as 204, a 304, a redirect Qt did not follow, a refusal) is no answer of the
+        // protocol. Nothing is stored and the day is asked again by the next run.
         const UpdateEnd end =
             answer.status == 429 || answer.status >= 500 ? UpdateEnd::Unreachable : UpdateEnd::NonConforming;
         finish(end, answer.statusLine,
                kk::text(kk::msg::UpdateNoWholeAnswer)
                    .arg(m_base.toDisplayString(), m_day.toString(Qt::ISODate), answer.statusLine));
         return;
-    } else if (answer.closeDelimited && !answer.body.isEmpty() && !answer.body.endsWith('\n')) {
+    } else if (!planted(Mutant::CutCloseBodyAccepted) && answer.closeDelimited && !answer.body.isEmpty() &&
+               !answer.body.endsWith('\n')) {
         // A body without a length ends where the connection closed: when that is inside a line,
         // the network most likely cut it there, and a cut line may still read as a draw.
         const QString cut = kk::text(kk::msg::ServiceAnswerCutAtClose);
@@ -339,6 +355,9 @@ void DrawUpdate::storeAnsweredDay(const std::vector<ServiceDraw>& draws) {
     std::vector<TZiehung> records;
     for (const ServiceDraw& draw : draws) {
         records.push_back(recordOf(draw, m_template, dayNumberFromDate(m_day)));
+        if (planted(Mutant::FirstDrawOfDayOnly)) {
+            break;
+        }
     }
     const QString& path = m_options.databasePath;
     // Behind every stored record a day is appended; before a draw dated after today it goes in

@@ -67,14 +67,20 @@ struct UpdateOptions {
 
 /// How an update ended.
 enum class UpdateEnd {
-    Completed,     ///< every draw day up to today was asked
-    Stopped,       ///< stop() was called
-    NonConforming, ///< an answer was no list of draws; `detail` holds the body as it came
-    Unreachable,   ///< no whole answer (refused, host not found, time-out, cut off, reset, proxy
-                   ///< failure): the day asked stays for the next run
-    BadProxyPort,  ///< the port box holds no port number; `detail` holds the message
-    FileError,     ///< the database could not be written, or was replaced by another program while
-                   ///< the update ran; `detail` holds the message
+    Completed, ///< every draw day up to today was asked
+    Stopped,   ///< stop() was called
+    /// an answer was no list of draws (`detail` holds the body as it came), or its status was
+    /// neither 200 nor 404 nor a sign of a busy service (`detail` holds the status line): the day
+    /// asked stays for the next run. A status the protocol does not use is no trouble of the
+    /// network, so trying again at once would most likely get the same.
+    NonConforming,
+    /// no whole answer (refused, host not found, time-out, cut off, reset, proxy failure, a body
+    /// in an encoding not asked for), or a busy or failing service (429, 5xx): the day asked stays
+    /// for the next run
+    Unreachable,
+    BadProxyPort, ///< the port box holds no port number; `detail` holds the message
+    FileError,    ///< the database could not be written, or was replaced by another program while
+                  ///< the update ran; `detail` holds the message
 };
 
 struct UpdateSummary {
@@ -83,7 +89,7 @@ struct UpdateSummary {
     QString reason;          ///< one line on why the update did not complete; empty when it did
     int requests = 0;        ///< answers received
     int appended = 0;        ///< records appended
-    int daysWithoutData = 0; ///< answers with a status of 400 or above
+    int daysWithoutData = 0; ///< answers "404 Not Found": days the service has no draw for
     QDate nextDay;           ///< the first draw day not asked (where the date picker ends up)
 };
 
@@ -104,7 +110,9 @@ public:
 /// not after today (a draw dated later, a typing mistake, stops nothing) up to today, one request
 /// at a time, and stores each day's draws (storeDay: an append behind the last record, else a
 /// rewrite). Each day's records go to the file in one write and reach the disk before the next
-/// request, so a crash at any moment leaves whole records of whole days, in date order. Only a
+/// request, so a crash at any moment leaves whole records of whole days, in date order. The status
+/// decides what an answer is: 200 brings the day's list of draws, 404 says the day has none, and
+/// every other status ends the update with its status line in the reason. Only a
 /// whole answer is stored: a transfer that breaks off (also a body without a length that ends
 /// inside a line where the connection closed) ends the update and its day is asked again by the
 /// next run. The update

@@ -2,6 +2,7 @@
 
 #include "base/BoxValue.h"
 #include "base/MessageTable.h"
+#include "base/Mutants.h"
 #include "base/WebAddress.h"
 #include "net/LocalWait.h"
 
@@ -42,12 +43,31 @@ QNetworkRequest requestFor(const QUrl& address, const ServiceCallOptions& option
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QStringLiteral("Mozilla/3.0 (compatible; Indy Library)"));
     request.setRawHeader("Accept", "text/html, */*");
+    // The body as the service wrote it. A header set here also keeps Qt from offering and
+    // decoding compressed bodies by itself: a stream it cannot decode (cut at a flush point, not
+    // what its label says, a bomb) would otherwise come as an empty body with a status error.
+    if (!planted(Mutant::UndecodableBodyAsEmpty)) {
+        request.setRawHeader("Accept-Encoding", "identity");
+    }
     request.setTransferTimeout(options.timeoutMs);
     request.setMaximumRedirectsAllowed(15);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          options.sameOriginRedirectsOnly ? QNetworkRequest::SameOriginRedirectPolicy
                                                          : QNetworkRequest::NoLessSafeRedirectPolicy);
     return request;
+}
+
+// The codings the answer's Content-Encoding names beyond "identity", as they came; empty for a
+// body that is not encoded.
+QByteArray contentCodings(const QNetworkReply& reply) {
+    QList<QByteArray> codings;
+    for (const QByteArray& coding : reply.rawHeader("Content-Encoding").split(',')) {
+        const QByteArray name = coding.trimmed();
+        if (!name.isEmpty() && name.toLower() != "identity") {
+            codings.append(name);
+        }
+    }
+    return codings.join(", ");
 }
 
 } // namespace
@@ -148,7 +168,15 @@ void ServiceClient::onFinished(QNetworkReply* reply) {
         answer.error = kk::text(kk::msg::ServiceRedirected);
     } else if (m_pastDeadline) {
         answer.error = kk::text(kk::msg::ServiceAnswerTookLonger).arg(m_deadlineMs / 1000);
-    } else if (code.isValid() && (error == QNetworkReply::NoError || isStatusError(error))) {
+    } else if (const QByteArray codings = contentCodings(*reply);
+               code.isValid() && !codings.isEmpty() && !planted(Mutant::UndecodableBodyAsEmpty)) {
+        // Only the plain body was asked for; an encoded one is no answer the program can read.
+        answer.error = kk::text(kk::msg::ServiceAnswerEncoded).arg(QString::fromLatin1(codings));
+    } else if (code.isValid() && (error == QNetworkReply::NoError ||
+                                  (isStatusError(error) &&
+                                   (answer.status >= 400 || planted(Mutant::UndecodableBodyAsEmpty))))) {
+        // A status error only counts as an answer where the status is one: Qt reports other
+        // troubles of a whole reply (a body it failed to decode) under the same codes.
         answer.kind = ServiceAnswer::Kind::Answered;
         answer.body = reply->readAll();
         answer.lastModified = reply->header(QNetworkRequest::LastModifiedHeader).toDateTime();

@@ -53,8 +53,11 @@ struct ServiceCallOptions {
 /// What one request brought, judged by the one rule of the program: an answer counts only when it
 /// arrived whole. A transfer that broke off (cut short, reset, timed out, refused, too many
 /// redirects, a proxy failure) is a failed request whatever status line came before the break, so
-/// nothing of it is ever taken for the service's word. An error status of a whole answer (404,
-/// 500, ...) is an answer: its meaning is for the caller.
+/// nothing of it is ever taken for the service's word. The plain body is asked for
+/// ("Accept-Encoding: identity"): an answer that comes encoded all the same (a Content-Encoding
+/// other than identity) is a failed request too, as is any reply error that is not an error status
+/// of 400 or above. An error status of a whole answer (404, 500, ...) is an answer: its meaning is
+/// for the caller.
 struct ServiceAnswer {
     enum class Kind {
         Answered,   ///< the whole answer: `status`, `statusLine`, `body`, `lastModified`
@@ -76,7 +79,7 @@ struct ServiceAnswer {
 };
 
 /// The one client of the maker's service: every request of the program (draw update, cart, script
-/// refresh) goes out with the same user agent, Accept header, time-outs, redirect rule and size
+/// refresh) goes out with the same user agent, Accept headers, time-outs, redirect rule and size
 /// limit, and its reply is judged by the same rule. One request at a time per client; runs on the
 /// event loop of the calling thread.
 class ServiceClient : public QObject {

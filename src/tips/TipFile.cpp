@@ -2,6 +2,7 @@
 
 #include "base/BoxValue.h"
 #include "base/DayNumber.h"
+#include "base/LineReader.h"
 #include "base/MessageTable.h"
 
 #include <QStringList>
@@ -23,18 +24,10 @@ QByteArray tipFileText(const Sheet& sheet) {
 
 TipFileRows splitTipFile(const QByteArray& contents) {
     TipFileRows rows{};
-    qsizetype start = 0;
-    for (std::size_t row = 0; row < rows.size() && start < contents.size(); ++row) {
-        qsizetype end = contents.indexOf('\n', start);
-        const qsizetype next = end < 0 ? contents.size() : end + 1;
-        if (end < 0) {
-            end = contents.size();
-        }
-        if (end > start && contents[end - 1] == '\r') {
-            --end;
-        }
-        QString rest = QString::fromLatin1(contents.constData() + start, end - start);
-        start = next;
+    LineReader lines(contents);
+    for (std::size_t row = 0; row < rows.size() && !lines.atEnd(); ++row) {
+        const QByteArrayView line = lines.next();
+        QString rest = QString::fromLatin1(line);
 
         std::array<QString, kBoxesPerRow>& boxes = rows[row];
         for (int box = 0; box <= kBonusBox; ++box) {

@@ -29,7 +29,8 @@ using TipFileRows = std::array<std::array<QString, kBoxesPerRow>, kSheetRows>;
 /// Splits a tip file: line k fills row k (lines after the twelfth are ignored, rows after the
 /// last line stay empty). Each of the five main numbers and the bonus ball takes the text up to
 /// the next comma (an empty text when none is left); the extra cell takes whatever remains, so
-/// "3,9" gives "3" and the extra cell "9". Lines end in CR LF or LF; the bytes are Latin-1.
+/// "3,9" gives "3" and the extra cell "9". Lines end in CR LF, LF or a lone CR (LineReader); the
+/// bytes are Latin-1.
 TipFileRows splitTipFile(const QByteArray& contents);
 
 /// The sheet a tip file gives: the split rows with every text through the value check of its box

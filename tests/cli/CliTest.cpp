@@ -990,6 +990,37 @@ TEST_F(CliTest, ScriptPrintsTheFilledClickScript) {
               (QJsonObject{{"script", tips + QStringLiteral("|5||NEIN")}}));
 }
 
+TEST_F(CliTest, TextFromFilesReachesTheTerminalEscaped) {
+    // A CSI of C1 and a right-to-left override in a CSV field, an escape sequence in a tip file's
+    // seventh field: once printed as they stood, able to rewrite the screen or turn text around.
+    const QString db = smallDatabase();
+    const QString csv = writeFile(QStringLiteral("hostile.csv"), "2017-01-14,1,2,3,4,\xc2\x9b"
+                                                                 "2J,6,2\n"
+                                                                 "2017-01-18,1,2,3,4,5,\xe2\x80\xae"
+                                                                 "6,2\n");
+    const CliResult imported = cli({"import", "--db", db, "--csv", csv});
+    EXPECT_EQ(imported.status, 0) << imported.err.toStdString();
+    EXPECT_TRUE(imported.out.contains(QStringLiteral("n5 \"\\x9b2J\" is not a whole number")))
+        << imported.out.toStdString();
+    EXPECT_TRUE(imported.out.contains(QStringLiteral("\"\\u202e6\""))) << imported.out.toStdString();
+    const CliResult importedJson = cli({"import", "--db", db, "--csv", csv, "--json"});
+    for (const CliResult& result : {imported, importedJson}) {
+        EXPECT_EQ(kk::test::rawControls(result.out + result.err), QString()) << result.out.toStdString();
+    }
+
+    const QString tips = writeFile(QStringLiteral("hostile.vlt"), "1,2,3,4,5,6,\x1b]0;owned\x07\x9b"
+                                                                  "2J\r\n");
+    const QString script = writeFile(QStringLiteral("seventh.vks"), "[Z1_1]|[S2_1]|\r\n");
+    const CliResult filled = cli({"script", "--template", script, "--tips", tips});
+    EXPECT_EQ(filled.status, 0) << filled.err.toStdString();
+    EXPECT_EQ(filled.out, QStringLiteral("1|\\x1b]0;owned\\x07\\x9b2J|\r\n"));
+    const CliResult filledJson = cli({"script", "--template", script, "--tips", tips, "--json"});
+    EXPECT_EQ(kk::test::rawControls(filledJson.out), QString()) << filledJson.out.toStdString();
+    // The JSON holds the text itself: a reader gets the field as the file has it.
+    EXPECT_EQ(QJsonDocument::fromJson(filledJson.out.toUtf8()).object()[QStringLiteral("script")].toString(),
+              QStringLiteral("1|\x1b]0;owned\x07") + QChar(0x9b) + QStringLiteral("2J|\r\n"));
+}
+
 TEST_F(CliTest, ScriptRefusesMissingFiles) {
     const QString tips = writeFile(QStringLiteral("sheet.vlt"), "1,2,3,4,5,6,\r\n");
     const QString script = writeFile(QStringLiteral("mini.vks"), "[Z1_1]");
@@ -1087,14 +1118,27 @@ TEST_F(CliTest, ImportTakesTheLinesOfADateAsThatDaysSetOfDraws) {
     damaged.Datum = std::numeric_limits<double>::infinity();
     kk::test::writeDatabase(db, {draw(QDate(2017, 1, 7), {3, 11, 37, 52, 69}, 5, 2), damaged,
                                  draw(QDate(2017, 1, 11), {20, 21, 22, 23, 24}, 7, 3)});
+    const QByteArray before = fileBytes(db);
+    // The same draw twice is no set of the day: the day stays as stored.
+    const QString twice = writeFile(QStringLiteral("twice.csv"), "2017-01-07,3,11,37,52,69,5,2\n"
+                                                                 "2017-01-07,8,9,10,40,41,6,2\n"
+                                                                 "2017-01-07,41,40,10,9,8,6,2\n");
+    const CliResult refused = cli({"import", "--db", db, "--csv", twice});
+    EXPECT_EQ(refused.status, 0) << refused.err.toStdString();
+    EXPECT_EQ(refused.out, QStringLiteral("0 imported, 0 replaced, 0 unchanged, 1 refused\n"
+                                          "1 damaged record(s) of the database were kept as they are\n"
+                                          "1 day(s) with a refused line kept as stored: 2017-01-07\n"
+                                          "line 3: the same draw is already given on line 2\n"));
+    EXPECT_EQ(fileBytes(db), before);
+    const QJsonObject refusedJson = json({"import", "--db", db, "--csv", twice}).object();
+    EXPECT_EQ(refusedJson[QStringLiteral("keptDays")].toArray(), QJsonArray{QStringLiteral("2017-01-07")});
+
     const QString csv = writeFile(QStringLiteral("set.csv"), "2017-01-07,3,11,37,52,69,5,2\n"
-                                                             "2017-01-07,8,9,10,40,41,6,2\n"
-                                                             "2017-01-07,41,40,10,9,8,6,2\n");
+                                                             "2017-01-07,8,9,10,40,41,6,2\n");
     const CliResult result = cli({"import", "--db", db, "--csv", csv});
     EXPECT_EQ(result.status, 0) << result.err.toStdString();
-    EXPECT_EQ(result.out, QStringLiteral("0 imported, 2 replaced, 0 unchanged, 1 refused\n"
-                                         "1 damaged record(s) of the database were kept as they are\n"
-                                         "line 3: the same draw is already given on line 2\n"));
+    EXPECT_EQ(result.out, QStringLiteral("0 imported, 2 replaced, 0 unchanged, 0 refused\n"
+                                         "1 damaged record(s) of the database were kept as they are\n"));
     // Both draws of the day, then the damaged record byte for byte, then the later draw.
     const std::vector<kk::TZiehung> records = kk::readAllRecords(db);
     ASSERT_EQ(records.size(), 4U);

@@ -71,6 +71,26 @@ TEST_F(TicketsCliTest, APlayedTipFileIsKeptAndCanBeDeletedAndRestored) {
     EXPECT_EQ(list().size(), 1);
 }
 
+TEST_F(TicketsCliTest, ANoteReachesTheTerminalEscapedAndTheJsonAsItIs) {
+    const QString note = QStringLiteral("\x1b]0;owned\x07 \u202eeton") + QChar(0x9b) + QStringLiteral("2J");
+    const Result added =
+        tickets({QStringLiteral("add"), QStringLiteral("--tips"), tips, QStringLiteral("--first"),
+                 QStringLiteral("2026-12-16"), QStringLiteral("--note"), note});
+    ASSERT_EQ(added.status, 0) << added.err.toStdString();
+
+    const Result listed = tickets({QStringLiteral("list")});
+    ASSERT_EQ(listed.status, 0) << listed.err.toStdString();
+    EXPECT_TRUE(listed.out.endsWith(QStringLiteral("\t\\x1b]0;owned\\x07 \\u202eeton\\x9b2J\n")))
+        << listed.out.toStdString();
+    const Result json = tickets({QStringLiteral("list"), QStringLiteral("--json")});
+    for (const Result& result : {added, listed, json}) {
+        EXPECT_EQ(kk::test::rawControls(result.out + result.err), QString()) << result.out.toStdString();
+    }
+    EXPECT_EQ(
+        QJsonDocument::fromJson(json.out.toUtf8()).array()[0].toObject()[QStringLiteral("note")].toString(),
+        note);
+}
+
 TEST_F(TicketsCliTest, RefusesWhatCannotBeATicket) {
     struct Case {
         QStringList arguments;

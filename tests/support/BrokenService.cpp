@@ -58,12 +58,17 @@ void BrokenService::breakDay(const QDate& day, Breakage breakage) {
     m_brokenDays.insert(day.toJulianDay(), breakage);
 }
 
+void BrokenService::answerDay(const QDate& day, const QByteArray& answer) {
+    m_rawDays.insert(day.toJulianDay(), answer);
+}
+
 void BrokenService::breakCart(Breakage breakage) {
     m_brokenCart = breakage;
 }
 
 void BrokenService::repair() {
     m_brokenDays.clear();
+    m_rawDays.clear();
     m_brokenCart.reset();
 }
 
@@ -109,6 +114,11 @@ bool BrokenService::answer(QTcpSocket* socket, const QByteArray& requestLine) {
             status = 400;
         } else {
             ++m_requests[day.toJulianDay()];
+            if (const auto raw = m_rawDays.constFind(day.toJulianDay()); raw != m_rawDays.cend()) {
+                socket->write(*raw);
+                service::closeAfterWriting(socket);
+                return false;
+            }
             body = dayBody(day);
             status = body.isEmpty() ? 404 : 200;
             if (const auto broken = m_brokenDays.constFind(day.toJulianDay());

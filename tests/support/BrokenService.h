@@ -55,8 +55,11 @@ public:
     QByteArray cartBody() const;
 
     void breakDay(const QDate& day, Breakage breakage);
+    /// Every request for `day` gets `answer` as it stands (status line, headers and body, written
+    /// as given), then the connection is closed in order. For answers no real service should give.
+    void answerDay(const QDate& day, const QByteArray& answer);
     void breakCart(Breakage breakage);
-    /// Every answer goes whole again.
+    /// Every answer goes whole again, and as the history has it.
     void repair();
 
     /// Requests for the draws of `day` received so far, broken answers included.
@@ -71,6 +74,7 @@ private:
     QTcpServer m_server;
     QHash<qint64, QByteArray> m_days; ///< Julian day -> body
     QHash<qint64, Breakage> m_brokenDays;
+    QHash<qint64, QByteArray> m_rawDays; ///< Julian day -> the answer as it goes out
     QHash<qint64, int> m_requests;
     std::optional<Breakage> m_brokenCart;
     QHash<QTcpSocket*, QByteArray> m_received; ///< per connection: bytes of a request not yet complete

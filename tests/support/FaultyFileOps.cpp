@@ -72,10 +72,12 @@ std::unique_ptr<QIODevice> FaultyFileOps::append(const QString& path) {
 }
 
 bool FaultyFileOps::sync(QIODevice& device) {
-    if (!FileOps::sync(device)) {
+    // A struck sync makes nothing durable, not even the device's buffer: a writer that went on as
+    // if it had must not pass because the real sync ran anyway.
+    if (strikes(WriteFault::Sync)) {
         return false;
     }
-    return !strikes(WriteFault::Sync);
+    return FileOps::sync(device);
 }
 
 bool FaultyFileOps::renameOver(const QString& from, const QString& to) {

@@ -12,7 +12,7 @@ namespace kk::test {
 enum class WriteFault {
     Open,       ///< the file cannot be created or opened: ENOSPC
     ShortWrite, ///< half the bytes reach the file, then ENOSPC
-    Sync,       ///< the data is written, fsync reports EIO
+    Sync,       ///< the sync reports EIO without flushing or syncing anything
     Rename,     ///< the rename fails: EIO
 };
 

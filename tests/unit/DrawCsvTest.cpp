@@ -77,8 +77,14 @@ TEST(DrawCsvParse, NamesWhyALineIsRefused) {
         {"2017-01-07,3,11,37,52,69,5,256", "Kronfaktor 256 liegt nicht zwischen 0 und 255"},
         {"2017-01-07,3,11,37,52,69,5,", "multiplier ist leer"},
         {"2017-01-07,3,11,37,52,69,5,99999999999999999999", "multiplier 99999999999999999999 ist zu groß"},
-        // Control characters never reach the summary; long fields are cut short.
-        {"2017-01-07,3,11,37,\x1b[2J,69,5,2", "n4 \"?[2J\" ist keine ganze Zahl"},
+        // Control characters never reach the summary as they are; long fields are cut short.
+        {"2017-01-07,3,11,37,\x1b[2J,69,5,2", "n4 \"\\x1b[2J\" ist keine ganze Zahl"},
+        {"2017-01-07,3,11,37,\xc2\x9b"
+         "2J,69,5,2",
+         "n4 \"\\x9b2J\" ist keine ganze Zahl"},
+        {"2017-01-07,3,11,37,\xe2\x80\xae"
+         "25,69,5,2",
+         "n4 \"\\u202e25\" ist keine ganze Zahl"},
         {"2017-01-07,3,11,37,52,69,5," + QByteArray(40, 'y'),
          "multiplier \"yyyyyyyyyyyyyyyyyyyyyyyy...\" ist keine ganze Zahl"},
         {"2017-01-07," + QByteArray(1000, '1'), "Zeile zu lang (1011 Zeichen, höchstens 1000)"},
@@ -115,6 +121,58 @@ TEST(DrawCsvParse, SkipsTheHeaderAndEmptyLinesAndCountsEveryLine) {
     EXPECT_EQ(kk::parseDrawCsv("2017-01-04,1,2,3,4,5,6,7").draws.size(), 1u);
     const kk::CsvDraws empty = kk::parseDrawCsv({});
     EXPECT_TRUE(empty.draws.empty() && empty.rejected.empty());
+}
+
+TEST(DrawCsvParse, EndsALineAtCrLfLfOrALoneCr) {
+    // A file with CR line ends was once one line, taken for the header: nothing came in, nothing
+    // was refused.
+    for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+        SCOPED_TRACE(end.toHex().toStdString());
+        const kk::CsvDraws result = kk::parseDrawCsv(
+            "date,n1,n2,n3,n4,n5,bonus,multiplier" + end + "2017-01-04,1,2,3,4,5,6,7" + end + end +
+            "2017-01-07,3,11,37,52,69,5,99x" + end + "2017-01-11,3,11,37,52,69,5,2" + end);
+        ASSERT_EQ(result.draws.size(), 2u);
+        EXPECT_EQ(result.draws[0].line, 2);
+        EXPECT_EQ(result.draws[1].line, 5);
+        ASSERT_EQ(result.rejected.size(), 1u);
+        EXPECT_EQ(result.rejected[0].line, 4);
+    }
+    // Mixed, as an edited file may be; the tip files split the same way.
+    const kk::CsvDraws mixed = kk::parseDrawCsv("2017-01-04,1,2,3,4,5,6,7\r2017-01-07,3,11,37,52,69,5,2\n"
+                                                "2017-01-11,3,11,37,52,69,5,2\r\n\r\n");
+    EXPECT_EQ(mixed.draws.size(), 3u);
+    EXPECT_TRUE(mixed.rejected.empty());
+}
+
+TEST(DrawCsvParse, SkipsAFirstLineOnlyWhenItIsAHeader) {
+    // Once every first line that did not start with a digit was skipped unread, a quoted draw too.
+    struct Case {
+        QByteArray first;
+        bool header;
+    };
+    const Case cases[] = {
+        {"date,n1,n2,n3,n4,n5,bonus,multiplier", true},
+        {"Datum,Z1,Z2,Z3,Z4,Z5,KK,KF", true},
+        {"\"date\",\"n1\",\"n2\",\"n3\",\"n4\",\"n5\",\"bonus\",\"multiplier\"", true},
+        {" Ziehung ; Zahlen", true},
+        {"\"2017-01-04\",1,2,3,4,5,6,7", false},
+        {"'2017-01-04,1,2,3,4,5,6,7", false},
+        {"x2017-01-04,1,2,3,4,5,6,7", false},
+        {"date,1,2,3,4,5,6,7", false},
+        {"date,,n2", false},
+        {"#date,n1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first.toStdString());
+        const kk::CsvDraws result = kk::parseDrawCsv("\n" + c.first + "\n2017-01-07,3,11,37,52,69,5,2\n");
+        EXPECT_EQ(result.draws.size(), 1u);
+        if (c.header) {
+            EXPECT_TRUE(result.rejected.empty());
+        } else {
+            ASSERT_EQ(result.rejected.size(), 1u);
+            EXPECT_EQ(result.rejected[0].line, 2);
+        }
+    }
 }
 
 TEST(DrawCsvParse, ListsAThousandRefusedLinesAndCountsTheRest) {
@@ -168,12 +226,12 @@ TEST_F(DrawCsvImportTest, MergesNewReplacedAndUnchangedDrawsInDateOrder) {
                              "2017-01-21,5,4,3,2,1,1,1\n"     // new, after the last
                              "2017-01-07,3,11,37,52,69,5,2\n" // unchanged
                              "2017-01-04,1,2,4,8,16,9,5\n"    // replaced: another multiplier
-                             "2017-01-14,9,8,7,6,5,4,3\n"     // new, between two
+                             "2017-01-14,9,8,7,6,5,4,3\n"     // new, between two, but:
                              "2017-01-11,1,2,3,4,5,1,2\n"     // the day's set is one draw now
-                             "2017-01-14,9,8,7,6,5,4,3\n"     // the same draw twice on a day
+                             "2017-01-14,9,8,7,6,5,4,3\n"     // the same draw twice: the day stays out
                              "2017-01-02,70,1,2,3,4,1,1\n");  // refused
     const kk::ImportSummary summary = kk::importDrawCsv(db, file, kToday);
-    EXPECT_EQ(summary.imported, 2);
+    EXPECT_EQ(summary.imported, 1);
     EXPECT_EQ(summary.replaced, 2);
     EXPECT_EQ(summary.unchanged, 1);
     ASSERT_EQ(summary.refused(), 2);
@@ -185,16 +243,56 @@ TEST_F(DrawCsvImportTest, MergesNewReplacedAndUnchangedDrawsInDateOrder) {
         draw(QDate(2017, 1, 4), {1, 2, 4, 8, 16}, 9, 5),
         kept,
         twiceA,
-        draw(QDate(2017, 1, 14), {5, 6, 7, 8, 9}, 4, 3),
         draw(QDate(2017, 1, 18), {20, 21, 22, 23, 24}, 7, 3),
         draw(QDate(2017, 1, 21), {1, 2, 3, 4, 5}, 1, 1),
     };
     EXPECT_EQ(kk::readAllDraws(db).draws, expected);
 
     EXPECT_EQ(kk::importSummaryText(summary),
-              QStringLiteral("2 importiert, 2 ersetzt, 1 unverändert, 2 abgelehnt\n"
+              QStringLiteral("1 importiert, 2 ersetzt, 1 unverändert, 2 abgelehnt\n"
+                             "1 Tag(e) mit abgelehnter Zeile unverändert belassen: 2017-01-14\n"
                              "Zeile 7: dieselbe Ziehung steht schon in Zeile 5\n"
                              "Zeile 8: Hauptzahl 70 liegt nicht zwischen 1 und 69"));
+}
+
+TEST_F(DrawCsvImportTest, ADayWithARefusedLineStaysAsStored) {
+    // A day's lines are its whole set of draws: with one of them refused the rest is no set, and
+    // it once replaced the stored draws of the day, losing one.
+    const QDate day(2017, 1, 7);
+    const kk::TZiehung first = draw(day, {3, 11, 37, 52, 69}, 5, 2);
+    const kk::TZiehung second = draw(day, {8, 9, 10, 40, 41}, 6, 2);
+    const kk::TZiehung later = draw(QDate(2017, 1, 11), {20, 21, 22, 23, 24}, 7, 3);
+    struct Case {
+        const char* name;
+        QByteArray lines; // of the stored day, after the one line that matches `first`
+    };
+    const Case cases[] = {
+        {"a bonus out of range", "2017-01-07,8,9,10,40,41,27,2\n"},
+        {"a field missing", "2017-01-07,8,9,10,40,41,6\n"},
+        {"a number that is none", "2017-01-07,8,9,10,4O,41,6,2\n"},
+        {"the same draw twice", "2017-01-07,1,2,3,4,5,6,2\n2017-01-07,5,4,3,2,1,6,2\n"},
+        {"a line too long", "2017-01-07,8,9,10,40,41,6," + QByteArray(1000, '2') + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString db = database({first, second, later});
+        const QByteArray before = fileBytes(db);
+        const kk::ImportSummary summary = kk::importDrawCsv(
+            db, csv("2017-01-07,3,11,37,52,69,5,2\n" + c.lines + "2017-01-11,1,2,3,4,5,6,7\n"), kToday);
+        EXPECT_EQ(summary.replaced, 1) << "the other day of the file still goes in";
+        EXPECT_EQ(summary.imported, 0);
+        EXPECT_EQ(summary.unchanged, 0);
+        EXPECT_EQ(summary.refused(), 1);
+        EXPECT_EQ(summary.keptDays, std::vector<QDate>{day});
+        EXPECT_EQ(summary.rejected[0].day, day);
+        const std::vector<kk::TZiehung> records = kk::readAllRecords(db);
+        ASSERT_EQ(records.size(), 3u);
+        EXPECT_EQ(kk::encodeRecords({records[0], records[1]}), before.left(2 * kk::kRecordSize));
+        EXPECT_EQ(records[2], draw(QDate(2017, 1, 11), {1, 2, 3, 4, 5}, 6, 7));
+        EXPECT_TRUE(kk::importSummaryText(summary).contains(
+            QStringLiteral("1 Tag(e) mit abgelehnter Zeile unverändert belassen: 2017-01-07")))
+            << kk::importSummaryText(summary).toStdString();
+    }
 }
 
 TEST_F(DrawCsvImportTest, ExportThenImportChangesNothing) {

@@ -87,17 +87,30 @@ TEST(WebAddress, AcceptsOnlyHttpAndHttpsAddresses) {
     }
 }
 
-TEST(PrintableText, KeepsLinesAndTabsAndMasksEveryOtherControlCharacter) {
+TEST(PrintableText, KeepsLinesAndTabsAndEscapesEveryOtherControlAndDirectionCharacter) {
     const struct {
         QString in;
         QString out;
     } cases[] = {
         {QStringLiteral("503 Service Unavailable"), QStringLiteral("503 Service Unavailable")},
-        {QStringLiteral("two\nlines\tand a tab"), QStringLiteral("two\nlines\tand a tab")},
-        {QStringLiteral("\x1b]0;owned\x07title"), QStringLiteral("?]0;owned?title")},
-        {QStringLiteral("back\rover\bspace\x7f"), QStringLiteral("back?over?space?")},
-        {QString(QChar(0x9b)) + QStringLiteral("31m C1"), QStringLiteral("?31m C1")},
-        {QStringLiteral("Gr\u00fc\u00dfe, \u4e2d\u6587"), QStringLiteral("Gr\u00fc\u00dfe, \u4e2d\u6587")},
+        {QStringLiteral("two\nlines\tand a tab\r\nand CR LF"),
+         QStringLiteral("two\nlines\tand a tab\r\nand CR LF")},
+        {QStringLiteral("\x1b]0;owned\x07title"), QStringLiteral("\\x1b]0;owned\\x07title")},
+        {QStringLiteral("back\rover\bspace\x7f"), QStringLiteral("back\\x0dover\\x08space\\x7f")},
+        {QString(QChar(0x00)) + QStringLiteral("nul at the end\r"),
+         QStringLiteral("\\x00nul at the end\\x0d")},
+        {QString(QChar(0x9b)) + QStringLiteral("31m C1") + QChar(0x85) + QChar(0x80) + QChar(0x9f),
+         QStringLiteral("\\x9b31m C1\\x85\\x80\\x9f")},
+        {QStringLiteral("Gr\u00fc\u00dfe, \u4e2d\u6587 \u00a0\u00a9"),
+         QStringLiteral("Gr\u00fc\u00dfe, \u4e2d\u6587 \u00a0\u00a9")},
+        // Direction controls turn what follows around: "exe.txt" would show as "txt.exe".
+        {QStringLiteral("\u202etxt.exe"), QStringLiteral("\\u202etxt.exe")},
+        {QStringLiteral("a\u061cb\u200ec\u200fd"), QStringLiteral("a\\u061cb\\u200ec\\u200fd")},
+        {QStringLiteral("\u202a\u202b\u202c\u202d"), QStringLiteral("\\u202a\\u202b\\u202c\\u202d")},
+        {QStringLiteral("\u2066\u2067\u2068\u2069"), QStringLiteral("\\u2066\\u2067\\u2068\\u2069")},
+        // Their neighbours are ordinary text.
+        {QStringLiteral("\u200d\u2028\u2065\u206a\u2029\u061b"),
+         QStringLiteral("\u200d\u2028\u2065\u206a\u2029\u061b")},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(kk::printableText(c.in), c.out) << c.in.toStdString();

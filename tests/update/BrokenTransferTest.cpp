@@ -63,6 +63,60 @@ std::string firstDifference(const QByteArray& stored, const QByteArray& expected
     return text;
 }
 
+// CRC-32 as gzip's trailer holds it.
+quint32 crc32Of(const QByteArray& bytes) {
+    quint32 crc = 0xffffffffU;
+    for (const char byte : bytes) {
+        crc ^= static_cast<quint8>(byte);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xedb88320U & (0U - (crc & 1U)));
+        }
+    }
+    return ~crc;
+}
+
+QByteArray littleEndian32(quint32 value) {
+    QByteArray bytes;
+    for (int i = 0; i < 4; ++i) {
+        bytes += static_cast<char>((value >> (8 * i)) & 0xffU);
+    }
+    return bytes;
+}
+
+const QByteArray kGzipHeader("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10);
+
+// A whole gzip member of `data`: qCompress gives a length and a zlib stream, whose two-byte header
+// and Adler-32 trailer go around the raw deflate data gzip wants.
+QByteArray gzipped(const QByteArray& data) {
+    const QByteArray zlib = qCompress(data).mid(4);
+    return kGzipHeader + zlib.mid(2, zlib.size() - 6) + littleEndian32(crc32Of(data)) +
+           littleEndian32(static_cast<quint32>(data.size()));
+}
+
+// A gzip stream cut at a flush point: `data` in stored deflate blocks none of which is the last,
+// and no trailer. Every byte of the data is there; the stream has no end.
+QByteArray gzipCutAtFlush(const QByteArray& data) {
+    QByteArray stream = kGzipHeader;
+    for (qsizetype at = 0; at < data.size(); at += 8) {
+        const QByteArray block = data.mid(at, 8);
+        const auto length = static_cast<quint16>(block.size());
+        stream += '\0'; // not the last block, stored
+        stream += static_cast<char>(length & 0xff);
+        stream += static_cast<char>(length >> 8);
+        stream += static_cast<char>(~length & 0xff);
+        stream += static_cast<char>((~length >> 8) & 0xff);
+        stream += block;
+    }
+    return stream;
+}
+
+// An answer of the status line `status`, the extra header lines `headers` and `body`, with its
+// length.
+QByteArray rawAnswer(const QByteArray& status, const QByteArray& headers, const QByteArray& body) {
+    return "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\n" + headers +
+           "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
 class BrokenTransferTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
@@ -167,6 +221,111 @@ TEST_F(BrokenTransferTest, AWholeAnswerEndedByTheConnectionsCloseIsTaken) {
     const UpdateSummary summary = update(service);
     EXPECT_EQ(summary.end, UpdateEnd::Completed) << summary.reason.toStdString();
     EXPECT_EQ(firstDifference(stored(), encodeRecords(served)), "");
+}
+
+TEST_F(BrokenTransferTest, AnAnswerInAnEncodingNotAskedForIsNeitherStoredNorSkipped) {
+    // Such an answer once read as a day without draws: the update completed and the day was lost.
+    std::vector<TZiehung> served = syntheticHistory(kShortHistorySeed, kShortHistoryEnd);
+    ASSERT_GT(served.size(), 30u);
+    const QDate day = dateFromDayNumber(served[20].Datum);
+    const QByteArray body = BrokenService(served).dayBody(day);
+    std::vector<TZiehung> before;
+    std::copy_if(served.begin(), served.end(), std::back_inserter(before),
+                 [&](const TZiehung& r) { return r.Datum < dayNumberFromDate(day); });
+
+    struct Case {
+        const char* name;
+        QByteArray encoding;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"plain text labelled gzip", "gzip", body},
+        {"a whole gzip stream", "gzip", gzipped(body)},
+        {"a gzip stream cut at a flush point", "gzip", gzipCutAtFlush(body)},
+        {"a gzip bomb", "gzip", gzipped(QByteArray(4 * 1024 * 1024, '0'))},
+        {"brotli", "br", body},
+        {"a zlib stream labelled deflate", "deflate", qCompress(body).mid(4)},
+        {"gzip after identity", "identity, gzip", gzipped(body)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(db());
+        BrokenService service(served);
+        ASSERT_TRUE(service.listen());
+        service.answerDay(day, rawAnswer("200 OK", "Content-Encoding: " + c.encoding + "\r\n", c.body));
+
+        const UpdateSummary summary = update(service);
+        EXPECT_EQ(summary.end, UpdateEnd::Unreachable) << summary.reason.toStdString();
+        EXPECT_TRUE(summary.reason.contains(QString::fromLatin1(c.encoding.split(',').back().trimmed())))
+            << summary.reason.toStdString();
+        EXPECT_EQ(summary.nextDay, day);
+        EXPECT_EQ(firstDifference(stored(), encodeRecords(before)), "") << "only the days before";
+
+        service.repair();
+        const UpdateSummary repaired = update(service);
+        EXPECT_EQ(repaired.end, UpdateEnd::Completed) << repaired.reason.toStdString();
+        EXPECT_EQ(firstDifference(stored(), encodeRecords(served)), "") << "the whole history, byte for byte";
+    }
+
+    // An answer that says its body is not encoded is read as any other.
+    QFile::remove(db());
+    BrokenService service(served);
+    ASSERT_TRUE(service.listen());
+    service.answerDay(day, rawAnswer("200 OK", "Content-Encoding: identity\r\n", body));
+    const UpdateSummary plain = update(service);
+    EXPECT_EQ(plain.end, UpdateEnd::Completed) << plain.reason.toStdString();
+    EXPECT_EQ(firstDifference(stored(), encodeRecords(served)), "");
+}
+
+TEST_F(BrokenTransferTest, OnlyOkIsAListOfDrawsAndOnlyNotFoundADayWithoutEveryOtherStatusEndsTheUpdate) {
+    // A status below 400 was once read as a list of draws: an empty 204 or 304 skipped the day for
+    // good, a 201 stored what came with it.
+    const std::vector<TZiehung> served = syntheticHistory(kShortHistorySeed, kShortHistoryEnd);
+    const QDate day = dateFromDayNumber(served[20].Datum);
+    const QByteArray body = BrokenService(served).dayBody(day);
+    std::vector<TZiehung> before;
+    std::copy_if(served.begin(), served.end(), std::back_inserter(before),
+                 [&](const TZiehung& r) { return r.Datum < dayNumberFromDate(day); });
+
+    struct Case {
+        QByteArray status;
+        QByteArray headers;
+        QByteArray body;
+        UpdateEnd end;
+    };
+    const Case cases[] = {
+        {"201 Created", "", body, UpdateEnd::NonConforming},
+        {"204 No Content", "", "", UpdateEnd::NonConforming},
+        {"206 Partial Content", "Content-Range: bytes 0-9/" + QByteArray::number(body.size()) + "\r\n",
+         body.left(10), UpdateEnd::NonConforming},
+        {"304 Not Modified", "", "", UpdateEnd::NonConforming},
+        // Qt fails a redirect it has no address for as a transfer.
+        {"301 Moved Permanently", "", "", UpdateEnd::Unreachable},
+        {"410 Gone", "", "", UpdateEnd::NonConforming},
+        {"503 Service Unavailable", "", "", UpdateEnd::Unreachable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status.toStdString());
+        QFile::remove(db());
+        BrokenService service(served);
+        ASSERT_TRUE(service.listen());
+        service.answerDay(day, rawAnswer(c.status, c.headers, c.body));
+
+        const UpdateSummary summary = update(service);
+        EXPECT_EQ(summary.end, c.end) << summary.reason.toStdString();
+        EXPECT_TRUE(summary.reason.contains(QString::fromLatin1(c.status.left(3))))
+            << summary.reason.toStdString();
+        EXPECT_EQ(summary.daysWithoutData, 0);
+        EXPECT_EQ(summary.nextDay, day);
+        EXPECT_EQ(firstDifference(stored(), encodeRecords(before)), "") << "only the days before";
+
+        service.repair();
+        const int asked = service.requestsFor(day);
+        const UpdateSummary repaired = update(service);
+        EXPECT_EQ(service.requestsFor(day), asked + 1) << "the next run asks for the day again";
+        EXPECT_EQ(repaired.end, UpdateEnd::Completed) << repaired.reason.toStdString();
+        EXPECT_EQ(firstDifference(stored(), encodeRecords(served)), "") << "the whole history, byte for byte";
+    }
 }
 
 TEST_F(BrokenTransferTest, ACutOffCartAnswerGivesNoCartAddress) {

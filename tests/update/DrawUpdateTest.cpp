@@ -261,11 +261,44 @@ TEST_F(DrawUpdateTest, TheCommandLinePrintsNoControlCharacterAServiceSent) {
                         QStringLiteral("http://127.0.0.1:%1/").arg(hostile.serverPort())},
                        out, err),
               1);
-    EXPECT_TRUE(errText.contains(QStringLiteral("503 ?]0;owned??[2JBusy"))) << errText.toStdString();
+    EXPECT_TRUE(errText.contains(QStringLiteral("503 \\x1b]0;owned\\x07\\x1b[2JBusy")))
+        << errText.toStdString();
     for (const QString& text : {outText, errText}) {
         EXPECT_FALSE(text.contains(QChar(0x1b))) << text.toStdString();
         EXPECT_FALSE(text.contains(QChar(0x07))) << text.toStdString();
     }
+}
+
+TEST_F(DrawUpdateTest, TheCommandLineEndsFailedOnAnAnswerItCannotDecode) {
+    // A body labelled gzip that is none: it once read as a day without draws, and the command
+    // ended with success while the day was lost.
+    QTcpServer packed;
+    ASSERT_TRUE(packed.listen(QHostAddress::LocalHost));
+    int requests = 0;
+    QObject::connect(&packed, &QTcpServer::newConnection, [&] {
+        QTcpSocket* socket = packed.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &requests] {
+            socket->readAll();
+            ++requests;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 18\r\n\r\n"
+                          "3,11,37,52,69,5,2\n");
+            socket->disconnectFromHost();
+        });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    });
+    // Stored up to a week ago: only the last draw days are asked.
+    const TZiehung last = draw(QDate::currentDate().addDays(-7), {1, 2, 3, 4, 5}, 6);
+    writeDatabase(db(), {last});
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    EXPECT_EQ(cli::run({QStringLiteral("update"), QStringLiteral("--db"), db(), QStringLiteral("--service"),
+                        QStringLiteral("http://127.0.0.1:%1/").arg(packed.serverPort())},
+                       out, err),
+              1)
+        << outText.toStdString() << errText.toStdString();
+    EXPECT_EQ(requests, 1);
+    EXPECT_TRUE(errText.contains(QStringLiteral("gzip"))) << errText.toStdString();
+    EXPECT_EQ(readAllRecords(db()), std::vector<TZiehung>{last});
 }
 
 TEST_F(DrawUpdateTest, StopEndsAfterTheDayBeingAppended) {

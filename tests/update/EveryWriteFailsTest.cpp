@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -207,6 +208,25 @@ TEST_F(EveryWriteFailsTest, EachStepOfEachWriterFailsInTurnAndNothingIsLostOrHal
     // Every writer met every fault at least once.
     EXPECT_GE(failures, 6 * 4);
     RecordProperty("failedWrites", failures);
+}
+
+TEST(FaultyFileOps, AStruckSyncFailsWithoutMakingAnythingDurable) {
+    // A struck sync that synced first let every data test pass with the real sync made a no-op.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const int failAt : {1, 2}) {
+        SCOPED_TRACE(failAt);
+        const QString path = folder.filePath(QStringLiteral("file%1").arg(failAt));
+        FaultyFileOps ops(failAt, WriteFault::Sync);
+        const std::unique_ptr<QIODevice> device = ops.create(path);
+        ASSERT_TRUE(device && device->isOpen());
+        ASSERT_EQ(device->write("written"), 7);
+        const bool synced = ops.sync(*device);
+        EXPECT_EQ(synced, failAt != 1);
+        EXPECT_EQ(ops.struck(), failAt == 1);
+        // The written bytes still wait in the device's buffer unless the sync went through.
+        EXPECT_EQ(QFileInfo(path).size(), synced ? 7 : 0);
+    }
 }
 
 } // namespace
