@@ -33,14 +33,29 @@ SEEDS = "101,102,201,202,301,302,401,402"  # those of make test
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
+def model_check(service, cli, seeds, steps, mutant):
+    env = dict(os.environ)
+    env.pop("KK_MUTANT", None)
+    if mutant:
+        env["KK_MUTANT"] = mutant
+    return subprocess.run([sys.executable, "-S", os.path.join(HERE, "model-check.py"), service, cli, "--seeds", seeds,
+                           "--steps", str(steps), "--trickle-ms", "200", "--no-shrink", "--first-failure"],
+                          env=env, stdin=subprocess.DEVNULL, capture_output=True, text=True, errors="replace")
+
+
 def hunt(service, cli, name):
+    """Runs the seeds with the mutant planted until one fails; then the failing seed again without
+    it, as far as the failing step, which must pass: the mutant, not the program, made it fail."""
     started = time.monotonic()
-    env = dict(os.environ, KK_MUTANT=name)
-    p = subprocess.run([sys.executable, "-S", os.path.join(HERE, "model-check.py"), service, cli, "--seeds", SEEDS,
-                        "--steps", "150", "--trickle-ms", "200", "--no-shrink", "--first-failure"],
-                       env=env, stdin=subprocess.DEVNULL, capture_output=True, text=True, errors="replace")
+    p = model_check(service, cli, SEEDS, 150, name)
     caught = re.search(r"FAILED: seed (\d+), step (\d+) \((\S+)[^)]*\): (.*)", p.stdout)
-    return name, p.returncode, caught, time.monotonic() - started, p.stdout
+    out = p.stdout
+    if p.returncode == 1 and caught:
+        clean = model_check(service, cli, caught.group(1), int(caught.group(2)), None)
+        if clean.returncode != 0:
+            out += "\n(without the mutant the seed fails as well:)\n" + clean.stdout
+            caught = None
+    return name, p.returncode, caught, time.monotonic() - started, out
 
 
 def main():
