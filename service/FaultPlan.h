@@ -48,7 +48,8 @@ enum class Fault {
     BrBad,        ///< the plain body, labelled Content-Encoding: br
     DeflateBad,   ///< the plain body, labelled Content-Encoding: deflate
     Chunked,      ///< the answer as it is, in small chunks of the chunked transfer coding
-    ChunkedCut,   ///< chunked, the chunks of half the body, then the close without the last chunk
+    ChunkedCut,   ///< chunked, the body cut inside its last line (as CutClose), then the close
+                  ///< without the last chunk
     ChunkedBad,   ///< chunked, one chunk, then a chunk size that is no hex number, then the close
 };
 

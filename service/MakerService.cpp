@@ -235,6 +235,17 @@ bool spoilContent(MakerService::Reply& reply, Fault fault, const QByteArray& add
     return true;
 }
 
+// `body` cut inside its last line: one character into its last field, so that what arrives still
+// reads as a line of numbers, "...,5,10\r\n" as "...,5,1".
+QByteArray cutInLastLine(const QByteArray& body) {
+    QByteArray lines = body;
+    while (lines.endsWith('\n') || lines.endsWith('\r')) {
+        lines.chop(1);
+    }
+    const qsizetype comma = lines.lastIndexOf(',');
+    return body.left(comma >= 0 ? comma + 2 : lines.size() / 2);
+}
+
 // `body` in chunks of kChunkBytes, the first with kChunkExtension; without the last chunk.
 QByteArray chunks(QByteArrayView body) {
     QByteArray out;
@@ -254,19 +265,10 @@ void sendSpoiled(QTcpSocket* socket, const MakerService::Reply& reply, Fault fau
         socket->write(rawHead(reply.status, reason, std::nullopt, reply.contentType) + body);
         closeAfterWriting(socket);
         return;
-    case Fault::CutClose: {
-        // Inside the last line: one character into its last field, so that what arrives still
-        // reads as a line of numbers, "...,5,10\r\n" as "...,5,1".
-        QByteArray lines = body;
-        while (lines.endsWith('\n') || lines.endsWith('\r')) {
-            lines.chop(1);
-        }
-        const qsizetype comma = lines.lastIndexOf(',');
-        const qsizetype cut = comma >= 0 ? comma + 2 : lines.size() / 2;
-        socket->write(rawHead(reply.status, reason, std::nullopt, reply.contentType) + body.left(cut));
+    case Fault::CutClose:
+        socket->write(rawHead(reply.status, reason, std::nullopt, reply.contentType) + cutInLastLine(body));
         closeAfterWriting(socket);
         return;
-    }
     case Fault::Cut:
         socket->write(rawHead(reply.status, reason, body.size(), reply.contentType) +
                       body.left(body.size() / 2));
@@ -333,7 +335,7 @@ void sendSpoiled(QTcpSocket* socket, const MakerService::Reply& reply, Fault fau
             return;
         }
         if (fault == Fault::ChunkedCut) {
-            socket->write(head + chunks(body.left(body.size() / 2)));
+            socket->write(head + chunks(cutInLastLine(body)));
         } else {
             // One good chunk, then the rest behind a size line that is no number.
             socket->write(head + chunks(body.left(kChunkBytes)) + "zz\r\n" + body.mid(kChunkBytes) + "\r\n");

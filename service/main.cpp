@@ -82,7 +82,7 @@ int main(int argc, char* argv[]) {
             "(302 to an address that redirects to itself), gzip (the body gzipped), gzip-bad, "
             "br-bad, deflate-bad (the plain body labelled gzip, br, deflate), gzip-cut (gzip "
             "without its end), gzip-bomb (a gzip that expands to 16 MiB), chunked (the answer in "
-            "small chunks), chunked-cut (half the chunks, then close), chunked-bad (a chunk size "
+            "small chunks), chunked-cut (the chunks of the body cut inside its last line, then close), chunked-bad (a chunk size "
             "that is not hex)."),
         QStringLiteral("PLAN"));
     const QCommandLineOption faultFileOption(

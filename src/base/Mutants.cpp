@@ -8,7 +8,7 @@ namespace kk {
 
 namespace {
 
-constexpr std::array<std::pair<Mutant, std::string_view>, 12> kNames{{
+constexpr std::array<std::pair<Mutant, std::string_view>, 13> kNames{{
     {Mutant::ServerErrorAsNoDraw, "5xx-as-no-draw"},
     {Mutant::SameDrawTwiceAllowed, "same-draw-twice"},
     {Mutant::EntryKeepsOldDraws, "entry-keeps-old"},
@@ -21,6 +21,7 @@ constexpr std::array<std::pair<Mutant, std::string_view>, 12> kNames{{
     {Mutant::NotModifiedAsList, "304-as-list"},
     {Mutant::UndecodableBodyAsEmpty, "undecodable-as-empty"},
     {Mutant::RefusedLineDropsDay, "refused-line-drops-day"},
+    {Mutant::ChunkedCutAccepted, "chunked-cut-accepted"},
 }};
 
 } // namespace

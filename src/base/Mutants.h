@@ -23,6 +23,8 @@ enum class Mutant {
     UndecodableBodyAsEmpty,  ///< "undecodable-as-empty": a body that cannot be decoded read as empty
     RefusedLineDropsDay,     ///< "refused-line-drops-day": a refused CSV line, and its day's other
                              ///< draws replace the stored ones
+    ChunkedCutAccepted,      ///< "chunked-cut-accepted": a chunked body is trusted to be whole and
+                             ///< spared the check of a body cut inside a line
 };
 
 /// The name KK_MUTANT gives `mutant`.

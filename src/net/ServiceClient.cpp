@@ -180,8 +180,12 @@ void ServiceClient::onFinished(QNetworkReply* reply) {
         answer.kind = ServiceAnswer::Kind::Answered;
         answer.body = reply->readAll();
         answer.lastModified = reply->header(QNetworkRequest::LastModifiedHeader).toDateTime();
+        // A body without a length ends where its transfer ended. Qt checks the last chunk of a
+        // chunked body, but not always: a connection closed after some of the chunks has been seen
+        // to finish as a whole answer. So a chunked body is held to the check of one the close ended.
         answer.closeDelimited = !reply->hasRawHeader("Content-Length") &&
-                                !reply->rawHeader("Transfer-Encoding").toLower().contains("chunked");
+                                !(planted(Mutant::ChunkedCutAccepted) &&
+                                  reply->rawHeader("Transfer-Encoding").toLower().contains("chunked"));
     } else if (error == QNetworkReply::OperationCanceledError) {
         // The transfer time-out aborts the reply; nothing else here cancels one that is reported.
         answer.error = kk::text(kk::msg::ServiceNoAnswerWithin).arg(m_timeoutMs / 1000);

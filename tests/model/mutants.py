@@ -28,6 +28,7 @@ MUTANTS = [
     ("304-as-list", "a 304 read as a list of draws"),
     ("undecodable-as-empty", "an undecodable body read as empty"),
     ("refused-line-drops-day", "a refused CSV line dropping its day's other draws"),
+    ("chunked-cut-accepted", "a chunked body spared the check of a body cut inside a line"),
 ]
 SEEDS = "101,102,201,202,301,302,401,402"  # those of make test
 HERE = os.path.dirname(os.path.abspath(__file__))

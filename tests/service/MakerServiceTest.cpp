@@ -732,14 +732,19 @@ TEST_F(MakerServiceTest, FaultPlanSpoilsStatusRedirectEncodingAndChunks) {
     const auto nothing = [](const QByteArray&) {
         return QByteArray();
     };
-    const auto half = [](const QByteArray& body) {
-        return body.left(body.size() / 2);
-    };
     const auto bomb = [](const QByteArray&) {
         return QByteArray(kk::service::kGzipBombBytes, kk::service::kGzipBombByte);
     };
     const auto firstChunk = [](const QByteArray& body) {
         return body.left(kk::service::kChunkBytes);
+    };
+    // One character into the last field of the last line, as cut-close cuts.
+    const auto lastLineCut = [](const QByteArray& body) {
+        QByteArray lines = body;
+        while (lines.endsWith('\n') || lines.endsWith('\r')) {
+            lines.chop(1);
+        }
+        return body.left(lines.lastIndexOf(',') + 2);
     };
     const Case cases[] = {
         {"100", drawDay, 200, Framing::Length, {}, Gzip::No, same, End::Open},
@@ -769,7 +774,7 @@ TEST_F(MakerServiceTest, FaultPlanSpoilsStatusRedirectEncodingAndChunks) {
         {"deflate-bad", noDraw, 404, Framing::Length, "deflate", Gzip::No, same, End::Open},
         {"chunked", drawDay, 200, Framing::Chunked, {}, Gzip::No, same, End::Open},
         {"chunked", noDraw, 404, Framing::Chunked, {}, Gzip::No, same, End::Open},
-        {"chunked-cut", drawDay, 200, Framing::Chunked, {}, Gzip::No, half, End::Closed},
+        {"chunked-cut", drawDay, 200, Framing::Chunked, {}, Gzip::No, lastLineCut, End::Closed},
         {"chunked-bad", drawDay, 200, Framing::Chunked, {}, Gzip::No, firstChunk, End::Closed},
     };
     for (const Case& c : cases) {

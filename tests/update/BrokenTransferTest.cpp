@@ -223,6 +223,43 @@ TEST_F(BrokenTransferTest, AWholeAnswerEndedByTheConnectionsCloseIsTaken) {
     EXPECT_EQ(firstDifference(stored(), encodeRecords(served)), "");
 }
 
+TEST_F(BrokenTransferTest, AChunkedBodyIsHeldToTheCheckOfABodyTheCloseEnded) {
+    // Qt does not always see the missing last chunk of a chunked answer whose connection closed: it
+    // has finished such an answer as whole, and a body cut inside its last line ("...,5,1" of
+    // "...,5,10") was stored as a draw. A chunked body that ends inside a line is taken for cut,
+    // as one without any length is; here the last chunk does come, so Qt's own check passes.
+    const std::vector<TZiehung> served = syntheticHistory(kShortHistorySeed, kShortHistoryEnd);
+    const QDate day = dateFromDayNumber(served[20].Datum);
+    const QByteArray body = BrokenService(served).dayBody(day);
+    std::vector<TZiehung> before;
+    std::copy_if(served.begin(), served.end(), std::back_inserter(before),
+                 [&](const TZiehung& r) { return r.Datum < dayNumberFromDate(day); });
+    const auto chunked = [](const QByteArray& text) {
+        QByteArray framed;
+        for (qsizetype at = 0; at < text.size(); at += 5) {
+            const QByteArray part = text.mid(at, 5);
+            framed += QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n";
+        }
+        return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n" + framed +
+               "0\r\n\r\n";
+    };
+    const QByteArray cut = body.left(body.trimmed().lastIndexOf(',') + 2);
+
+    BrokenService service(served);
+    ASSERT_TRUE(service.listen());
+    service.answerDay(day, chunked(cut));
+    const UpdateSummary summary = update(service);
+    EXPECT_EQ(summary.end, UpdateEnd::Unreachable) << summary.reason.toStdString();
+    EXPECT_EQ(summary.nextDay, day);
+    EXPECT_EQ(firstDifference(stored(), encodeRecords(before)), "") << "only the days before";
+
+    // The whole body in chunks is taken.
+    service.answerDay(day, chunked(body));
+    const UpdateSummary whole = update(service);
+    EXPECT_EQ(whole.end, UpdateEnd::Completed) << whole.reason.toStdString();
+    EXPECT_EQ(firstDifference(stored(), encodeRecords(served)), "") << "the whole history, byte for byte";
+}
+
 TEST_F(BrokenTransferTest, AnAnswerInAnEncodingNotAskedForIsNeitherStoredNorSkipped) {
     // Such an answer once read as a day without draws: the update completed and the day was lost.
     std::vector<TZiehung> served = syntheticHistory(kShortHistorySeed, kShortHistoryEnd);
