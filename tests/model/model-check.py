@@ -1196,7 +1196,7 @@ class Run:
 
 # ---- the operations of a seed ------------------------------------------------------------------
 
-KINDS = [("update", 22), ("enter", 12), ("delete", 8), ("import", 10), ("export", 8), ("beside", 8), ("kill", 8),
+KINDS = [("update", 34), ("enter", 12), ("delete", 8), ("import", 10), ("export", 8), ("beside", 8), ("kill", 8),
          ("diskfault", 7), ("plant", 3), ("rewind", 10), ("damaged", 2), ("unwritable", 2), ("tickets", 12)]
 
 
@@ -1228,9 +1228,7 @@ def draw_ops(seed, steps, slow, without):
               "link": rng.random() < 0.3 and "link" not in without,
               "pick": rng.random(), "length": rng.random()}
         if kind == "update":
-            plan = ["ok"] * rng.randint(0, 3)
-            if rng.random() < 0.85:
-                plan.append(faults.draw())
+            plan = ["ok"] * rng.randint(0, 3) + [faults.draw()]
             if slow_faults and rng.random() < slow:
                 plan.append(rng.choice(slow_faults))
             if rng.random() < 0.2 and quick:
