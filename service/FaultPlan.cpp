@@ -9,7 +9,7 @@ namespace kk::service {
 
 namespace {
 
-constexpr std::array<std::pair<Fault, const char*>, 34> kNames{{
+constexpr std::array<std::pair<Fault, const char*>, 35> kNames{{
     {Fault::Ok, "ok"},
     {Fault::Status404, "404"},
     {Fault::Status410, "410"},
@@ -44,6 +44,7 @@ constexpr std::array<std::pair<Fault, const char*>, 34> kNames{{
     {Fault::Chunked, "chunked"},
     {Fault::ChunkedCut, "chunked-cut"},
     {Fault::ChunkedBad, "chunked-bad"},
+    {Fault::ChunkedNoNewline, "chunked-nonl"},
 }};
 
 } // namespace

@@ -51,6 +51,7 @@ enum class Fault {
     ChunkedCut,   ///< chunked, the body cut inside its last line (as CutClose), then the close
                   ///< without the last chunk
     ChunkedBad,   ///< chunked, one chunk, then a chunk size that is no hex number, then the close
+    ChunkedNoNewline, ///< chunked and whole, but the last line without its line break
 };
 
 /// The pause between two bytes of a trickled answer.

@@ -230,6 +230,7 @@ bool spoilContent(MakerService::Reply& reply, Fault fault, const QByteArray& add
     case Fault::Chunked:
     case Fault::ChunkedCut:
     case Fault::ChunkedBad:
+    case Fault::ChunkedNoNewline:
         return false;
     }
     return true;
@@ -325,12 +326,18 @@ void sendSpoiled(QTcpSocket* socket, const MakerService::Reply& reply, Fault fau
         return;
     case Fault::Chunked:
     case Fault::ChunkedCut:
-    case Fault::ChunkedBad: {
+    case Fault::ChunkedBad:
+    case Fault::ChunkedNoNewline: {
         const QByteArray head =
             rawHead(reply.status, reason,
                     HeaderList{{"Content-Type", reply.contentType}, {"Transfer-Encoding", "chunked"}});
-        if (fault == Fault::Chunked) {
-            socket->write(head + chunks(body) + chunk({}));
+        if (fault == Fault::Chunked || fault == Fault::ChunkedNoNewline) {
+            // Whole, with the last chunk; only where the body's last line ends differs.
+            QByteArray text = body;
+            while (fault == Fault::ChunkedNoNewline && (text.endsWith('\n') || text.endsWith('\r'))) {
+                text.chop(1);
+            }
+            socket->write(head + chunks(text) + chunk({}));
             socket->flush();
             return;
         }

@@ -83,7 +83,7 @@ int main(int argc, char* argv[]) {
             "br-bad, deflate-bad (the plain body labelled gzip, br, deflate), gzip-cut (gzip "
             "without its end), gzip-bomb (a gzip that expands to 16 MiB), chunked (the answer in "
             "small chunks), chunked-cut (the chunks of the body cut inside its last line, then close), chunked-bad (a chunk size "
-            "that is not hex)."),
+            "that is not hex), chunked-nonl (chunked and whole, the last line without its line break)."),
         QStringLiteral("PLAN"));
     const QCommandLineOption faultFileOption(
         QStringLiteral("fault-file"),

@@ -65,7 +65,7 @@ DEADLINE = 60.0
 STATUS_FAULTS = ["100", "201", "204", "206", "301", "304", "410", "429", "500", "502", "503"]
 QUICK_FAULTS = (["404", "close", "cut-close", "cut", "reset", "dup", "nonl", "ctrl", "long",
                  "redirect", "redirect-loop", "gzip", "gzip-bad", "gzip-cut", "gzip-bomb", "br-bad", "deflate-bad",
-                 "chunked", "chunked-cut", "chunked-bad"] + STATUS_FAULTS)
+                 "chunked", "chunked-cut", "chunked-bad", "chunked-nonl"] + STATUS_FAULTS)
 KILL_PHASES = ["before", "during", "after"]
 DISK_FAULTS = ["open", "short-write", "sync", "rename"]
 # The causes a failed write must name: ENOSPC for a full disk, EIO for a failed sync or rename.
@@ -364,7 +364,10 @@ class Run:
             return {"store"}  # the length says the body is whole
         if fault == "dup":
             return {"end"} if draws else {"skip"}
-        if fault == "cut-close":
+        if fault == "chunked-nonl":
+            # Whole, but ending inside a line as a cut body would: not taken. A 404 is a 404.
+            return {"end"} if draws else {"skip"}
+        if fault in ("cut-close", "chunked-cut"):
             # A cut 404 is still a 404 to some clients and a cut answer to others.
             return {"end"} if draws else {"skip", "end"}
         if fault == "trickle":

@@ -776,6 +776,8 @@ TEST_F(MakerServiceTest, FaultPlanSpoilsStatusRedirectEncodingAndChunks) {
         {"chunked", noDraw, 404, Framing::Chunked, {}, Gzip::No, same, End::Open},
         {"chunked-cut", drawDay, 200, Framing::Chunked, {}, Gzip::No, lastLineCut, End::Closed},
         {"chunked-bad", drawDay, 200, Framing::Chunked, {}, Gzip::No, firstChunk, End::Closed},
+        {"chunked-nonl", drawDay, 200, Framing::Chunked, {}, Gzip::No,
+         [](const QByteArray& body) { return body.chopped(2); }, End::Open},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " on " + c.day.toString(Qt::ISODate).toStdString());
