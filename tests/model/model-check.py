@@ -204,7 +204,7 @@ class Run:
         self.work = tempfile.mkdtemp(prefix="kk-model-")
         self.history_seed = 1 + seed % 1000
         self.commands = []  # the commands of the current step, for the replay
-        self.stats = {"steps": 0, "ops": {}, "faults": {}, "kills": {}, "disk": {}, "crash states": {}}
+        self.stats = {"steps": 0, "ops": {}, "faults": {}, "kills": {}, "disk": {}, "crash states": {}, "fetch": {}}
         self.service_proc = None
         self.address = None
         self.served = {}  # day -> list of numbers, the made-up history up to today
@@ -488,6 +488,13 @@ class Run:
         code, out, err = self.run([self.cli, "update", "--db", path, "--service", self.address], timeout=UPDATE_TIMEOUT)
         log = self.service_log()
         asked = [l for l in log if "uslotto.asp" in l]
+        self.stats["fetch"]["updates"] = self.stats["fetch"].get("updates", 0) + 1
+        if not asked:
+            self.stats["fetch"]["asking no day"] = self.stats["fetch"].get("asking no day", 0) + 1
+        self.stats["fetch"]["faults planned"] = (self.stats["fetch"].get("faults planned", 0)
+                                                 + sum(1 for f in plan if f != "ok"))
+        self.stats["fetch"]["faults served"] = (self.stats["fetch"].get("faults served", 0)
+                                                + sum(1 for l in asked if re.search(r" fault (?!ok$)\S+$", l)))
         for entry in asked:
             m = re.search(r" fault (\S+)$", entry)
             if m and m.group(1) != "ok":
@@ -1377,14 +1384,14 @@ def main():
         sys.exit(2)
 
     print(f"model-check: seeds {','.join(map(str, seeds))}, {steps} steps each, today {TODAY}", flush=True)
-    totals = {"steps": 0, "ops": {}, "faults": {}, "kills": {}, "disk": {}, "crash states": {}}
+    totals = {"steps": 0, "ops": {}, "faults": {}, "kills": {}, "disk": {}, "crash states": {}, "fetch": {}}
     failed = False
     started = time.monotonic()
     for seed in seeds:
         ops = draw_ops(seed, steps, args.slow, args.without)
         result, run = attempt(args, seed, ops, print)
         totals["steps"] += run.stats["steps"]
-        for key in ("ops", "faults", "kills", "disk", "crash states"):
+        for key in ("ops", "faults", "kills", "disk", "crash states", "fetch"):
             for k, v in run.stats[key].items():
                 totals[key][k] = totals[key].get(k, 0) + v
         if not result:
@@ -1423,6 +1430,9 @@ def main():
         counts = totals[key]
         print(f"model-check: {label}s: " + ", ".join(f"{n} {counts.get(n, 0)}" for n in names))
         short += [f"{label} {n} ({counts.get(n, 0)})" for n in names if counts.get(n, 0) < coverage]
+    fetch = totals["fetch"]
+    print(f"model-check: updates {fetch.get('updates', 0)}, of which asking no day {fetch.get('asking no day', 0)}; "
+          f"faults planned {fetch.get('faults planned', 0)}, served {fetch.get('faults served', 0)}")
     print("model-check: power-cut states judged: " +
           (", ".join(f"{k} {v}" for k, v in sorted(totals["crash states"].items())) or "none"))
     if short and not failed:
