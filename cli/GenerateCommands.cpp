@@ -271,19 +271,19 @@ void generateCommand(const CommandContext& context) {
             rows.append(QJsonArray::fromStringList(QStringList(row.boxes.begin(), row.boxes.end())));
             sums.append(row.sumLabel);
         }
-        printJson(context, QJsonObject{
-                               {QStringLiteral("rows"), rows},
-                               {QStringLiteral("sums"), sums},
-                               {QStringLiteral("runs"), result.runs},
-                               {QStringLiteral("limit_reached"), result.limitReached},
-                               {QStringLiteral("rows_wanted"), result.rowsWanted},
-                               {QStringLiteral("rows_found"), result.rowsFound},
-                               {QStringLiteral("most_rejecting"), result.mostRejecting.isEmpty()
-                                                                      ? QJsonValue()
-                                                                      : QJsonValue(result.mostRejecting)},
-                               {QStringLiteral("seed"), static_cast<qint64>(random.seed())},
-                               {QStringLiteral("status"), status.panel2},
-                           });
+        printJson(context,
+                  QJsonObject{
+                      {QStringLiteral("rows"), rows},
+                      {QStringLiteral("sums"), sums},
+                      {QStringLiteral("runs"), result.runs},
+                      {QStringLiteral("limit_reached"), result.limitReached},
+                      {QStringLiteral("rows_wanted"), result.rowsWanted},
+                      {QStringLiteral("rows_found"), result.rowsFound},
+                      {QStringLiteral("most_rejecting"),
+                       result.mostRejecting.isEmpty() ? QJsonValue() : QJsonValue(result.mostRejecting)},
+                      {QStringLiteral("seed"), static_cast<qint64>(random.seed())},
+                      {QStringLiteral("status"), status.panel2},
+                  });
         return;
     }
     context.out << printableText(QString::fromLatin1(tipFileText(sheet)));

@@ -35,7 +35,8 @@ void languageCheckCommand(const CommandContext& context) {
     const auto problems = checkLanguageFolder(folder, kMessageRows, defaultMessageTable(), expected);
 
     QStringList list;
-    const int entries = readTextLines(listFilePath(folder), list) ? static_cast<int>(list.size() / kListLinesPerEntry) : 0;
+    const int entries =
+        readTextLines(listFilePath(folder), list) ? static_cast<int>(list.size() / kListLinesPerEntry) : 0;
     if (context.json) {
         QJsonArray found;
         for (const LanguageProblem& problem : problems) {
@@ -62,7 +63,8 @@ void languageCheckCommand(const CommandContext& context) {
     }
     if (!problems.empty()) {
         context.out.flush();
-        dataError(QStringLiteral("the language files in \"%1\" are not complete").arg(QDir::cleanPath(folder)));
+        dataError(
+            QStringLiteral("the language files in \"%1\" are not complete").arg(QDir::cleanPath(folder)));
     }
 }
 

@@ -67,10 +67,11 @@ void add(const CommandContext& context) {
     }
     // Without --stake the ticket costs what the prices in the settings say.
     const int rows = static_cast<int>(ticket.rows.size());
-    ticket.stake = context.options.isSet(QStringLiteral("stake"))
-                       ? readAmount(context, QStringLiteral("stake"), kMaxPrize)
-                       : stakeFor(prizeTableOption(context), rows,
-                                  context.options.isSet(QStringLiteral("multiplier")) ? rows : 0, ticket.draws);
+    ticket.stake =
+        context.options.isSet(QStringLiteral("stake"))
+            ? readAmount(context, QStringLiteral("stake"), kMaxPrize)
+            : stakeFor(prizeTableOption(context), rows,
+                       context.options.isSet(QStringLiteral("multiplier")) ? rows : 0, ticket.draws);
     ticket.source = TicketSource::TipFile;
     ticket.origin = tips;
     ticket.note = context.options.value(QStringLiteral("note"));
@@ -169,7 +170,8 @@ QString archivePathOption(const CommandContext& context) {
     if (context.options.isSet(QStringLiteral("db"))) {
         return archiveBeside(context.options.value(QStringLiteral("db")));
     }
-    usageError(QStringLiteral("the ticket archive needs '--archive FILE' or '--db FILE' (the archive beside it)"));
+    usageError(
+        QStringLiteral("the ticket archive needs '--archive FILE' or '--db FILE' (the archive beside it)"));
 }
 
 std::unique_ptr<TicketArchive> openArchive(const CommandContext& context) {
@@ -194,15 +196,17 @@ QJsonObject checkedJson(const std::vector<RowResult>& found) {
     Cents won = 0;
     for (const RowResult& result : found) {
         won += result.prize.value_or(0);
-        results.append(QJsonObject{{QStringLiteral("ticket"), static_cast<qint64>(result.ticket)},
-                                   {QStringLiteral("draw"), dateFromDayNumber(result.drawDay).toString(Qt::ISODate)},
-                                   {QStringLiteral("row"), result.row + 1},
-                                   {QStringLiteral("hits"), result.hits},
-                                   {QStringLiteral("bonus"), result.bonus},
-                                   {QStringLiteral("kf"), result.kf},
-                                   {QStringLiteral("prize_cents"), static_cast<qint64>(result.prize.value_or(0))}});
+        results.append(
+            QJsonObject{{QStringLiteral("ticket"), static_cast<qint64>(result.ticket)},
+                        {QStringLiteral("draw"), dateFromDayNumber(result.drawDay).toString(Qt::ISODate)},
+                        {QStringLiteral("row"), result.row + 1},
+                        {QStringLiteral("hits"), result.hits},
+                        {QStringLiteral("bonus"), result.bonus},
+                        {QStringLiteral("kf"), result.kf},
+                        {QStringLiteral("prize_cents"), static_cast<qint64>(result.prize.value_or(0))}});
     }
-    return QJsonObject{{QStringLiteral("checked"), results}, {QStringLiteral("won_cents"), static_cast<qint64>(won)}};
+    return QJsonObject{{QStringLiteral("checked"), results},
+                       {QStringLiteral("won_cents"), static_cast<qint64>(won)}};
 }
 
 void printChecked(const CommandContext& context, const std::vector<RowResult>& found) {
@@ -212,8 +216,9 @@ void printChecked(const CommandContext& context, const std::vector<RowResult>& f
     Cents won = 0;
     for (const RowResult& result : found) {
         won += result.prize.value_or(0);
-        context.out << "ticket " << result.ticket << ", " << dateFromDayNumber(result.drawDay).toString(Qt::ISODate)
-                    << ", row " << result.row + 1 << ": " << result.hits << (result.bonus ? " + KK" : "");
+        context.out << "ticket " << result.ticket << ", "
+                    << dateFromDayNumber(result.drawDay).toString(Qt::ISODate) << ", row " << result.row + 1
+                    << ": " << result.hits << (result.bonus ? " + KK" : "");
         if (result.prize.value_or(0) > 0) {
             context.out << ", won " << plainAmountText(*result.prize);
         }
@@ -262,13 +267,16 @@ Command ticketsCommandInfo() {
             {QStringLiteral("days"), QStringLiteral("N"),
              QStringLiteral("add: consecutive draw days played, 1..104 (1)")},
             {QStringLiteral("stake"), QStringLiteral("AMOUNT"),
-             QStringLiteral("add: the stake paid, e.g. 12.50 (default: the rows at the prices in the settings)")},
-            {QStringLiteral("multiplier"), QString(), QStringLiteral("add: every row plays the multiplier option")},
+             QStringLiteral(
+                 "add: the stake paid, e.g. 12.50 (default: the rows at the prices in the settings)")},
+            {QStringLiteral("multiplier"), QString(),
+             QStringLiteral("add: every row plays the multiplier option")},
             prizeSettingsOption(),
             {QStringLiteral("note"), QStringLiteral("TEXT"), QStringLiteral("add: a note")},
             {QStringLiteral("id"), QStringLiteral("N"), QStringLiteral("delete, restore: the ticket")},
             {QStringLiteral("db"), QStringLiteral("FILE"),
-             QStringLiteral("check: the draw database (its folder holds the archive unless --archive says otherwise)")},
+             QStringLiteral(
+                 "check: the draw database (its folder holds the archive unless --archive says otherwise)")},
             {QStringLiteral("deleted"), QString(), QStringLiteral("list: deleted tickets too")},
         },
         ticketsCommand,

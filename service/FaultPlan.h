@@ -16,41 +16,41 @@ namespace kk::service {
 /// added, and close the connection after them. A request that carries one of them uses no fault of the plan:
 /// "once" gets the day's answer as it is, "loop" a 302 to its own address again.
 enum class Fault {
-    Ok,           ///< the answer as it is
-    Status404,    ///< 404, as for a day without a draw
-    Status410,    ///< 410 Gone
-    Status429,    ///< 429 Too Many Requests
-    Status500,    ///< 500 Internal Server Error
-    Status502,    ///< 502 Bad Gateway
-    Status503,    ///< 503 Service Unavailable
-    Close,        ///< the whole body, without a length: the close of the connection ends it
-    CutClose,     ///< without a length, the body cut inside its last line, then the close
-    Cut,          ///< the length of the whole body announced, half of it sent, then the close
-    Trickle,      ///< the head at once, then the body one byte every kTrickleMs
-    Stall,        ///< the head, then nothing; the connection stays open
-    Reset,        ///< the head and half of the body, then the connection is reset (RST)
-    Duplicate,    ///< the first line of the body twice
-    NoNewline,    ///< the last line without its line break
-    Control,      ///< 200 with a terminal escape sequence in the reason phrase and in the body
-    Long,         ///< 200 with a line of kLongLineBytes after the draws
-    Status100,    ///< an interim 100 Continue, then the answer as it is
-    Status201,    ///< 201 Created with the body of the answer as it is
-    Status204,    ///< 204 No Content, without a body
-    Status206,    ///< 206 Partial Content with the body of the answer as it is (and no Content-Range)
-    Status301,    ///< 301 Moved Permanently without a Location: a redirect that cannot be followed
-    Status304,    ///< 304 Not Modified, without a body
-    Redirect,     ///< 302 Found to the same address with kkredirect=once, answered there; then the close
-    RedirectLoop, ///< 302 Found to the same address with kkredirect=loop, which redirects to itself
-    Gzip,         ///< the body gzip-compressed, labelled Content-Encoding: gzip
-    GzipBad,      ///< the plain body, labelled Content-Encoding: gzip
-    GzipCut,      ///< a gzip header, the body in stored deflate blocks none of them the last, no trailer
-    GzipBomb,     ///< in place of the body the gzip of kGzipBombBytes of one byte, Content-Encoding: gzip
-    BrBad,        ///< the plain body, labelled Content-Encoding: br
-    DeflateBad,   ///< the plain body, labelled Content-Encoding: deflate
-    Chunked,      ///< the answer as it is, in small chunks of the chunked transfer coding
-    ChunkedCut,   ///< chunked, the body cut inside its last line (as CutClose), then the close
-                  ///< without the last chunk
-    ChunkedBad,   ///< chunked, one chunk, then a chunk size that is no hex number, then the close
+    Ok,               ///< the answer as it is
+    Status404,        ///< 404, as for a day without a draw
+    Status410,        ///< 410 Gone
+    Status429,        ///< 429 Too Many Requests
+    Status500,        ///< 500 Internal Server Error
+    Status502,        ///< 502 Bad Gateway
+    Status503,        ///< 503 Service Unavailable
+    Close,            ///< the whole body, without a length: the close of the connection ends it
+    CutClose,         ///< without a length, the body cut inside its last line, then the close
+    Cut,              ///< the length of the whole body announced, half of it sent, then the close
+    Trickle,          ///< the head at once, then the body one byte every kTrickleMs
+    Stall,            ///< the head, then nothing; the connection stays open
+    Reset,            ///< the head and half of the body, then the connection is reset (RST)
+    Duplicate,        ///< the first line of the body twice
+    NoNewline,        ///< the last line without its line break
+    Control,          ///< 200 with a terminal escape sequence in the reason phrase and in the body
+    Long,             ///< 200 with a line of kLongLineBytes after the draws
+    Status100,        ///< an interim 100 Continue, then the answer as it is
+    Status201,        ///< 201 Created with the body of the answer as it is
+    Status204,        ///< 204 No Content, without a body
+    Status206,        ///< 206 Partial Content with the body of the answer as it is (and no Content-Range)
+    Status301,        ///< 301 Moved Permanently without a Location: a redirect that cannot be followed
+    Status304,        ///< 304 Not Modified, without a body
+    Redirect,         ///< 302 Found to the same address with kkredirect=once, answered there; then the close
+    RedirectLoop,     ///< 302 Found to the same address with kkredirect=loop, which redirects to itself
+    Gzip,             ///< the body gzip-compressed, labelled Content-Encoding: gzip
+    GzipBad,          ///< the plain body, labelled Content-Encoding: gzip
+    GzipCut,          ///< a gzip header, the body in stored deflate blocks none of them the last, no trailer
+    GzipBomb,         ///< in place of the body the gzip of kGzipBombBytes of one byte, Content-Encoding: gzip
+    BrBad,            ///< the plain body, labelled Content-Encoding: br
+    DeflateBad,       ///< the plain body, labelled Content-Encoding: deflate
+    Chunked,          ///< the answer as it is, in small chunks of the chunked transfer coding
+    ChunkedCut,       ///< chunked, the body cut inside its last line (as CutClose), then the close
+                      ///< without the last chunk
+    ChunkedBad,       ///< chunked, one chunk, then a chunk size that is no hex number, then the close
     ChunkedNoNewline, ///< chunked and whole, but the last line without its line break
 };
 

@@ -82,7 +82,8 @@ int main(int argc, char* argv[]) {
             "(302 to an address that redirects to itself), gzip (the body gzipped), gzip-bad, "
             "br-bad, deflate-bad (the plain body labelled gzip, br, deflate), gzip-cut (gzip "
             "without its end), gzip-bomb (a gzip that expands to 16 MiB), chunked (the answer in "
-            "small chunks), chunked-cut (the chunks of the body cut inside its last line, then close), chunked-bad (a chunk size "
+            "small chunks), chunked-cut (the chunks of the body cut inside its last line, then close), "
+            "chunked-bad (a chunk size "
             "that is not hex), chunked-nonl (chunked and whole, the last line without its line break)."),
         QStringLiteral("PLAN"));
     const QCommandLineOption faultFileOption(
@@ -132,7 +133,8 @@ int main(int argc, char* argv[]) {
     options.seed = static_cast<std::uint32_t>(*seed);
     const auto trickle = number(parser.value(trickleOption), 60000);
     if (!trickle || *trickle == 0) {
-        fail(2, QStringLiteral("'--trickle-ms' needs a number 1..60000, not '%1'").arg(parser.value(trickleOption)));
+        fail(2, QStringLiteral("'--trickle-ms' needs a number 1..60000, not '%1'")
+                    .arg(parser.value(trickleOption)));
     }
     options.trickleMs = static_cast<int>(*trickle);
     options.archive = parser.value(archiveOption);

@@ -69,7 +69,8 @@ QString writeThrough(QIODevice& device, const QByteArray& bytes, FileOps& ops) {
             file->flush();
             probe::journal("write", file->fileName(), offset, half);
         }
-        return kk::text(kk::msg::FileCannotBeWrittenBecause).arg(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        return kk::text(kk::msg::FileCannotBeWrittenBecause)
+            .arg(QString::fromLocal8Bit(std::strerror(ENOSPC)));
     }
     errno = 0;
     if (device.write(bytes) != bytes.size()) {

@@ -76,7 +76,8 @@ QByteArray absolute(const QString& path) {
         return canonical.toUtf8();
     }
     const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
-    return (folder.isEmpty() ? file.absoluteFilePath() : folder + QLatin1Char('/') + file.fileName()).toUtf8();
+    return (folder.isEmpty() ? file.absoluteFilePath() : folder + QLatin1Char('/') + file.fileName())
+        .toUtf8();
 }
 
 } // namespace

@@ -5,10 +5,10 @@
 #include "app/Settings.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -164,16 +164,19 @@ TEST_F(TicketsCliTest, TheUpdateChecksTheTicketsAndTheLedgerSumsThem) {
                                 QStringLiteral("--out"), db})
                   .status,
               0);
-    const Result added = tickets({QStringLiteral("add"), QStringLiteral("--tips"), tips, QStringLiteral("--first"),
-                                  QStringLiteral("2026-06-20"), QStringLiteral("--days"), QStringLiteral("3"),
-                                  QStringLiteral("--settings"), settings, QStringLiteral("--json")});
+    const Result added =
+        tickets({QStringLiteral("add"), QStringLiteral("--tips"), tips, QStringLiteral("--first"),
+                 QStringLiteral("2026-06-20"), QStringLiteral("--days"), QStringLiteral("3"),
+                 QStringLiteral("--settings"), settings, QStringLiteral("--json")});
     ASSERT_EQ(added.status, 0) << added.err.toStdString();
     // Two rows for three draws at 2,50.
-    EXPECT_EQ(QJsonDocument::fromJson(added.out.toUtf8()).object()[QStringLiteral("stake_cents")].toInteger(), 1500);
+    EXPECT_EQ(QJsonDocument::fromJson(added.out.toUtf8()).object()[QStringLiteral("stake_cents")].toInteger(),
+              1500);
 
-    const Result update = kk::test::runCli({QStringLiteral("update"), QStringLiteral("--db"), db, QStringLiteral("--service"),
-                                            QStringLiteral("http://127.0.0.1:9/"), QStringLiteral("--archive"), archive,
-                                            QStringLiteral("--settings"), settings, QStringLiteral("--json")});
+    const Result update =
+        kk::test::runCli({QStringLiteral("update"), QStringLiteral("--db"), db, QStringLiteral("--service"),
+                          QStringLiteral("http://127.0.0.1:9/"), QStringLiteral("--archive"), archive,
+                          QStringLiteral("--settings"), settings, QStringLiteral("--json")});
     EXPECT_EQ(update.status, 1); // the service is not there
     const QJsonObject checked =
         QJsonDocument::fromJson(update.out.toUtf8()).object()[QStringLiteral("tickets")].toObject();
@@ -184,7 +187,8 @@ TEST_F(TicketsCliTest, TheUpdateChecksTheTicketsAndTheLedgerSumsThem) {
         const QJsonObject result = value.toObject();
         const int hits = result[QStringLiteral("hits")].toInt();
         const bool bonus = result[QStringLiteral("bonus")].toBool();
-        EXPECT_EQ(result[QStringLiteral("prize_cents")].toInteger(), 100 * (12 - ((5 - hits) * 2 + (bonus ? 0 : 1))));
+        EXPECT_EQ(result[QStringLiteral("prize_cents")].toInteger(),
+                  100 * (12 - ((5 - hits) * 2 + (bonus ? 0 : 1))));
         won += result[QStringLiteral("prize_cents")].toInteger();
     }
     EXPECT_EQ(checked[QStringLiteral("won_cents")].toInteger(), won);
@@ -202,15 +206,17 @@ TEST_F(TicketsCliTest, TheUpdateChecksTheTicketsAndTheLedgerSumsThem) {
     EXPECT_EQ(months[0].toObject()[QStringLiteral("period")].toString(), QStringLiteral("2026-06"));
     QFile written(csv);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(written.readAll().startsWith("id,first_draw,draws,draws_checked,rows,source,stake,won,balance,note\n"
-                                             "1,2026-06-20,3,3,2,tip-file,15.00,"));
+    EXPECT_TRUE(
+        written.readAll().startsWith("id,first_draw,draws,draws_checked,rows,source,stake,won,balance,note\n"
+                                     "1,2026-06-20,3,3,2,tip-file,15.00,"));
     // The ledger as a PDF, read back as text.
     const QString pdf = folder.filePath(QStringLiteral("ledger.pdf"));
     // Painting needs the program's own start (a graphical application object), so it runs the
     // built program.
     QProcess printing;
-    printing.start(QStringLiteral(KK_CLI_PROGRAM), {QStringLiteral("ledger"), QStringLiteral("--archive"), archive,
-                                                    QStringLiteral("--pdf"), pdf, QStringLiteral("--settings"), settings});
+    printing.start(QStringLiteral(KK_CLI_PROGRAM),
+                   {QStringLiteral("ledger"), QStringLiteral("--archive"), archive, QStringLiteral("--pdf"),
+                    pdf, QStringLiteral("--settings"), settings});
     ASSERT_TRUE(printing.waitForFinished(60000));
     EXPECT_EQ(printing.exitCode(), 0) << printing.readAllStandardError().toStdString();
     QProcess reading;
@@ -221,9 +227,11 @@ TEST_F(TicketsCliTest, TheUpdateChecksTheTicketsAndTheLedgerSumsThem) {
     EXPECT_TRUE(printedText.contains(QStringLiteral("My tickets"))) << printedText.toStdString();
     EXPECT_TRUE(printedText.contains(QStringLiteral("Spent: €15.00"))) << printedText.toStdString();
     // A filter that leaves nothing, and one the command refuses.
-    const Result none = kk::test::runCli({QStringLiteral("ledger"), QStringLiteral("--archive"), archive,
-                                          QStringLiteral("--from"), QStringLiteral("2026-07-01"), QStringLiteral("--json")});
-    EXPECT_EQ(QJsonDocument::fromJson(none.out.toUtf8()).object()[QStringLiteral("spent_cents")].toInteger(), 0);
+    const Result none =
+        kk::test::runCli({QStringLiteral("ledger"), QStringLiteral("--archive"), archive,
+                          QStringLiteral("--from"), QStringLiteral("2026-07-01"), QStringLiteral("--json")});
+    EXPECT_EQ(QJsonDocument::fromJson(none.out.toUtf8()).object()[QStringLiteral("spent_cents")].toInteger(),
+              0);
     EXPECT_EQ(kk::test::runCli({QStringLiteral("ledger"), QStringLiteral("--archive"), archive,
                                 QStringLiteral("--source"), QStringLiteral("lottery")})
                   .status,

@@ -570,6 +570,25 @@ TEST(GzipTest, ChecksumsAndStreamsThatGzipReads) {
 
 // Every fault as it goes over the wire, on a day with draws and on a day without: the status,
 // whether a length is announced, the body that arrives and how the connection ends.
+// What arrives of a day's normal body under a fault, for the tables of the fault tests.
+const auto same = [](const QByteArray& body) {
+    return body;
+};
+// One character into the last field of the last line, where cut-close and chunked-cut cut.
+const auto lastLineCut = [](const QByteArray& body) {
+    QByteArray lines = body;
+    while (lines.endsWith('\n') || lines.endsWith('\r')) {
+        lines.chop(1);
+    }
+    return body.left(lines.lastIndexOf(',') + 2);
+};
+// The short text of a status the fault put in place of the answer.
+const auto statusText = [](const char* text) {
+    return [text](const QByteArray&) {
+        return QByteArray(text);
+    };
+};
+
 TEST_F(MakerServiceTest, FaultPlanSpoilsTheDayAnswersInTurn) {
     using kk::service::Fault;
     using End = Wire::End;
@@ -577,13 +596,6 @@ TEST_F(MakerServiceTest, FaultPlanSpoilsTheDayAnswersInTurn) {
     const QDate drawDay(2024, 1, 6);
     const QDate noDraw(2024, 1, 7);
     const QByteArray sequence(kk::service::kControlSequence);
-    const auto lastLineCut = [](const QByteArray& body) {
-        QByteArray lines = body;
-        while (lines.endsWith('\n') || lines.endsWith('\r')) {
-            lines.chop(1);
-        }
-        return body.left(lines.lastIndexOf(',') + 2);
-    };
     const auto firstLine = [](const QByteArray& body) {
         return body.left(body.indexOf('\n') + 1);
     };
@@ -594,14 +606,6 @@ TEST_F(MakerServiceTest, FaultPlanSpoilsTheDayAnswersInTurn) {
         bool announcesLength;
         std::function<QByteArray(const QByteArray&)> body; ///< what arrives, from the normal body
         End end;
-    };
-    const auto same = [](const QByteArray& body) {
-        return body;
-    };
-    const auto statusText = [](const char* text) {
-        return [text](const QByteArray&) {
-            return QByteArray(text);
-        };
     };
     const auto half = [](const QByteArray& body) {
         return body.left(body.size() / 2);
@@ -721,14 +725,6 @@ TEST_F(MakerServiceTest, FaultPlanSpoilsStatusRedirectEncodingAndChunks) {
         std::function<QByteArray(const QByteArray&)> body; ///< the body, from the normal one
         End end;
     };
-    const auto same = [](const QByteArray& body) {
-        return body;
-    };
-    const auto statusText = [](const char* text) {
-        return [text](const QByteArray&) {
-            return QByteArray(text);
-        };
-    };
     const auto nothing = [](const QByteArray&) {
         return QByteArray();
     };
@@ -737,14 +733,6 @@ TEST_F(MakerServiceTest, FaultPlanSpoilsStatusRedirectEncodingAndChunks) {
     };
     const auto firstChunk = [](const QByteArray& body) {
         return body.left(kk::service::kChunkBytes);
-    };
-    // One character into the last field of the last line, as cut-close cuts.
-    const auto lastLineCut = [](const QByteArray& body) {
-        QByteArray lines = body;
-        while (lines.endsWith('\n') || lines.endsWith('\r')) {
-            lines.chop(1);
-        }
-        return body.left(lines.lastIndexOf(',') + 2);
     };
     const Case cases[] = {
         {"100", drawDay, 200, Framing::Length, {}, Gzip::No, same, End::Open},
@@ -776,8 +764,14 @@ TEST_F(MakerServiceTest, FaultPlanSpoilsStatusRedirectEncodingAndChunks) {
         {"chunked", noDraw, 404, Framing::Chunked, {}, Gzip::No, same, End::Open},
         {"chunked-cut", drawDay, 200, Framing::Chunked, {}, Gzip::No, lastLineCut, End::Closed},
         {"chunked-bad", drawDay, 200, Framing::Chunked, {}, Gzip::No, firstChunk, End::Closed},
-        {"chunked-nonl", drawDay, 200, Framing::Chunked, {}, Gzip::No,
-         [](const QByteArray& body) { return body.chopped(2); }, End::Open},
+        {"chunked-nonl",
+         drawDay,
+         200,
+         Framing::Chunked,
+         {},
+         Gzip::No,
+         [](const QByteArray& body) { return body.chopped(2); },
+         End::Open},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " on " + c.day.toString(Qt::ISODate).toStdString());

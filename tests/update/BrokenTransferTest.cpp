@@ -117,6 +117,28 @@ QByteArray rawAnswer(const QByteArray& status, const QByteArray& headers, const 
            "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
+// A short history and the one day of it a test spoils: the day's whole body and the history
+// before the day, which is all an update may keep when the day's answer is refused.
+struct BrokenDay {
+    std::vector<TZiehung> served;
+    QDate day;
+    QByteArray body;
+    std::vector<TZiehung> before;
+};
+
+BrokenDay brokenDay() {
+    BrokenDay broken;
+    broken.served = syntheticHistory(kShortHistorySeed, kShortHistoryEnd);
+    broken.day = dateFromDayNumber(broken.served.at(20).Datum);
+    broken.body = BrokenService(broken.served).dayBody(broken.day);
+    for (const TZiehung& r : broken.served) {
+        if (r.Datum < dayNumberFromDate(broken.day)) {
+            broken.before.push_back(r);
+        }
+    }
+    return broken;
+}
+
 class BrokenTransferTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
@@ -228,12 +250,7 @@ TEST_F(BrokenTransferTest, AChunkedBodyIsHeldToTheCheckOfABodyTheCloseEnded) {
     // has finished such an answer as whole, and a body cut inside its last line ("...,5,1" of
     // "...,5,10") was stored as a draw. A chunked body that ends inside a line is taken for cut,
     // as one without any length is; here the last chunk does come, so Qt's own check passes.
-    const std::vector<TZiehung> served = syntheticHistory(kShortHistorySeed, kShortHistoryEnd);
-    const QDate day = dateFromDayNumber(served[20].Datum);
-    const QByteArray body = BrokenService(served).dayBody(day);
-    std::vector<TZiehung> before;
-    std::copy_if(served.begin(), served.end(), std::back_inserter(before),
-                 [&](const TZiehung& r) { return r.Datum < dayNumberFromDate(day); });
+    const auto [served, day, body, before] = brokenDay();
     const auto chunked = [](const QByteArray& text) {
         QByteArray framed;
         for (qsizetype at = 0; at < text.size(); at += 5) {
@@ -262,13 +279,7 @@ TEST_F(BrokenTransferTest, AChunkedBodyIsHeldToTheCheckOfABodyTheCloseEnded) {
 
 TEST_F(BrokenTransferTest, AnAnswerInAnEncodingNotAskedForIsNeitherStoredNorSkipped) {
     // Such an answer once read as a day without draws: the update completed and the day was lost.
-    std::vector<TZiehung> served = syntheticHistory(kShortHistorySeed, kShortHistoryEnd);
-    ASSERT_GT(served.size(), 30u);
-    const QDate day = dateFromDayNumber(served[20].Datum);
-    const QByteArray body = BrokenService(served).dayBody(day);
-    std::vector<TZiehung> before;
-    std::copy_if(served.begin(), served.end(), std::back_inserter(before),
-                 [&](const TZiehung& r) { return r.Datum < dayNumberFromDate(day); });
+    const auto [served, day, body, before] = brokenDay();
 
     struct Case {
         const char* name;
@@ -317,12 +328,7 @@ TEST_F(BrokenTransferTest, AnAnswerInAnEncodingNotAskedForIsNeitherStoredNorSkip
 TEST_F(BrokenTransferTest, OnlyOkIsAListOfDrawsAndOnlyNotFoundADayWithoutEveryOtherStatusEndsTheUpdate) {
     // A status below 400 was once read as a list of draws: an empty 204 or 304 skipped the day for
     // good, a 201 stored what came with it.
-    const std::vector<TZiehung> served = syntheticHistory(kShortHistorySeed, kShortHistoryEnd);
-    const QDate day = dateFromDayNumber(served[20].Datum);
-    const QByteArray body = BrokenService(served).dayBody(day);
-    std::vector<TZiehung> before;
-    std::copy_if(served.begin(), served.end(), std::back_inserter(before),
-                 [&](const TZiehung& r) { return r.Datum < dayNumberFromDate(day); });
+    const auto [served, day, body, before] = brokenDay();
 
     struct Case {
         QByteArray status;
