@@ -2,35 +2,58 @@
 """Stateful random test of the draw database against a plain model.
 
 Usage: model-check.py SERVICE CLI [--seeds 1,2,3 | --random N] [--steps N] [--slow RATE]
-                      [--without KIND,...] [--no-shrink] [--shrink-seconds S]
+                      [--without KIND,...] [--no-shrink] [--shrink-seconds S] [--trickle-ms MS]
+                      [--require-coverage N] [--first-failure]
+
+CLI is the probe build of the command line (kronkugel-cli-probe): its writes of the draw database
+are journaled (KK_PROBE_JOURNAL), it stops itself at a chosen point of a write (KK_PROBE_STOP) and
+fails a chosen disk step instead of doing it (KK_PROBE_FAIL).
 
 For each seed a sequence of operations is drawn and run against a database (and a second one in
 the same folder, and a link to the first) in a temporary folder, with kronkugel-service serving
-the made-up history and spoiling its answers by a fault plan. After every step both databases
-are compared with the model: exactly the draws the service served and the user entered, minus
-those deleted, each once, in date order, in whole 32-byte records. An operation that failed must
-say so (non-zero status and a message); one that succeeded must have left what the model says.
-Where the outcome is open (a killed process, a busy database, a transfer at its deadline), every
-permitted outcome is accepted and the one observed is adopted.
+a history with days of two draws (from a CSV archive) and spoiling its answers by a fault plan:
+every status class, cut, reset, stalled and trickled transfers, compression nobody asked for,
+chunked answers whole, cut and broken, redirects. Each update starts behind the service, so it
+really fetches. After every step both databases are compared with the model, all 32 bytes of
+every record: exactly the draws the service served and the user entered, minus those deleted,
+each once, in date order, each new record with the reserved bytes the program's rules give it
+(the fixtures hold random ones). An operation that failed must say so (non-zero status and a
+message); one that succeeded must have left what the model says. Where the outcome is open (a
+busy database, a transfer at its deadline, a request the HTTP client sent again), every permitted
+outcome is accepted and the one observed is adopted.
+
+After every step, the writes of its journal are replayed as a power cut would leave them, after
+each event: what had been synced, and everything written once a write is no longer in flight, must
+be the database before the step, after it or a state between that the step allows (whole days);
+after a step without a killed writer, what it left must be what a power cut keeps. Writers are
+killed where they write (before the first byte, written but not durable, durable), and while one
+is stopped there another writer must find the database busy. Writers meet a disk whose open,
+write, sync or rename fails: they must say so, name the cause and leave the database as it was.
+No temporary file and no lock file may stay behind a step, and nothing a program prints may hold
+a C0, C1, DEL or text-direction control character.
 
 Played tickets are kept in an archive beside them and checked against the first database: each
 ticket on each of its draw days that holds exactly one whole draw, once, by the hit rule, priced
 by the default prize table; two checks at once store each result once, a killed "tickets add"
-leaves the ticket whole or not at all, and two programs making a new archive at once both get it. After every such step the ledger must sum what the model
-holds.
+leaves the ticket whole or not at all, and two programs making a new archive at once both get it.
+After every such step the ledger must sum what the model holds.
 
 Besides, a copy of a database gets a record that is no draw: an update must refuse it without
 --keep-damaged and append only whole served days behind it with the flag; and an export into a
 named pipe nobody reads must be refused at once, the pipe left a pipe.
 
+At the end the run prints how often it served each fault class, killed a writer in each phase and
+failed each disk step; with --require-coverage N a class reached fewer than N times fails the run.
+
 On a failure the seed and the step are printed, then the sequence is shrunk (steps dropped while
 it still fails the same way) and printed as commands to replay.
 
---random N   N fresh random seeds (printed) instead of --seeds.
---slow RATE  share of fault plans that hold a slow fault (trickle: up to a minute; stall: five
-             seconds); default 0.01.
---without    leave out kinds of operation or faults, e.g. "enter-future,cut-close", to look past a
-             known failure.
+--random N          N fresh random seeds (printed) instead of --seeds.
+--slow RATE         share of fault plans that get a slow fault besides (trickle: a byte every
+                    --trickle-ms, 1500 by default; stall: five seconds); default 0.01.
+--without           leave out kinds of operation or faults, e.g. "enter-future,cut-close", to look
+                    past a known failure.
+--first-failure     stop at the first failing seed (make mutants).
 
 Exit status: 0 when every seed passed, 1 on a failure, 2 on bad arguments.
 """
